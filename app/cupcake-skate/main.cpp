@@ -15,6 +15,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIRenderer.h"
+#include "engine/ui/UIRoot.h"
 #include "scenes/Game.h"
 
 namespace {
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Time::Reset();
+    engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
     game::RegisterScenes();
     game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
@@ -74,6 +78,13 @@ int main(int argc, char** argv) {
         if (!window) {
             return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
         }
+        engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+    }
+    // The interface draws over the 3D scene with its own pipeline, and takes the window's pointer events.
+    std::unique_ptr<engine::ui::UIRenderer> ui;
+    if (window) {
+        ui = std::make_unique<engine::ui::UIRenderer>();
+        window->events.Add([](const SDL_Event& e) { engine::ui::UIInput::HandleEvent(e); });
     }
 
     const std::string first = game::Prepare(launch);
@@ -92,9 +103,10 @@ int main(int argc, char** argv) {
         }
         engine.Frame(dt);
         ++frames;
-        const bool lastFrame = o.frames && frames == *o.frames;
+        const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
         if (window && (!o.headless || lastFrame)) {
             DrawPlaceholder(window->Width(), window->Height());
+            ui->Draw(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -108,6 +120,7 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
         DrawPlaceholder(window->Width(), window->Height());
+        ui->Draw(window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
     }
@@ -119,6 +132,7 @@ int main(int argc, char** argv) {
         game::DescribeRun(result);
         std::cout << result.dump() << std::endl;
     }
+    ui.reset();
     window.reset();
     SDL_Quit();
     return 0;
