@@ -114,6 +114,14 @@ void BuildWidgetGallery(engine::Scene& scene) {
     auto row = [&](std::initializer_list<Label*> labels, float width) {
         float total = 0.0f;
         for (Label* l : labels) total += l->PrintedSize().x;
+        if (total > width * 0.92f) {  // narrow screens: smaller letters rather than overlaps
+            const float k = width * 0.92f / total;
+            total = 0.0f;
+            for (Label* l : labels) {
+                l->fontSize = static_cast<int>(l->fontSize * k);
+                total += l->PrintedSize().x;
+            }
+        }
         const float gap = (width - total) / (labels.size() + 1);
         float x = -width * 0.5f + gap;
         for (Label* l : labels) {
@@ -136,11 +144,15 @@ void BuildWidgetGallery(engine::Scene& scene) {
     row({b.AddLabel("BIEN", c, "BIEN", {0, -30}, 30, 4, "GradeGood", glm::vec4(1.0f)),
          b.AddLabel("PARFAIT", c, "PARFAIT!", {0, -30}, 30, 4, "GradePerfect", glm::vec4(1.0f))},
         colW - 40);
-    b.AddLabel("Interface", f, "Interface 1:05:50  x1.25", {0, fy - 192}, 24, 4);
+    Label* sample = b.AddLabel("Interface", f, "Interface 1:05:50  x1.25", {0, fy - 192}, 24, 4);
+    sample->overflowMethod = Label::Overflow::ShrinkContent;
+    sample->width = static_cast<int>(colW - 30);
     Sprite* sky = b.AddSprite("Sky", f, "bar_fill", {0, fy - 238}, {colW - 40, 46}, 2);
     sky->color = {0.55f, 0.8f, 1.0f, 1.0f};
-    b.AddLabel("Outline", sky->gameObject(), "InterfaceOutline 12345", {0, 0}, 24, 4, "InterfaceOutline",
-               glm::vec4(1.0f));
+    Label* outline = b.AddLabel("Outline", sky->gameObject(), "InterfaceOutline 12345", {0, 0}, 24, 4,
+                                "InterfaceOutline", glm::vec4(1.0f));
+    outline->overflowMethod = Label::Overflow::ShrinkContent;
+    outline->width = static_cast<int>(colW - 60);
     b.AddLabel("TitleFont", f, "You Win!", {0, fy - 290}, 34, 4, "Title", glm::vec4(1.0f));
 
     // Text: French, Arabic right-aligned in a box, and the three alignments.
@@ -152,8 +164,8 @@ void BuildWidgetGallery(engine::Scene& scene) {
                    "Veux tu acheter le chapeau ?\nSon prix est de 150 cupcakes ! Noël, été, où, ça "
                    "va, Français, fácil, Über.",
                    {0, fy - 42}, 18, 4);
-    french->overflowMethod = Label::Overflow::ResizeHeight;
-    french->width = boxW;
+    french->overflowMethod = Label::Overflow::ShrinkContent;
+    french->SetDimensions(boxW, 68);
     french->pivot = Pivot::Top;
     french->alignment = Label::Alignment::Left;
     Sprite* arBox =
@@ -210,7 +222,8 @@ void BuildWidgetGallery(engine::Scene& scene) {
                glm::vec4(1.0f));
 
     // A faded panel: its alpha fades the star and the label inside it.
-    auto* faded = b.Object("FadedPanel", w, {0, rowY})->AddComponent<Panel>();
+    const float offerRight = -colW * 0.5f + 18 + 132, gaugeLeft = colW * 0.5f - 66 - 36;
+    auto* faded = b.Object("FadedPanel", w, {(offerRight + gaugeLeft) * 0.5f, rowY})->AddComponent<Panel>();
     faded->alpha = 0.35f;
     b.AddSprite("Star", faded->gameObject(), "star", {0, 8}, {54, 54}, 4);
     b.AddLabel("Label", faded->gameObject(), "alpha 0.35", {0, -30}, 14, 5);
@@ -247,7 +260,9 @@ void BuildWidgetGallery(engine::Scene& scene) {
     tween->duration = 0.6f;
     tween->style = Tweener::Style::PingPong;
     tween->ease = engine::Ease::InOutSine;
-    b.AddLabel("Hint", w, "a scroll view, fills and a tween", {-34, fy - 310}, 15, 4);
+    Label* hint = b.AddLabel("Hint", w, "a scroll view, fills and a tween", {-34, fy - 310}, 15, 4);
+    hint->overflowMethod = Label::Overflow::ShrinkContent;
+    hint->width = static_cast<int>(colW - 110);
 }
 
 }  // namespace game

@@ -215,8 +215,8 @@ int Font::FaceFor(char32_t code) const {
     return -1;
 }
 
-TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, float spacingX,
-                        float spacingY) const {
+TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, float spacingX, float spacingY,
+                        bool breakWords) const {
     TextLayout out;
     out.fontSize = fontSize;
     if (faces_.empty() || fontSize <= 0.0f) return out;
@@ -294,6 +294,12 @@ TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, f
                 if (lastSpace != std::string::npos && lastSpace > lineStart && gs[i].code != U' ') {
                     emitLine(gs, lineStart, lastSpace);
                     lineStart = lastSpace + 1;
+                } else if (!breakWords && gs[i].code != U' ') {
+                    // The whole word stays on this line, sticking out.
+                    std::size_t end = i;
+                    while (end < gs.size() && gs[end].code != U' ') ++end;
+                    emitLine(gs, lineStart, end);
+                    lineStart = end + 1;
                 } else {
                     emitLine(gs, lineStart, i);
                     lineStart = gs[i].code == U' ' ? i + 1 : i;
@@ -320,6 +326,11 @@ TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, f
                 if (lastSpace != std::string::npos && lastSpace + 1 < lineEnd && gs[i - 1].code != U' ') {
                     spans.push_back({lastSpace + 1, lineEnd});
                     lineEnd = lastSpace;
+                } else if (!breakWords && gs[i - 1].code != U' ') {
+                    std::size_t begin = i;
+                    while (begin > 0 && gs[begin - 1].code != U' ') --begin;
+                    spans.push_back({begin, lineEnd});
+                    lineEnd = begin > 0 ? begin - 1 : 0;
                 } else {
                     spans.push_back({i, lineEnd});
                     lineEnd = gs[i - 1].code == U' ' ? i - 1 : i;

@@ -106,11 +106,12 @@ public:
     // False when no face could be opened at all (then layouts are empty).
     bool Usable() const { return !faces_.empty(); }
 
-    // Lines of `text` (UTF-8) at `fontSize` virtual units, wrapped to `maxWidth` when above 0.
+    // Lines of `text` (UTF-8) at `fontSize` virtual units, wrapped to `maxWidth` when above 0; a word longer
+    // than a line is cut only when `breakWords` (else it sticks out, and shrinking labels shrink further).
     // Text with right-to-left letters is in display order already: lines then take their words from the end
     // of the text, so the first line read from the right is on top.
     TextLayout Layout(std::string_view text, float fontSize, float maxWidth, float spacingX = 0.0f,
-                      float spacingY = 0.0f) const;
+                      float spacingY = 0.0f, bool breakWords = true) const;
 
     // A glyph image for drawing at about `pixelSize` on screen (null when it has no ink).
     const GlyphImage* Raster(int face, char32_t code, float pixelSize, bool outline);

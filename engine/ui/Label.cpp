@@ -14,20 +14,22 @@ const TextLayout& Label::Layout() const {
     key_ = key;
     valid_ = true;
     Font* f = Fonts::Get(font);
-    const bool wraps = overflowMethod != Overflow::ResizeFreely && width > 0;
+    const bool shrinks = overflowMethod == Overflow::ShrinkContent && width > 0;
+    // A shrinking label without a height keeps its lines and shrinks to its width.
+    const bool wraps = overflowMethod != Overflow::ResizeFreely && width > 0 && !(shrinks && height <= 0);
     const float maxWidth = wraps ? static_cast<float>(width) : 0.0f;
-    layout_ = f->Layout(text, static_cast<float>(fontSize), maxWidth, spacingX, spacingY);
-    if (overflowMethod == Overflow::ShrinkContent && height > 0 && width > 0) {
+    layout_ = f->Layout(text, static_cast<float>(fontSize), maxWidth, spacingX, spacingY, !shrinks);
+    if (shrinks) {
         auto fits = [&](const TextLayout& l) {
-            return l.size.x <= width + 0.01f && l.size.y <= height + 0.01f;
+            return l.size.x <= width + 0.01f && (height <= 0 || l.size.y <= height + 0.01f);
         };
         if (!fits(layout_)) {
             // The largest size that fits, to a tenth of a unit.
             float lo = 1.0f, hi = static_cast<float>(fontSize);
-            TextLayout best = f->Layout(text, lo, maxWidth, spacingX, spacingY);
+            TextLayout best = f->Layout(text, lo, maxWidth, spacingX, spacingY, false);
             while (hi - lo > 0.1f) {
                 const float mid = (lo + hi) * 0.5f;
-                TextLayout l = f->Layout(text, mid, maxWidth, spacingX, spacingY);
+                TextLayout l = f->Layout(text, mid, maxWidth, spacingX, spacingY, false);
                 if (fits(l)) {
                     lo = mid;
                     best = std::move(l);

@@ -14,7 +14,8 @@ namespace engine::ui {
 // Overflow decides what width and height mean:
 //   ResizeFreely   the label is exactly as big as its text (one line per paragraph); width and height unused.
 //   ResizeHeight   lines wrap at width; the height follows the text.
-//   ShrinkContent  lines wrap at width; the font shrinks until the text fits width x height.
+//   ShrinkContent  lines wrap at width (between words); the font shrinks until the text fits width x height.
+//                  Without a height the lines stay as written and the font shrinks to the width.
 //   ClampContent   lines wrap at width; lines that do not fit the height are left out.
 // Automatic alignment follows the pivot (left pivots align left, right pivots right, others centre).
 class Label : public Widget {

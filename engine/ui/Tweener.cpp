@@ -15,7 +15,7 @@ void Tweener::SetTweenFactor(float factor) {
 void Tweener::Play(bool forward) {
     direction_ = forward ? 1.0f : -1.0f;
     SetEnabled(true);
-    Update();
+    Sample(factor_, false);
 }
 
 void Tweener::Toggle() {
@@ -42,10 +42,12 @@ void Tweener::Update() {
     const double now = ignoreTimeScale ? Time::unscaledTimeAsDouble : Time::timeAsDouble;
     float delta = ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
     if (!started_) {
-        // The frame that starts it shows the current value; time counts from the next one.
+        // The frame that starts it shows where it stands (during the delay too); time counts from the next
+        // one.
         started_ = true;
         startTime_ = now + delay;
         delta = 0.0f;
+        Sample(factor_, false);
     }
     if (now < startTime_) return;
     // Time into this frame that was still waiting for the delay does not count.
