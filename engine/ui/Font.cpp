@@ -464,7 +464,14 @@ std::string Fonts::FindFile(const std::string& family, const std::string& style)
     const std::string key = family + ":" + style;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string found;
-    if (FcInit()) {
+    // fontconfig's configuration is let go at exit, so leak checkers see only the game's own memory.
+    static const struct FontconfigSession {
+        bool ok = FcInit();
+        ~FontconfigSession() {
+            if (ok) FcFini();
+        }
+    } session;
+    if (session.ok) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
