@@ -6,6 +6,8 @@
 #include <functional>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "engine/platform/NrbfReader.h"
 #include "engine/platform/NrbfWriter.h"
 #include "progress/SaveFile.h"
@@ -132,7 +134,8 @@ protected:
     void SetUp() override {
         folder_ =
             fs::temp_directory_path() /
-            ("cupcake-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("cupcake-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         file_ = folder_ / SaveFile::kFileName;
