@@ -321,11 +321,12 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     }
     op->progress = 0.1f;
     asyncLoads_.push_back(op);
-    // The load itself happens at the end of the next frame, so a loading screen gets one frame at least.
+    // The load happens at the end of the second frame after the request, so one frame with the loading
+    // screen is drawn at least.
     const int requestFrame = Time::frameCount;
     std::weak_ptr<AsyncOperation> weak = op;
     routines_.Start(nullptr, [](Engine* self, std::weak_ptr<AsyncOperation> w, int frame) -> Routine {
-        co_await WaitUntil([frame] { return Time::frameCount > frame; });
+        co_await WaitUntil([frame] { return Time::frameCount > frame + 1; });
         if (auto o = w.lock()) {
             if (!o->isDone) self->pendingLoad_ = o->sceneName;
         }
