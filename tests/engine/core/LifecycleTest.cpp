@@ -94,9 +94,10 @@ TEST_F(CoreTest, ActivationTable) {
         GameObject* child = engine.ActiveScene().CreateObject("C", parent);
         auto* r = child->AddComponent<Recorder>("c");
         journal.clear();
+        Weak<GameObject> alive(parent);
         k.act(parent, child, r);
         EXPECT_EQ(journal, k.expected);
-        engine.DestroyImmediate(parent);
+        if (alive) engine.DestroyImmediate(parent);
     }
 }
 
