@@ -1,1 +1,134 @@
-int main() { return 0; }
+// cupcake-skate: the game in a window, or headless for tests, replays and benchmarks.
+#include <chrono>
+#include <iostream>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
+
+#include "Options.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Screenshot.h"
+#include "i18n/Lang.h"
+#include "scenes/Game.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::cerr << "cupcake-skate: " << message << '\n';
+    return 2;
+}
+
+void DrawPlaceholder(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto code = ParseOptions(argc, argv, o)) return *code;
+
+    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
+                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()}}) {
+        if (used) return Fail(std::string(flag) + " is not available yet in this build");
+    }
+
+    if (!o.texts.empty()) {
+        engine::Log::SetQuiet(true);
+        Lang::Init();
+        auto table = Lang::TableAsJson(o.texts);
+        if (!table) return Fail("--texts: unknown language code '" + o.texts + "' (en, fr, de, es, ar)");
+        std::cout << *table << std::endl;
+        return 0;
+    }
+
+    if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
+    engine::Log::SetQuiet(o.json);
+    engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
+    engine::Random::InitState(o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
+    if (!o.now.empty()) {
+        auto start = engine::DateTime::Parse(o.now);
+        if (!start) return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now + "'");
+        engine::DeviceClock::SetStart(*start);
+    } else if (o.headless) {
+        engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
+    }
+
+    engine::Time::Reset();
+    engine::Engine engine;
+    game::RegisterScenes();
+    game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
+    if (std::string problem = game::Validate(launch); !problem.empty()) return Fail(problem);
+
+    // A window when playing; a hidden offscreen one when a headless run must produce pixels.
+    std::unique_ptr<engine::Window> window;
+    const bool needWindow = !o.headless || !o.screenshot.empty();
+    if (needWindow) {
+        engine::Window::Options wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.fullscreen = o.fullscreen;
+        wo.offscreen = o.headless;
+        std::string error;
+        window = engine::Window::Create(wo, &error);
+        if (!window) {
+            return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
+        }
+    }
+
+    const std::string first = game::Prepare(launch);
+    if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
+
+    const double headlessStep = 1.0 / o.fps;
+    auto last = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (!o.frames || frames < *o.frames) {
+        if (window && !window->Offscreen() && !window->PollEvents()) break;
+        double dt = headlessStep;
+        if (!o.headless) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Frame(dt);
+        ++frames;
+        const bool lastFrame = o.frames && frames == *o.frames;
+        if (window && (!o.headless || lastFrame)) {
+            DrawPlaceholder(window->Width(), window->Height());
+            if (lastFrame && !o.screenshot.empty()) {
+                std::string error;
+                if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
+                    return Fail(error);
+            }
+            if (!o.headless) window->Swap();
+        }
+        if (o.headless && !o.frames) break;  // a headless run without --frames plays one frame
+    }
+
+    if (!o.screenshot.empty() && !o.headless && window) {
+        // A windowed run that ended by closing: capture what is on screen now.
+        DrawPlaceholder(window->Width(), window->Height());
+        std::string error;
+        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
+    }
+
+    if (o.json) {
+        nlohmann::json result;
+        result["scene"] = engine.ActiveScene().Name();
+        result["frames"] = frames;
+        game::DescribeRun(result);
+        std::cout << result.dump() << std::endl;
+    }
+    window.reset();
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct Options {
+    std::string level;
+    std::string levelFile;
+    std::string scene;
+    bool headless = false;
+    std::optional<int> frames;
+    int fps = 60;
+    std::string inputs;
+    std::string record;
+    bool json = false;
+    std::string trace;
+    std::string dataDir;
+    std::string lang;
+    std::optional<unsigned> seed;
+    std::string now;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+    std::string texts;
+    bool fullscreen = false;
+};
+
+// Parses the command line. Returns an exit code when the program should stop at once (help, version,
+// errors), nothing when it should run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);

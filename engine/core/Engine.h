@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+
+class TweenManager;
+
+// Owns the scenes, the routines and the tweens, and runs the lifecycle of every component.
+// One Engine is current at a time: made by its constructor, cleared by its destructor (tests make a fresh
+// one per case).
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // One frame of `realSeconds` of unscaled time: Start of new components, physics steps, Update, routines
+    // and tweens, LateUpdate, deferred destroys, pending scene load. Input is read before, drawing after.
+    void Frame(double realSeconds);
+    bool InFrame() const { return inFrame_; }
+    int PhysicsStepsLastFrame() const { return stepsLastFrame_; }
+    // Most physics steps one frame may run; extra time is dropped so a slow frame cannot snowball.
+    int maxPhysicsStepsPerFrame = 8;
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& PersistentScene() { return *persistent_; }
+    RoutineScheduler& Routines() { return routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+    // Scenes.
+    void RegisterScene(const std::string& name, SceneManager::Builder builder);
+    bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+    std::vector<std::string> SceneNames() const;
+    bool LoadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    Event<const std::string&> sceneLoaded;
+
+    // Objects.
+    void DontDestroyOnLoad(GameObject* go);
+    void Destroy(GameObject* go, float delay = 0.0f);
+    void Destroy(Component* component);
+    // Removes at once, with OnDisable and OnDestroy; only for tools and tests outside a frame.
+    void DestroyImmediate(GameObject* go);
+    // A deep copy of original and its children, named "<name>(Clone)", in the active scene.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+    // Finds active objects in the active scene, then in the persistent one.
+    GameObject* Find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Scene* s : {active_.get(), persistent_.get()})
+            for (const auto& go : s->Objects())
+                if (go->ActiveInHierarchy() && !go->IsDestroyed())
+                    if (T* t = go->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // Lifecycle hooks used by GameObject and Component.
+    void OnAttached(Component* c);
+    void OnActivated(GameObject* go);
+    void OnDeactivated(GameObject* go);
+    void OnComponentEnabledChanged(Component* c);
+
+private:
+    void RunStarts();
+    void FixedStep();
+    template <class F>
+    void ForEachLive(F&& f);
+    void ProcessDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void Wake(Component* c);
+    void Disable(Component* c);
+    void PerformLoad(const std::string& name);
+    void EndBuilding();
+    GameObject* CloneInto(const GameObject& original, Transform* parent, Scene& scene, bool root);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::map<std::string, SceneManager::Builder> builders_;
+    std::vector<Component*> components_;  // creation order; destroyed ones are removed at frame end
+    std::vector<Weak<GameObject>> pendingDestroy_;
+    std::vector<Weak<Component>> pendingComponentDestroy_;
+    std::vector<std::pair<double, Weak<GameObject>>> delayedDestroy_;
+    std::string pendingLoad_;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    double stepAccumulator_ = 0.0;
+    int stepsLastFrame_ = 0;
+    bool inFrame_ = false;
+    struct DispatchGuard;
+    int dispatchDepth_ = 0;
+    int building_ = 0;  // >0 while a scene builder runs: lifecycle waits until the scene is complete
+    std::vector<Component*> wakeQueue_;
+};
+
+// Shortcuts for game code.
+inline void Destroy(GameObject* go, float delay = 0.0f) { Engine::Current().Destroy(go, delay); }
+inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(original, parent);
+}
+inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
+
+}  // namespace engine

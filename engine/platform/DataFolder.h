@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+// The persistent data folder (save file, preferences, log, analytics journal, bundle cache).
+// Default: $XDG_DATA_HOME/cupcake-skate, else ~/.local/share/cupcake-skate. Created on first Set/Path.
+class DataFolder {
+public:
+    static const std::filesystem::path& Path();
+    static void Set(const std::filesystem::path& folder);
+    static std::filesystem::path DefaultPath();
+};
+
+// Where the game's content (levels, input actions, sprites, sounds) is read from: CUPCAKE_CONTENT_DIR,
+// overridable with $CUPCAKE_CONTENT for an installed game.
+std::filesystem::path ContentPath();
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+// The game's window and its OpenGL 3.3 core context. Headless runs that need pixels (screenshots) make a
+// hidden one through SDL's offscreen driver, which needs no display server.
+class Window {
+public:
+    struct Options {
+        std::string title = "Cupcake Skate";
+        int width = 1280;
+        int height = 720;
+        bool fullscreen = false;
+        bool offscreen = false;  // headless: SDL's offscreen driver, nothing shown
+        bool vsync = true;
+    };
+
+    static std::unique_ptr<Window> Create(const Options& options, std::string* error);
+    ~Window();
+
+    // Pumps SDL events into `events`. False once the player asked to quit.
+    bool PollEvents();
+    void Swap();
+    void ToggleFullscreen();
+    void SetSize(int width, int height);
+    int Width() const;   // drawable pixels
+    int Height() const;
+    bool Offscreen() const { return offscreen_; }
+    SDL_Window* Handle() const { return window_; }
+
+    // Raised for every SDL event, before the window's own handling (F11, quit).
+    Event<const SDL_Event&> events;
+    Event<bool> focusChanged;  // true: focus regained
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace engine
