@@ -8,8 +8,7 @@
 #include "engine/platform/NrbfWriter.h"
 #include "progress/SaveFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SaveFile::ReadResult read = SaveFile::Decode({data, size});
     if (!read) {
         if (read.error.empty()) std::abort();

@@ -7,14 +7,14 @@
 #include <variant>
 #include <vector>
 
-#include "engine/platform/NrbfValue.h"
+#include "engine/core/DateTime.h"
 #include "progress/AllUnlockableElements.h"
 
 // The one record of "Save.dat". Members are declared in the file's order; their names are the file's member
 // names. Texts are optional because the file tells an unset text (null) from an empty one.
 struct SaveData {
     using Text = std::optional<std::string>;
-    using DateTime = engine::NrbfDateTime;
+    using DateTime = engine::DateTime;
     using Trick = AllUnlockableElements::Trick;
     // Level code -> flags of objectives 1 to 3, in the order the codes were added.
     using LevelObjectifs = std::vector<std::pair<std::string, std::vector<bool>>>;

@@ -19,6 +19,7 @@ using engine::NrbfArrayKind;
 using engine::NrbfBinaryType;
 using engine::NrbfClass;
 using engine::NrbfDateTime;
+using engine::NrbfDateTimeKind;
 using engine::NrbfDocument;
 using engine::NrbfMemberType;
 using engine::NrbfNames;
@@ -160,9 +161,9 @@ private:
         return value;
     }
 
-    NrbfValue Member(const NrbfDateTime& value, Types& types) {
+    NrbfValue Member(const engine::DateTime& value, Types& types) {
         types.push_back(NrbfMemberType::Primitive(NrbfPrimitiveType::DateTime));
-        return value;
+        return NrbfDateTime{value.ticks, static_cast<NrbfDateTimeKind>(value.kind)};
     }
 
     NrbfValue Member(const std::vector<std::string>& list, Types& types) {
@@ -336,8 +337,13 @@ private:
         out = Primitive<std::int32_t>(value, "the value");
     }
     void Read(const NrbfValue& value, bool& out) { out = Primitive<bool>(value, "the value"); }
-    void Read(const NrbfValue& value, NrbfDateTime& out) {
-        out = Primitive<NrbfDateTime>(value, "the value");
+    void Read(const NrbfValue& value, engine::DateTime& out) {
+        const auto time = Primitive<NrbfDateTime>(value, "the value");
+        out.ticks = time.ticks;
+        // The flag of a local time in a repeated hour means nothing to the game.
+        out.kind = time.kind == NrbfDateTimeKind::LocalAmbiguousDst
+                       ? engine::DateTime::Kind::Local
+                       : static_cast<engine::DateTime::Kind>(time.kind);
     }
 
     // A List<T>'s used elements: the first _size slots of its _items array.
@@ -589,7 +595,7 @@ SaveFile::WriteResult SaveFile::Replace(const std::filesystem::path& file) {
 }
 
 SaveFile::WriteResult SaveFile::Write(const std::filesystem::path& file, const SaveData& data,
-                                      const Options& options, std::optional<NrbfDateTime> now) {
+                                      const Options& options, std::optional<engine::DateTime> now) {
     WriteResult result;
     const std::vector<std::uint8_t> bytes = Encode(data, options);
     if (bytes.empty()) {
@@ -604,7 +610,7 @@ SaveFile::WriteResult SaveFile::Write(const std::filesystem::path& file, const S
             return result;
         }
         if (!Read(file)) {
-            const SetAsideResult aside = SetAside(file, now.value_or(NrbfDateTime::LocalNow()));
+            const SetAsideResult aside = SetAside(file, now.value_or(engine::DeviceClock::Now()));
             if (!aside) {
                 result.error = "the unreadable " + file.string() + " could not be set aside (" + aside.error +
                                "); nothing was written";
@@ -623,12 +629,14 @@ SaveFile::WriteResult SaveFile::Write(const std::filesystem::path& file, const S
     return replaced;
 }
 
-SaveFile::SetAsideResult SaveFile::SetAside(const std::filesystem::path& file, const NrbfDateTime& now) {
+SaveFile::SetAsideResult SaveFile::SetAside(const std::filesystem::path& file, const engine::DateTime& now) {
     SetAsideResult result;
-    const NrbfDateTime::Civil c = now.ToCivil();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
+    // "2025-01-31T10:15:02.0000000" -> "20250131-101502"
+    std::string stamp;
+    for (char ch : now.ToIso().substr(0, 19)) {
+        if (ch >= '0' && ch <= '9') stamp += ch;
+        if (ch == 'T') stamp += '-';
+    }
     for (int attempt = 1; attempt <= 100; ++attempt) {
         std::filesystem::path target = file;
         target += std::string(".unreadable-") + stamp;

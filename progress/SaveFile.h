@@ -54,16 +54,16 @@ public:
 
     // Writes a temporary file beside the target, flushes it to the disk and renames it over the target, so
     // that the old save stays whole until the new one is. An existing target that does not read as a save is
-    // set aside first (dated with now, or the machine's clock).
+    // set aside first (dated with now, or the device clock).
     static WriteResult Write(const std::filesystem::path& file, const SaveData& data, const Options& options,
-                             std::optional<engine::NrbfDateTime> now = std::nullopt);
+                             std::optional<engine::DateTime> now = std::nullopt);
     static WriteResult Write(const std::filesystem::path& file, const SaveData& data) {
         return Write(file, data, Options{});
     }
 
     // Moves a file out of the way under a dated name beside it ("Save.dat.unreadable-20250131-101502"), never
     // replacing another file.
-    static SetAsideResult SetAside(const std::filesystem::path& file, const engine::NrbfDateTime& now);
+    static SetAsideResult SetAside(const std::filesystem::path& file, const engine::DateTime& now);
 
     // The two steps of Write, apart so that a save cut off between them can be tested.
     static std::filesystem::path TemporaryPath(const std::filesystem::path& file);

@@ -18,8 +18,8 @@
 #include "progress/SaveFile.h"
 
 using Json = nlohmann::ordered_json;
-using engine::NrbfDateTime;
-using engine::NrbfDateTimeKind;
+using engine::DateTime;
+using Kind = engine::DateTime::Kind;
 
 namespace {
 
@@ -27,16 +27,12 @@ struct UsageError {
     std::string message;
 };
 
-const char* KindName(NrbfDateTimeKind kind) {
-    switch (kind) {
-        case NrbfDateTimeKind::Utc:
-            return "Utc";
-        case NrbfDateTimeKind::Local:
-            return "Local";
-        case NrbfDateTimeKind::LocalAmbiguousDst:
-            return "LocalAmbiguousDst";
-        case NrbfDateTimeKind::Unspecified:
-            break;
+const std::map<std::string, Kind> kKinds = {
+    {"Unspecified", Kind::Unspecified}, {"Utc", Kind::Utc}, {"Local", Kind::Local}};
+
+std::string KindName(Kind kind) {
+    for (const auto& [name, k] : kKinds) {
+        if (k == kind) return name;
     }
     return "Unspecified";
 }
@@ -50,7 +46,7 @@ Json ToJson(std::int32_t value) {
 Json ToJson(bool value) {
     return value;
 }
-Json ToJson(const NrbfDateTime& time) {
+Json ToJson(const DateTime& time) {
     return Json{{"ticks", time.ticks}, {"kind", KindName(time.kind)}, {"time", time.ToIso()}};
 }
 Json ToJson(const std::vector<std::string>& list) {
@@ -114,27 +110,22 @@ std::string StringFrom(const Json& value, const std::string& what) {
     return value.get<std::string>();
 }
 
-NrbfDateTime DateTimeFrom(const Json& value, const std::string& what) {
+DateTime DateTimeFrom(const Json& value, const std::string& what) {
     if (value.is_number_integer()) {
         const auto ticks = value.get<std::int64_t>();
-        if (ticks < 0 || ticks > NrbfDateTime::kMaxTicks) Bad(what + ": ticks out of range");
-        return NrbfDateTime{ticks, NrbfDateTimeKind::Local};
+        if (ticks < 0 || ticks > DateTime::kMaxTicks) Bad(what + ": ticks out of range");
+        return DateTime{ticks, Kind::Local};
     }
     if (value.is_string()) {
-        const auto time = NrbfDateTime::FromIso(value.get<std::string>());
+        const auto time = DateTime::Parse(value.get<std::string>());
         if (!time) Bad(what + " takes a time like 2025-01-31T10:15:00 (a trailing Z for UTC), or ticks");
         return *time;
     }
     if (value.is_object() && value.contains("ticks")) {
-        NrbfDateTime time = DateTimeFrom(value["ticks"], what);
+        DateTime time = DateTimeFrom(value["ticks"], what);
         const std::string kind = value.value("kind", "Local");
-        const std::map<std::string, NrbfDateTimeKind> kinds = {
-            {"Unspecified", NrbfDateTimeKind::Unspecified},
-            {"Utc", NrbfDateTimeKind::Utc},
-            {"Local", NrbfDateTimeKind::Local},
-            {"LocalAmbiguousDst", NrbfDateTimeKind::LocalAmbiguousDst}};
-        if (!kinds.count(kind)) Bad(what + ": unknown kind " + kind);
-        time.kind = kinds.at(kind);
+        if (!kKinds.count(kind)) Bad(what + ": unknown kind " + kind);
+        time.kind = kKinds.at(kind);
         return time;
     }
     Bad(what + " takes a time like 2025-01-31T10:15:00, ticks, or {\"ticks\": N, \"kind\": \"Local\"}");
@@ -160,7 +151,7 @@ void Assign(std::int32_t& out, const Json& value, const std::string&, const std:
 void Assign(bool& out, const Json& value, const std::string&, const std::string& what) {
     out = BoolFrom(value, what);
 }
-void Assign(NrbfDateTime& out, const Json& value, const std::string& raw, const std::string& what) {
+void Assign(DateTime& out, const Json& value, const std::string& raw, const std::string& what) {
     out = DateTimeFrom(value.is_discarded() ? Json(raw) : value, what);
 }
 void Assign(std::vector<std::string>& out, const Json& value, const std::string&, const std::string& what) {
@@ -291,9 +282,9 @@ int main(int argc, char** argv) {
             if (!force && std::filesystem::exists(file, error)) {
                 return Fail(file + " exists; add --force to replace it");
             }
-            NrbfDateTime clock = NrbfDateTime::LocalNow();
+            DateTime clock = engine::DeviceClock::Now();
             if (!now.empty()) {
-                const auto parsed = NrbfDateTime::FromIso(now);
+                const auto parsed = DateTime::Parse(now);
                 if (!parsed) return Fail("--now takes a time like 2025-01-31T10:15:00");
                 clock = *parsed;
             }

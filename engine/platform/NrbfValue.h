@@ -34,9 +34,9 @@ enum class NrbfBinaryType : std::uint8_t {
 // back.
 enum class NrbfDateTimeKind : std::uint8_t { Unspecified = 0, Utc = 1, Local = 2, LocalAmbiguousDst = 3 };
 
-// A .NET DateTime: 100 ns ticks since 0001-01-01 00:00, in the calendar of its kind (local times stay local).
+// A .NET DateTime as the stream holds it: 100 ns ticks since 0001-01-01 00:00 and the kind, kept exactly so
+// that a stream reads and writes back the same (engine::DateTime is the game's own form).
 struct NrbfDateTime {
-    static constexpr std::int64_t kTicksPerSecond = 10'000'000;
     static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
 
     std::int64_t ticks = 0;
@@ -48,19 +48,6 @@ struct NrbfDateTime {
     std::uint64_t ToBinary() const;
     // Empty when the ticks are out of the calendar's range.
     static std::optional<NrbfDateTime> FromBinary(std::uint64_t bits);
-
-    struct Civil {
-        int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-        std::int64_t fraction = 0;  // ticks below the second, 0 to 9 999 999
-    };
-    Civil ToCivil() const;
-    static std::optional<NrbfDateTime> FromCivil(const Civil& civil, NrbfDateTimeKind kind);
-    // "YYYY-MM-DDTHH:MM:SS.fffffff", with "Z" for UTC times.
-    std::string ToIso() const;
-    // Reads ToIso's form; the seconds' fraction may be shorter or absent. Without "Z" the time is local.
-    static std::optional<NrbfDateTime> FromIso(const std::string& text);
-    // The machine's clock as local time.
-    static NrbfDateTime LocalNow();
 };
 
 struct NrbfNull {

@@ -12,19 +12,19 @@
 #include "engine/platform/NrbfWriter.h"
 #include "progress/SaveFile.h"
 
-using engine::NrbfDateTime;
-using engine::NrbfDateTimeKind;
+using engine::DateTime;
+using Kind = engine::DateTime::Kind;
 namespace fs = std::filesystem;
 
 namespace {
 
-NrbfDateTime At(const char* iso) {
-    const auto time = NrbfDateTime::FromIso(iso);
+DateTime At(const char* iso) {
+    const auto time = DateTime::Parse(iso);
     EXPECT_TRUE(time) << iso;
-    return time.value_or(NrbfDateTime{});
+    return time.value_or(DateTime{});
 }
 
-const NrbfDateTime kNow = At("2025-01-31T10:15:00");
+const DateTime kNow = At("2025-01-31T10:15:00");
 
 // A record in which every member differs from a fresh one, with texts both empty and unset.
 SaveData Sample() {
@@ -70,18 +70,18 @@ SaveData Sample() {
     s.askedToDownloadM2M3Once2 = true;
     s.gameMode = "";
     s.giftParLevelCollected[3] = true;
-    s.minutesPourAd = NrbfDateTime{638739189001234567, NrbfDateTimeKind::Local};
-    s.minutesPourAdItemChars = NrbfDateTime{638739189001234568, NrbfDateTimeKind::Utc};
-    s.minutesPourAdItemSkates = NrbfDateTime{1, NrbfDateTimeKind::Unspecified};
-    s.minutesPourAdItemHats = NrbfDateTime{NrbfDateTime::kMaxTicks, NrbfDateTimeKind::LocalAmbiguousDst};
-    s.minutesPourAdTricks = NrbfDateTime{};
+    s.minutesPourAd = DateTime{638739189001234567, Kind::Local};
+    s.minutesPourAdItemChars = DateTime{638739189001234568, Kind::Utc};
+    s.minutesPourAdItemSkates = DateTime{1, Kind::Unspecified};
+    s.minutesPourAdItemHats = DateTime{DateTime::kMaxTicks, Kind::Local};
+    s.minutesPourAdTricks = DateTime{};
     s._donex2AdOnce = true;
     s._doneRecupAdOnce = true;
     s.modeAutoPush = false;
     s.askedForRating = true;
     s._launchedHeartsForFirstTime = true;
     s._heartsCount = 10;
-    s._minutesPourAdHearts = NrbfDateTime{638739189009999999, NrbfDateTimeKind::Local};
+    s._minutesPourAdHearts = DateTime{638739189009999999, Kind::Local};
     s._savedVersion = "622";
     s._likedFacebookPage = true;
     return s;
@@ -168,8 +168,13 @@ TEST(SaveFile, RecordReadsBackEqualInEveryMember) {
         EXPECT_EQ(back, sample);
         // The members most easily lost, spelled out.
         EXPECT_EQ(back.listOfTricksSelected, sample.listOfTricksSelected);
-        EXPECT_EQ(back.minutesPourAdItemHats, sample.minutesPourAdItemHats);
         EXPECT_EQ(back.minutesPourAd.ticks, 638739189001234567);
+        // DateTime's == weighs ticks only: the kinds are compared here.
+        for (const SaveData::Member& member : SaveData::Members()) {
+            if (const auto* field = std::get_if<DateTime SaveData::*>(&member.field)) {
+                EXPECT_EQ((back.**field).kind, (sample.**field).kind) << member.name;
+            }
+        }
         EXPECT_FALSE(back.playerName.has_value());
         EXPECT_EQ(back.gameMode, std::optional<std::string>(""));
     }
@@ -249,9 +254,9 @@ TEST(SaveFile, ReadsAStreamOfAnotherWriter) {
     EXPECT_EQ(s.langSelected, std::optional<std::string>("fr"));
     EXPECT_EQ(s.gameMode, std::optional<std::string>(""));
     EXPECT_TRUE(s.giftParLevelCollected[2]);
-    EXPECT_EQ(s.minutesPourAd,
-              (NrbfDateTime{At("2024-05-01T10:00:00.1234567").ticks, NrbfDateTimeKind::Unspecified}));
-    EXPECT_EQ(s.minutesPourAdItemHats, NrbfDateTime{});
+    EXPECT_EQ(s.minutesPourAd, At("2024-05-01T10:00:00.1234567"));
+    EXPECT_EQ(s.minutesPourAd.kind, Kind::Unspecified);
+    EXPECT_EQ(s.minutesPourAdItemHats, DateTime{});
     EXPECT_EQ(s._heartsCount, 7);
     EXPECT_FALSE(s._savedVersion.has_value());
     EXPECT_TRUE(s._likedFacebookPage);
@@ -366,6 +371,15 @@ TEST(SaveFile, ReaderKeepsToTheSaveLayout) {
     }
 
     // As .NET rebuilds a dictionary: no buckets, no entries, whatever pairs follow.
+    // The flag of a local time in a repeated hour reads as a local time.
+    const auto ambiguous = DecodeChanged([](auto& doc) {
+        auto& time = std::get<engine::NrbfDateTime>(Member(doc.objects.at(doc.rootId), "minutesPourAd"));
+        time.kind = engine::NrbfDateTimeKind::LocalAmbiguousDst;
+    });
+    ASSERT_TRUE(ambiguous) << ambiguous.error;
+    EXPECT_EQ(ambiguous.data->minutesPourAd.kind, Kind::Local);
+    EXPECT_EQ(ambiguous.data->minutesPourAd, Sample().minutesPourAd);
+
     const auto noBuckets = DecodeChanged([](auto& doc) {
         Member(Object(doc, Member(doc.objects.at(doc.rootId), "levelObjectifs")), "HashSize") = 0;
     });

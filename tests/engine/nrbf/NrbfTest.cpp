@@ -158,14 +158,11 @@ TEST(NrbfReader, DateTimesKeepTheirKindAndTicks) {
     EXPECT_EQ(values[2], NrbfValue(NrbfDateTime{627949152000000001, NrbfDateTimeKind::Unspecified}));
     EXPECT_EQ(values[3], NrbfValue(NrbfDateTime{627949152000000000, NrbfDateTimeKind::LocalAmbiguousDst}));
 
-    const NrbfDateTime date = std::get<NrbfDateTime>(values[0]);
-    EXPECT_EQ(date.ToIso(), "1990-11-23T00:00:00.0000000");
-    EXPECT_EQ(NrbfDateTime::FromIso("1990-11-23T00:00:00"), date);
-    const auto leap = NrbfDateTime::FromIso("2024-02-29T23:59:59.1234567Z");
-    ASSERT_TRUE(leap);
-    EXPECT_EQ(leap->kind, NrbfDateTimeKind::Utc);
-    EXPECT_EQ(leap->ToIso(), "2024-02-29T23:59:59.1234567Z");
-    EXPECT_FALSE(NrbfDateTime::FromIso("2023-02-29T00:00:00"));
+    // Past the calendar's end is refused, not wrapped.
+    EXPECT_FALSE(NrbfDateTime::FromBinary(NrbfDateTime::kMaxTicks + 1));
+    EXPECT_EQ(
+        NrbfDateTime::FromBinary(NrbfDateTime{NrbfDateTime::kMaxTicks, NrbfDateTimeKind::Utc}.ToBinary()),
+        (NrbfDateTime{NrbfDateTime::kMaxTicks, NrbfDateTimeKind::Utc}));
 }
 
 TEST(NrbfReader, RefusesDamagedAndUnexpectedStreams) {
