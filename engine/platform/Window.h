@@ -31,7 +31,7 @@ public:
     void Swap();
     void ToggleFullscreen();
     void SetSize(int width, int height);
-    int Width() const;  // drawable pixels
+    int Width() const;   // drawable pixels
     int Height() const;
     bool Offscreen() const { return offscreen_; }
     SDL_Window* Handle() const { return window_; }
