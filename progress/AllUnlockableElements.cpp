@@ -187,16 +187,21 @@ void AllUnlockableElements::Init() {
     _listOfCharacters = MakeItems(kCharacters);
     _listOfSkates = MakeItems(kSkates);
     _listOfHats = MakeItems(kHats);
-    _listOfTricks.clear();
-    _listOfTricks.reserve(std::size(kTricks));
+    _listOfTricks = CatalogueTricks();
+    _unlockedCharacters = kNewPlayerCharacters;
+    _unlockedSkates = kNewPlayerSkates;
+    _unlockedHats = kNewPlayerHats;
+    _unlockedTricks = kNewPlayerTricks;
+}
+
+std::vector<AllUnlockableElements::Trick> AllUnlockableElements::CatalogueTricks() {
+    std::vector<Trick> tricks;
+    tricks.reserve(std::size(kTricks));
     for (const TrickRow& row : kTricks) {
-        _listOfTricks.emplace_back(row.characterTrick, row.skateTrick, row.trickName, row.loops, row.price,
-                                   kRarity, row.position);
+        tricks.emplace_back(row.characterTrick, row.skateTrick, row.trickName, row.loops, row.price, kRarity,
+                            row.position);
     }
-    _unlockedCharacters = {"Rufus"};
-    _unlockedSkates = {"skate"};
-    _unlockedHats = {"No_hat"};
-    _unlockedTricks = {"Kickflip", "PopShoveIt"};
+    return tricks;
 }
 
 void AllUnlockableElements::DoUnlockCheck() {

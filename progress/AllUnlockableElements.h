@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 // The fixed catalogue of everything that can be bought or won, and the lists of what the player has unlocked.
 // The unlocked lists are the truth (the save file carries them); the entries' unlocked flags and the locked
-// lists are derived from them by DoUnlockCheck.
-class AllUnlockableElements {
+// lists are derived from them by DoUnlockCheck. Lives on "InformationContainer".
+class AllUnlockableElements : public engine::Component {
 public:
     // A character, board or hat.
     struct ItemUnlockable {
@@ -45,9 +47,17 @@ public:
 
     // Builds the catalogue and sets the unlocked lists to a new player's.
     void Init();
-    void Start() { DoUnlockCheck(); }
+    void Start() override { DoUnlockCheck(); }
     // Recomputes the unlocked flags and the locked lists from the unlocked lists.
     void DoUnlockCheck();
+
+    // A new player's unlocked lists, which Init sets.
+    inline static const std::vector<std::string> kNewPlayerCharacters = {"Rufus"};
+    inline static const std::vector<std::string> kNewPlayerSkates = {"skate"};
+    inline static const std::vector<std::string> kNewPlayerHats = {"No_hat"};
+    inline static const std::vector<std::string> kNewPlayerTricks = {"Kickflip", "PopShoveIt"};
+    // The tricks as Init builds them, unlocked flags cleared.
+    static std::vector<Trick> CatalogueTricks();
 
     std::vector<ItemUnlockable> _listOfCharacters;
     std::vector<ItemUnlockable> _listOfSkates;

@@ -80,10 +80,6 @@ SaveData SaveData::NewGame(const DateTime& now, const std::string& language) {
         return DateTime{std::max<std::int64_t>(0, now.ticks - minutes * kMinute), now.kind};
     };
 
-    AllUnlockableElements catalogue;
-    catalogue.Init();
-    catalogue.DoUnlockCheck();
-
     SaveData save;
     save.playerName = "Wemble";
     save.playerScore = 99245;
@@ -92,15 +88,17 @@ SaveData SaveData::NewGame(const DateTime& now, const std::string& language) {
     save.scriptActualInfoSkateSelPath = "skate";
     for (const std::string& code : LevelCodes())
         save.levelObjectifs.emplace_back(code, std::vector<bool>(3, false));
-    save._unlockedCharacters = catalogue._unlockedCharacters;
-    save._unlockedSkates = catalogue._unlockedSkates;
-    save._unlockedHats = catalogue._unlockedHats;
-    save._unlockedTricks = catalogue._unlockedTricks;
+    save._unlockedCharacters = AllUnlockableElements::kNewPlayerCharacters;
+    save._unlockedSkates = AllUnlockableElements::kNewPlayerSkates;
+    save._unlockedHats = AllUnlockableElements::kNewPlayerHats;
+    save._unlockedTricks = AllUnlockableElements::kNewPlayerTricks;
     save.personalHighScoreOftheLevel.assign(kLevelListSize, 0);
     save.personalTimeOftheLevel.assign(kLevelListSize, 0);
     // The skater picks among the selected tricks at every jump, so a new player starts with the two it owns.
-    for (const char* name : {"Kickflip", "PopShoveIt"}) {
-        for (const Trick& trick : catalogue._listOfTricks) {
+    const std::vector<Trick> catalogue = AllUnlockableElements::CatalogueTricks();
+    for (const std::string& name : AllUnlockableElements::kNewPlayerTricks) {
+        for (Trick trick : catalogue) {
+            trick._trickUnlocked = true;
             if (trick._trickName == name) save.listOfTricksSelected.push_back(trick);
         }
     }
