@@ -494,6 +494,7 @@ std::vector<std::uint8_t> SaveFile::Encode(const SaveData& data, const Options& 
 SaveFile::ReadResult SaveFile::Decode(std::span<const std::uint8_t> bytes) {
     engine::NrbfReader::Options options;
     options.limits.maxBytes = kMaxBytes;
+    options.limits.maxValues = kMaxValues;
     options.allowClass = AllowedClass;
     ReadResult result;
     auto read = engine::NrbfReader::Read(bytes, options);

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kFileName = "Save.dat";
     // The largest file the reader takes; a real save is about 10 KB.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+    // Objects and values the reader takes: a real save has about 2000.
+    static constexpr std::size_t kMaxValues = std::size_t{1} << 16;
 
     struct Options {
         // The library recorded for SaveData and AllUnlockableElements+Trick; any name is accepted when

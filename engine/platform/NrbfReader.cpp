@@ -1,8 +1,8 @@
 #include "engine/platform/NrbfReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <set>
 
 #include "engine/platform/NrbfRecord.h"
 
@@ -334,6 +334,7 @@ private:
 
     void AddObject(std::int32_t id, NrbfObject object) {
         if (id == 0) Fail("an object has the id 0");
+        Spend(1);
         if (!doc_.objects.emplace(id, std::move(object)).second)
             Fail("object " + std::to_string(id) + " is defined twice");
     }
@@ -377,13 +378,17 @@ private:
                 auto cls = std::make_shared<NrbfClass>();
                 cls->name = Text("a class name");
                 const std::size_t count = Count("the member count", 2);
-                std::set<std::string> seen;
+                if (count > options_.limits.maxMembers) {
+                    Fail("class " + cls->name + " has " + std::to_string(count) + " members, more than the " +
+                         std::to_string(options_.limits.maxMembers) + " allowed");
+                }
                 for (std::size_t i = 0; i < count; ++i) {
-                    cls->memberNames.push_back(Text("a member name"));
-                    if (!seen.insert(cls->memberNames.back()).second) {
-                        Fail("class " + cls->name + " names the member " + cls->memberNames.back() +
-                             " twice");
+                    std::string name = Text("a member name");
+                    if (std::find(cls->memberNames.begin(), cls->memberNames.end(), name) !=
+                        cls->memberNames.end()) {
+                        Fail("class " + cls->name + " names the member " + name + " twice");
                     }
+                    cls->memberNames.push_back(std::move(name));
                 }
                 std::vector<std::uint8_t> binaryTypes;
                 for (std::size_t i = 0; i < count; ++i) binaryTypes.push_back(U8("the member types"));

@@ -18,10 +18,11 @@ class NrbfReader {
 public:
     struct Limits {
         std::size_t maxBytes = std::size_t{1} << 20;
-        // Members and array elements of the whole stream; a run of nulls is cheap on the wire but not in
-        // memory.
+        // Objects, members and array elements of the whole stream; a run of nulls is cheap on the wire but
+        // not in memory.
         std::size_t maxValues = std::size_t{1} << 18;
-        int maxDepth = 32;  // records written inside records
+        int maxDepth = 32;              // records written inside records
+        std::size_t maxMembers = 1024;  // of one class
     };
 
     struct Options {

@@ -222,6 +222,14 @@ TEST(NrbfReader, AsksBeforeTakingAClass) {
     EXPECT_FALSE(read.document);
     EXPECT_NE(read.error.find("is not expected"), std::string::npos) << read.error;
 
+    NrbfReader::Options wide;
+    wide.limits.maxMembers = 2;
+    Bytes three = Bytes().Header();
+    three.U8(4).I32(1).Str("X").I32(3).Str("a").Str("b").Str("c").U8(0).U8(0).U8(0).U8(8).U8(8).U8(8);
+    three.I32(1).I32(2).I32(3).End();
+    EXPECT_NE(NrbfReader::Read(three.data, wide).error.find("more than the 2 allowed"), std::string::npos);
+    EXPECT_TRUE(NrbfReader::Read(three.data).document);
+
     options.limits.maxBytes = 10;
     EXPECT_NE(NrbfReader::Read(IntList().data, options).error.find("more than the 10 allowed"),
               std::string::npos);
