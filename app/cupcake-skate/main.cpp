@@ -18,6 +18,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
+#include "i18n/Lang.h"
 #include "scenes/Game.h"
 
 namespace {
@@ -40,9 +41,17 @@ int main(int argc, char** argv) {
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
     for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
-                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()},
-                                     {"--texts", !o.texts.empty()}}) {
+                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()}}) {
         if (used) return Fail(std::string(flag) + " is not available yet in this build");
+    }
+
+    if (!o.texts.empty()) {
+        engine::Log::SetQuiet(true);
+        Lang::Init();
+        auto table = Lang::TableAsJson(o.texts);
+        if (!table) return Fail("--texts: unknown language code '" + o.texts + "' (en, fr, de, es, ar)");
+        std::cout << *table << std::endl;
+        return 0;
     }
 
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
