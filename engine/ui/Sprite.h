@@ -8,7 +8,8 @@ namespace engine::ui {
 
 // A picture of the sprite atlas by name ("cupcake", "button_map_city"). Width and height 0 draw it at its
 // natural size; only one of them 0 keeps its proportions. Sprites with a border in the atlas stretch only
-// their middle (panels, buttons). Filled sprites show a part of themselves (a gauge filling up, a timer going round).
+// their middle (panels, buttons). Filled sprites show a part of themselves (a gauge filling up, a timer
+// going round).
 class Sprite : public Widget {
 public:
     enum class Type { Simple, Filled };
