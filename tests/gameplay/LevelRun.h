@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/input/Keyboard.h"
 #include "gameplay/Player.h"
 #include "level/Main.h"
@@ -56,6 +57,15 @@ public:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames fed from a timeline, in the program's order: edges cleared, the frame's events, the frame.
+    void Play(const engine::InputTimeline& timeline, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            keyboard_->BeginFrame();
+            timeline.Apply(frame_, *keyboard_);
+            engine_->Frame(0.02);
+            ++frame_;
+        }
     }
     // A key pressed for one frame.
     void Tap(engine::Key key) {
