@@ -76,12 +76,13 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     go->AddComponent<SoundManagerStandIn>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
-    // either rail's depth; downwards it reaches as far as the grab's settling ray.
+    // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
+    // in the steps before a grind without contact counts as running off.
     GameObject* sensor = Child(scene, "ColliderGrind", go);
     auto* sensorBox = sensor->AddComponent<engine::BoxCollider>();
     sensorBox->isTrigger = true;
-    sensorBox->center = {0.0f, -0.3f, 0.95f};
-    sensorBox->size = {1.2f, 2.6f, 2.5f};
+    sensorBox->center = {0.0f, -1.25f, 0.95f};
+    sensorBox->size = {1.2f, 4.5f, 2.5f};
     sensor->AddComponent<ColliderGrind>();
 
     GameObject* perso = Child(scene, "Perso", go);

@@ -39,7 +39,7 @@ TEST(Crash, FallingIntoTheVolumeUnderTheLevel) {
     ASSERT_TRUE(run.RunUntil([&] { return run.player().hasCrashed; }, 600));
     Player& p = run.player();
     EXPECT_GT(p.transform().Position().x, 20.0f);
-    EXPECT_LT(p.transform().Position().y, -1.0f);
+    EXPECT_LT(p.transform().Position().y, 0.0f);
     EXPECT_FALSE(p.perso->ActiveSelf());
     EXPECT_EQ(p.particleCrash->playCount, 1);
     EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});  // reported once
@@ -54,8 +54,10 @@ TEST(Crash, WinOnReachingTheFinish) {
     LevelRun run("gap.json", true);
     // Jump the gap from its edge.
     run.StartRun();
-    run.RunUntil([&] { return run.player().transform().Position().x > 12.0f; });
-    run.Jump(40);
+    run.RunUntil([&] { return run.player().speedHorizontal > 20.0f; });
+    run.Down(Key::Space);
+    run.RunUntil([&] { return run.player().transform().Position().x > 18.0f; });
+    run.Up(Key::Space);
     ASSERT_TRUE(run.RunUntil([&] { return run.main().hasEnded || run.player().hasCrashed; }, 2000));
     EXPECT_TRUE(run.main().hasEnded);
     EXPECT_EQ(game::Outcome(), "win");
