@@ -57,6 +57,7 @@ private:
     friend class Collider;
     void Add(Collider* c);
     void Remove(Collider* c);
+    void Refresh(Collider* c);
     std::unique_ptr<Impl> impl_;
 };
 
