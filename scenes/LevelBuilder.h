@@ -17,5 +17,8 @@ public:
     static constexpr float kFrontRailZ = 0.95f;
     static constexpr float kBackRailZ = 1.9f;
 
+    // Blocks are laid in pieces no longer than this along x.
+    static constexpr float kMaxBlockLength = 50.0f;
+
     static void Build(engine::Scene& scene, const LevelData& level);
 };

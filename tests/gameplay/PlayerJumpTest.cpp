@@ -26,20 +26,24 @@ TEST(Jump, GroundImpulseGrowsWithSpeedAngleAndCharge) {
     const struct {
         int chargeSteps;
         float charge;
-    } cases[] = {{1, 0.02f}, {10, 0.2f}, {50, 1.0f}, {80, 1.0f}};  // a charge is capped at 1 s
+    } cases[] = {{1, 0.02f},
+                 {10, 0.2f},
+                 {50, 1.0f},
+                 {80, 1.0f}};  // a charge is capped at 1 s (50 steps of 0.02 fall a hair short)
     for (const auto& c : cases) {
         LevelRun run("flat.json");
         run.StartRun();
         run.Frames(10);
         run.Down(Key::Space);
         run.Frames(c.chargeSteps);
-        EXPECT_FLOAT_EQ(run.player().prepareJumpTimer, c.charge);
+        EXPECT_NEAR(run.player().prepareJumpTimer, c.charge, 1e-5f);
         const Expected e = BeforeTheStep(run.player());
+        const float charge = run.player().prepareJumpTimer;
         run.Up(Key::Space);
         run.Frame();
         const Player& p = run.player();
         ASSERT_EQ(p.state, "onTrick");
-        const float impulse = e.speed * 0.0625f + 9.5f + AngleToX(e.movement) / 12.0f + c.charge * 5.5f;
+        const float impulse = e.speed * 0.0625f + 9.5f + AngleToX(e.movement) / 12.0f + charge * 5.5f;
         EXPECT_NEAR(p.moveDirection.y, impulse - 26.0f * 0.02f, 1e-3f) << c.chargeSteps;
         EXPECT_EQ(p.prepareJumpTimer, 0.0f);
         EXPECT_EQ(p.combo, 1);

@@ -92,6 +92,7 @@ TEST(AutoPush, LeavingTheGroundCancelsTheTimerButNotTheLandingPush) {
     run.Frames(20);
     ASSERT_TRUE(run.player().IsInvoking("autoPushTimer"));
     run.Jump(3);
+    run.Frame();  // the first step in the air
     EXPECT_EQ(run.player().state, "onTrick");
     EXPECT_FALSE(run.player().IsInvoking("autoPushTimer"));
 
@@ -99,6 +100,8 @@ TEST(AutoPush, LeavingTheGroundCancelsTheTimerButNotTheLandingPush) {
     run.RunUntil([&] { return !run.player().onTimerAfterPlaquage; });  // settled OK after 8 steps
     EXPECT_TRUE(run.player().IsInvoking("landingPush"));
     run.Jump(1);  // off again before the landing push
+    run.Frame();
+    ASSERT_EQ(run.player().state, "onTrick");
     EXPECT_FALSE(run.player().IsInvoking("autoPushTimer"));
     EXPECT_TRUE(run.player().IsInvoking("landingPush"));
 }
