@@ -42,6 +42,15 @@ assert any(e["event"] == "resolve" and {"note", "score"} <= set(e) for e in even
 assert events[-1]["event"] == "win"
 PY
 
+# The other two first levels: a jump over a gap, a rail ground and jumped off.
+for level in M1N2 M1N3; do
+    timeline="$here/$(tr 'A-Z' 'a-z' <<<"$level")_win.json"
+    out="$("$game" --headless --data-dir "$work/data" --level "$level" --inputs "$timeline" --json \
+            --trace "$work/$level.jsonl")"
+    [ "$(field "$out" '["outcome"]')" = "win" ] || fail "$level not won: $out"
+done
+grep -q '"state":"onGrind"' "$work/M1N3.jsonl" || fail "M1N3 run did not grind"
+
 # The same run again gives the same trace.
 "$game" --headless --data-dir "$work/data" --level M1N1 --inputs "$here/m1n1_win.json" --trace "$work/again.jsonl"
 cmp -s "$work/trace.jsonl" "$work/again.jsonl" || fail "the run is not deterministic"
