@@ -106,12 +106,20 @@ TEST(Jump, AfterTheWinOnlyRailJumps) {
         run.RunUntil([&] { return run.player().state == "onGrind" && run.player().grounded; }, 20);
         ASSERT_EQ(run.player().state, "onGrind");
         run.player().EndLevel();
+        run.Down(Key::Space);
+        run.Frames(5);
         const Expected e = BeforeTheStep(run.player());
-        run.Jump(5);
-        EXPECT_EQ(run.player().state, "onTrick");
-        EXPECT_EQ(run.player().transform().Position().z, 0.0f);
-        EXPECT_EQ(run.player().currentGrind, 0);
-        EXPECT_GT(run.player().moveDirection.y, e.speed * 0.0625f + 9.5f - 1.0f);
+        const float charge = run.player().prepareJumpTimer;
+        run.Up(Key::Space);
+        run.Frame();
+        const Player& p = run.player();
+        EXPECT_EQ(p.state, "onTrick");
+        EXPECT_EQ(p.transform().Position().z, 0.0f);
+        EXPECT_EQ(p.currentGrind, 0);
+        EXPECT_FALSE(p.particleGrind->ActiveSelf());
+        // Off the rail the step's gravity is the plain one.
+        const float impulse = e.speed * 0.0625f + 9.5f + AngleToX(e.movement) / 12.0f + charge * 5.5f;
+        EXPECT_NEAR(p.moveDirection.y, impulse - 26.0f * 0.02f, 1e-3f);
     }
 }
 

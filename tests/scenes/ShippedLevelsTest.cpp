@@ -47,6 +47,8 @@ TEST(ShippedLevels, FinishedByHand) {
     EXPECT_EQ(PlayManual("M1N3", {35.0f, 8}), "win");
 }
 
-TEST(ShippedLevels, GapOfM1N2NeedsAJump) { EXPECT_EQ(PlayManual("M1N2", {}), "crash"); }
+TEST(ShippedLevels, GapOfM1N2NeedsAJump) {
+    EXPECT_EQ(PlayManual("M1N2", {}), "crash");
+}
 
 }  // namespace
