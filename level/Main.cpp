@@ -6,9 +6,9 @@
 #include "gameplay/Player.h"
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
+#include "i18n/Lang.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/LangStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
@@ -70,7 +70,7 @@ void Main::RevealEndScreen() {
         if (t) t->SetEnabled(true);
     TweenComponentStandIn* objectives = r->_objectivesPanelEndGame.Get();
     if (!objectives) return;
-    if (LangStandIn::currentLang == "ar") {
+    if (Lang::currentLang == "ar") {
         // Mirrored for right-to-left reading.
         engine::Tweens::Scale(objectives->transform(), glm::vec3(-1.0f, 1.0f, 1.0f), 0.25f)
             .SetEase(engine::Ease::OutBack);

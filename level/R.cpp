@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "gameplay/Player.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
+#include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/LangStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
@@ -77,7 +77,7 @@ void R::Awake() {
     _cupcakesparticles = Anywhere("LabelCupcake", "cupcakeUIFX");
     if (player) _soundManager = player->GetComponent<SoundManagerStandIn>();
 
-    LangStandIn::Init();
+    Lang::Init();
     if (objManager) objManager->Init();
     if (menu) menu->Init();
     if (_endGameUI) _endGameUI->Init();

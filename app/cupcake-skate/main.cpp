@@ -19,6 +19,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
 #include "gameplay/PlayerTrace.h"
+#include "i18n/Lang.h"
 #include "scenes/Game.h"
 
 namespace {
@@ -44,7 +45,14 @@ int main(int argc, char** argv) {
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
-    if (!o.texts.empty()) return Fail("--texts is not available yet in this build");
+    if (!o.texts.empty()) {
+        engine::Log::SetQuiet(true);
+        Lang::Init();
+        auto table = Lang::TableAsJson(o.texts);
+        if (!table) return Fail("--texts: unknown language code '" + o.texts + "' (en, fr, de, es, ar)");
+        std::cout << *table << std::endl;
+        return 0;
+    }
 
     std::optional<engine::InputTimeline> timeline;
     if (!o.inputs.empty()) {

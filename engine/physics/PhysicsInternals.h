@@ -72,8 +72,9 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> movable;                // not marked static: checked for moves
     std::set<PairKey> touching;                    // watched pairs overlapping at the last step
     std::set<PairKey> swept;                       // pairs the mover passed through since the last step
-    std::uint64_t solidChanges =
-        0;  // bumped when a solid collider joins, changes shape or moves: movers check overlap
+    // Bumped when a solid collider joins, changes shape or moves: a mover then checks it is not inside one.
+    std::uint64_t solidChanges = 0;
+    int addedSinceRebalance = 0;  // the broadphase tree is rebuilt after bulk adds (a scene's build)
 
     Impl() { broadphase.m_deferedcollide = true; }
     bool Sync(Collider& c);

@@ -155,6 +155,7 @@ void PhysicsWorld::Add(Collider* c) {
     ci.inWorld = true;
     ci.moved = false;
     impl_->colliders[ci.serial] = c;
+    ++impl_->addedSinceRebalance;
     if (ci.upright || !c->isStatic) impl_->movable.push_back(c);
     if (!c->isTrigger) ++impl_->solidChanges;
     c->world_ = this;
@@ -202,7 +203,13 @@ bool PhysicsWorld::Impl::Sync(Collider& c) {
 }
 
 void PhysicsWorld::SyncTransforms() const {
-    for (Collider* c : impl_->movable) impl_->Sync(*c);
+    Impl& im = *impl_;
+    if (im.addedSinceRebalance > 0) {
+        // Leaves added one by one in level order make a lopsided tree; a few stray ones need no rebuild.
+        if (im.addedSinceRebalance >= 16) im.broadphase.optimize();
+        im.addedSinceRebalance = 0;
+    }
+    for (Collider* c : im.movable) im.Sync(*c);
 }
 
 // ---------------------------------------------------------------- trigger step
