@@ -23,8 +23,8 @@
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/MusicSoundStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/SaveManagerStandIn.h"
 #include "level/standin/SpriteStandIn.h"
+#include "progress/SaveManager.h"
 
 namespace {
 
@@ -68,8 +68,9 @@ std::string Whole(float v) {
 
 }  // namespace
 
+// Without a save manager (a bare test scene) the skater pushes by itself, as a fresh game does.
 bool Player::AutoPush() const {
-    return SaveManagerStandIn::ModeAutoPush();
+    return SaveManager::singleton ? SaveManager::singleton->_modeAutoPush : true;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -111,7 +112,7 @@ void Player::Start() {
     delayAfterPlaquage = 0.15f;
     SetGrindEffects(false);
 
-    if (SaveManagerStandIn* save = SaveManagerStandIn::singleton) {
+    if (SaveManager* save = SaveManager::singleton) {
         ++save->_videoStartLevel;
         ++save->_videoStartLevelInter30;
         save->SaveGame();

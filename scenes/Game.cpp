@@ -16,7 +16,9 @@
 #include "level/standin/MusicSoundStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
-#include "level/standin/SaveManagerStandIn.h"
+#include "progress/AllUnlockableElements.h"
+#include "progress/PersonalisationInformation.h"
+#include "progress/SaveManager.h"
 #include "scenes/LevelBuilder.h"
 
 namespace game {
@@ -88,8 +90,13 @@ std::string Prepare(const LaunchOptions& options) {
     engine::Engine& engine = engine::Engine::Current();
     if (!engine.Find("InformationContainer")) {
         engine::GameObject* container = engine.PersistentScene().CreateObject("InformationContainer");
-        container->AddComponent<SaveManagerStandIn>();
+        container->AddComponent<PersonalisationInformation>();
+        auto* save = container->AddComponent<SaveManager>();
+        auto* catalogue = container->AddComponent<AllUnlockableElements>();
         container->AddComponent<MusicSoundStandIn>();
+        catalogue->Init();
+        save->InitSave();
+        save->LoadGame();
     }
     if (fileLevel) {
         RegisterLevel(*fileLevel);
@@ -136,7 +143,7 @@ void DescribeRun(nlohmann::json& result) {
                                 {"speedHorizontal", p->speedHorizontal}};
         }
     }
-    if (const SaveManagerStandIn* save = SaveManagerStandIn::singleton)
+    if (const SaveManager* save = SaveManager::singleton)
         result["save"] = {{"cupcakes", save->_totalCupcakes},
                           {"maxLevelUnlocked", save->_maxLevelUnlocked},
                           {"heartsCount", save->_heartsCount}};

@@ -60,6 +60,16 @@ out="$("$game" --headless --data-dir "$work/data" --level M1N1 --inputs "$here/e
 [ "$(field "$out" '["outcome"]')" = "running" ] || fail "empty timeline: $out"
 [ "$(field "$out" '["timerLevel"]')" = "0.0" ] || fail "clock ran before the start: $out"
 
+# Manual push mode (from the save): one push, then the speed wears away until the skater stalls.
+mkdir -p "$work/manual"
+"$build/savetool" new "$work/manual/Save.dat" > /dev/null
+"$build/savetool" set "$work/manual/Save.dat" modeAutoPush=false > /dev/null
+out="$("$game" --headless --data-dir "$work/manual" --level-file "$source/tests/gameplay/flat.json" \
+        --inputs "$here/push_once.json" --json)"
+[ "$(field "$out" '["outcome"]')" = "crash" ] || fail "manual push once did not stall: $out"
+python3 -c "import json,sys; r=json.loads(sys.argv[1]); assert r['player']['speedHorizontal'] < 1.5 and r['timerLevel'] > 20" \
+    "$out" || fail "stall: $out"
+
 # A level from anywhere, recorded and replayed.
 "$game" --headless --data-dir "$work/data" --level-file "$source/content/levels/M1N3.json" \
     --inputs "$here/m1n1_win.json" --record "$work/rec.json" --json > "$work/first.json"

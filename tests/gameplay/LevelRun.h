@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,14 +10,16 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/Keyboard.h"
+#include "engine/platform/DataFolder.h"
 #include "gameplay/Player.h"
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/SaveManagerStandIn.h"
+#include "progress/SaveManager.h"
 #include "scenes/Game.h"
 
 // A fixture level played headless, one physics step per frame, through the game's own seam and the
@@ -23,6 +28,18 @@ class LevelRun {
 public:
     explicit LevelRun(const std::string& fixture, bool autoPush = false) {
         engine::Time::Reset();
+        engine::Log::SetQuiet(true);
+        // Level starts save the game: into a folder of this test program's own, removed at its end.
+        static const struct DataFolder {
+            std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("cupcake-levelrun-" + std::to_string(::getpid()));
+            DataFolder() { std::filesystem::remove_all(path); }
+            ~DataFolder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        } data;
+        engine::DataFolder::Set(data.path);
         engine_ = std::make_unique<engine::Engine>();
         keyboard_ = std::make_unique<engine::Keyboard>();
         game::RegisterScenes();
@@ -32,7 +49,7 @@ public:
         problem = game::Validate(options);
         if (!problem.empty()) return;
         const std::string scene = game::Prepare(options);
-        SaveManagerStandIn::singleton->_modeAutoPush = autoPush;
+        SaveManager::singleton->_modeAutoPush = autoPush;
         engine_->LoadScene(scene);
     }
     ~LevelRun() {

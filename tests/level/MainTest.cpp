@@ -28,8 +28,8 @@ TEST(Main, ClockRunsInScaledTimeWhilePlaying) {
 
 TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
     for (const char* lang : {"en", "ar"}) {
-        Lang::currentLang = lang;
         LevelRun run("../gameplay/flat.json");
+        Lang::currentLang = lang;
         run.StartRun();
         run.Frames(20);
         const int checks = R::get->objManager->objectives[2]->checkCount;
