@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioCheck.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -36,8 +38,10 @@ int main(int argc, char** argv) {
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
-    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
-                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()},
+    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()},
+                                     {"--record", !o.record.empty()},
+                                     {"--trace", !o.trace.empty()},
+                                     {"--level-file", !o.levelFile.empty()},
                                      {"--texts", !o.texts.empty()}}) {
         if (used) return Fail(std::string(flag) + " is not available yet in this build");
     }
@@ -45,10 +49,13 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
     engine::Log::SetQuiet(o.json);
     engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
-    engine::Random::InitState(o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
+    engine::Random::InitState(
+        o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
     if (!o.now.empty()) {
         auto start = engine::DateTime::Parse(o.now);
-        if (!start) return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now + "'");
+        if (!start)
+            return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now +
+                        "'");
         engine::DeviceClock::SetStart(*start);
     } else if (o.headless) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
@@ -56,7 +63,10 @@ int main(int argc, char** argv) {
 
     engine::Time::Reset();
     engine::Engine engine;
+    // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
+    engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
+    engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
     game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
     if (std::string problem = game::Validate(launch); !problem.empty()) return Fail(problem);
 
@@ -109,7 +119,8 @@ int main(int argc, char** argv) {
         // A windowed run that ended by closing: capture what is on screen now.
         DrawPlaceholder(window->Width(), window->Height());
         std::string error;
-        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
+        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
+            return Fail(error);
     }
 
     if (o.json) {
@@ -120,6 +131,7 @@ int main(int argc, char** argv) {
         std::cout << result.dump() << std::endl;
     }
     window.reset();
+    engine::Audio::Close();
     SDL_Quit();
     return 0;
 }
