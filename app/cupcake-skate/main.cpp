@@ -38,10 +38,8 @@ int main(int argc, char** argv) {
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
-    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()},
-                                     {"--record", !o.record.empty()},
-                                     {"--trace", !o.trace.empty()},
-                                     {"--level-file", !o.levelFile.empty()},
+    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
+                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()},
                                      {"--texts", !o.texts.empty()}}) {
         if (used) return Fail(std::string(flag) + " is not available yet in this build");
     }
@@ -49,13 +47,10 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
     engine::Log::SetQuiet(o.json);
     engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
-    engine::Random::InitState(
-        o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
+    engine::Random::InitState(o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
     if (!o.now.empty()) {
         auto start = engine::DateTime::Parse(o.now);
-        if (!start)
-            return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now +
-                        "'");
+        if (!start) return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now + "'");
         engine::DeviceClock::SetStart(*start);
     } else if (o.headless) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
@@ -119,8 +114,7 @@ int main(int argc, char** argv) {
         // A windowed run that ended by closing: capture what is on screen now.
         DrawPlaceholder(window->Width(), window->Height());
         std::string error;
-        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
-            return Fail(error);
+        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
     }
 
     if (o.json) {
