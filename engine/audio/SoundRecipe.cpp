@@ -77,9 +77,9 @@ int MidiNote(std::string_view pitch, float* hz) {
         throw RecipeError("expected a note such as \"C4\", \"F#5\", \"Bb3\" or \"300hz\", not \"" +
                           std::string(pitch) + "\"");
     int midi = 12 * (std::stoi(octave) + 1) + pc;
-    // A flat or sharp that crosses the octave (Cb4, B#3) stays in the written octave's neighbour.
-    if (pitch[0] == 'C' && used == 2 && pitch[1] == 'b') midi += 12;
-    if (pitch[0] == 'B' && used == 2 && pitch[1] == '#') midi -= 12;
+    // Accidentals that cross the octave: Cb4 is B3, B#3 is C4.
+    if (pitch[0] == 'C' && used == 2 && pitch[1] == 'b') midi -= 12;
+    if (pitch[0] == 'B' && used == 2 && pitch[1] == '#') midi += 12;
     return midi;
 }
 
