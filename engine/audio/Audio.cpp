@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,7 @@ AudioBackend& Audio::Open(Mode mode) {
     std::string error;
     if (auto device = MixerAudioBackend::Open(&error)) {
         opened = std::move(device);
+        AudioClips::Preload();  // effects are ready before the first level asks for them
     } else {
         Log::Error("audio: " + error + "; the game goes on without sound");
         opened = std::make_unique<NullAudioBackend>(false);

@@ -16,8 +16,9 @@ public:
     enum class Mode { Null, Device };
 
     // Device: SDL_mixer, falling back to SDL's dummy driver without a sound card, and to the silent null
-    // back end (logged) if even that fails. Null: a null back end that keeps no record. Returns the back
-    // end now in use.
+    // back end (logged) if even that fails; the device also starts preloading every effect in the
+    // background (AudioClips::Preload). Null: a null back end that keeps no record. Returns the back end
+    // now in use.
     static AudioBackend& Open(Mode mode);
     // A fresh recording null back end (tests read its calls).
     static NullAudioBackend& OpenNull();

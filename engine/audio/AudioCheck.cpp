@@ -1,7 +1,9 @@
 #include "engine/audio/AudioCheck.h"
 
+#include <chrono>
 #include <sstream>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -37,12 +39,18 @@ Routine AudioCheck::Run() {
     for (const auto& path : AudioClips::Paths())
         (path.rfind("Musique/", 0) == 0 ? music : effects).push_back(path);
 
-    music_->clip = AudioClips::Load("Musique/Menu");
+    const auto asked = std::chrono::steady_clock::now();
+    const AudioClip* menu = AudioClips::Load("Musique/Menu");
+    if (!menu) co_return;
+    music_->clip = menu;
     music_->volume = 0.5f;
     music_->Play();
-    std::ostringstream made;
-    made << "AudioCheck: menu music made in " << AudioClips::SynthesisSeconds() * 1000.0 << " ms";
-    Log::Info(made.str());
+    co_await WaitUntil([menu] { return menu->ready(); });
+    std::ostringstream ready;
+    ready << "AudioCheck: Musique/Menu ready "
+          << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count()
+          << " ms after it was asked for";
+    Log::Info(ready.str());
     co_await WaitForSecondsRealtime(2.0f);
     for (const auto& path : effects) {
         if (const AudioClip* clip = AudioClips::Load(path)) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +36,27 @@ struct Library {
     bool instrumentsOk = false;
     std::map<std::string, Entry, std::less<>> recipes;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    // Clips the preloading thread is making; it reads `instruments` and `recipes`, which stay put meanwhile.
+    std::map<std::string, std::shared_future<std::shared_ptr<AudioClip>>, std::less<>> preparing;
+    std::thread preloader;
     std::set<std::string, std::less<>> reported;  // paths whose failure was logged
     double seconds = 0.0;
     int count = 0;
+
+    void Reset() {
+        if (preloader.joinable()) preloader.join();
+        indexed = instrumentsOk = false;
+        instruments = InstrumentTable{};
+        recipes.clear();
+        clips.clear();
+        preparing.clear();
+        reported.clear();
+        seconds = 0.0;
+        count = 0;
+    }
+    ~Library() {
+        if (preloader.joinable()) preloader.join();
+    }
 };
 
 Library& Lib() {
@@ -172,6 +191,34 @@ std::vector<std::string> AudioClips::Paths() {
     return paths;
 }
 
+void AudioClips::Preload() {
+    Library& lib = Lib();
+    Index();
+    if (!lib.instrumentsOk || lib.preloader.joinable()) return;
+    struct Job {
+        std::string path;
+        const nlohmann::json* recipe;
+        std::promise<std::shared_ptr<AudioClip>> made;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (const auto& [path, entry] : lib.recipes) {
+        // Music is made in the background on its own when loaded; preloading it would only cost memory.
+        if (lib.clips.count(path) || entry.recipe.contains("sections")) continue;
+        jobs->push_back(Job{path, &entry.recipe, {}});
+        lib.preparing[path] = jobs->back().made.get_future().share();
+    }
+    const InstrumentTable* instruments = &lib.instruments;
+    lib.preloader = std::thread([jobs, instruments] {
+        for (Job& job : *jobs) {
+            try {
+                job.made.set_value(Make(job.path, *job.recipe, *instruments));
+            } catch (...) {
+                job.made.set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
 void AudioClips::SetFolder(const std::filesystem::path& folder) {
     Forget();
     Lib().folder = folder;
@@ -182,10 +229,7 @@ std::filesystem::path AudioClips::Folder() {
 }
 
 void AudioClips::Forget() {
-    Library& lib = Lib();
-    const auto folder = lib.folder;
-    lib = Library{};
-    lib.folder = folder;
+    Lib().Reset();
 }
 
 double AudioClips::SynthesisSeconds() {

@@ -22,6 +22,9 @@ public:
     static bool Exists(std::string_view path);
     // Every path the recipes describe, sorted.
     static std::vector<std::string> Paths();
+    // Starts making every effect (not the music) on a background thread, so that the first scene that
+    // loads them does not wait. Load of a clip not made yet waits for that clip only.
+    static void Preload();
 
     // Where recipes are read from: content/audio by default. Changing it forgets the recipes read so far.
     static void SetFolder(const std::filesystem::path& folder);

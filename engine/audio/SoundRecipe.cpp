@@ -125,8 +125,15 @@ std::vector<LineNote> ParseLine(const std::string& text, int beatsPerBar, double
         std::string head = token;
         if (auto slash = token.find('/'); slash != std::string::npos) {
             head = token.substr(0, slash);
-            duration = ParseNumber(token.substr(slash + 1), where,
-                                   "a duration in beats after '/' in \"" + token + "\"");
+            // A duration in beats: 0.5, or a fraction such as 2:3 (two thirds of a beat, for triplets).
+            const std::string text = token.substr(slash + 1);
+            const std::string what = "a duration in beats after '/' in \"" + token + "\"";
+            if (auto colon = text.find(':'); colon != std::string::npos) {
+                const double den = ParseNumber(text.substr(colon + 1), where, what);
+                duration = den > 0 ? ParseNumber(text.substr(0, colon), where, what) / den : -1.0;
+            } else {
+                duration = ParseNumber(text, where, what);
+            }
             if (duration <= 0 || duration > 64)
                 throw RecipeError(where + ": \"" + token + "\": a duration from 0 to 64 beats");
         }

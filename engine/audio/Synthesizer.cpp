@@ -20,24 +20,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // ---------------------------------------------------------------- oscillators
 
-class SineTable {
-public:
-    static constexpr int kSize = 4096;
-    SineTable() {
-        for (int i = 0; i <= kSize; ++i) table_[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
-    }
-    float At(float phase) const {  // phase in [0, 1)
-        const float x = phase * kSize;
-        const int i = static_cast<int>(x);
-        return table_[i] + (table_[i + 1] - table_[i]) * (x - static_cast<float>(i));
-    }
-
-private:
-    std::array<float, kSize + 1> table_;
-};
-
-const SineTable kSine;
-
 // Softens the jump of a saw or square wave within one sample step (band-limits it enough for melodies).
 inline float PolyBlep(float t, float dt) {
     if (t < dt) {
@@ -110,34 +92,49 @@ double VoiceSeconds(const SynthInstrument& in, double gate) {
     return std::min(natural, gate + e.release * kFadeOut);
 }
 
+// sin(2 pi p) for p in [0, 1), within 2e-4: folded onto a quarter turn, then an odd polynomial. No
+// branches, so that the loops below vectorise.
+inline float Sin01(float p) {
+    const float x = p - static_cast<float>(static_cast<int>(p + 0.5f));  // [-0.5, 0.5)
+    const float a = 0.25f - std::abs(std::abs(x) - 0.25f);               // sin(pi - y) = sin(y)
+    const float y = std::copysign(a, x) * static_cast<float>(kTwoPi), y2 = y * y;
+    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f))));
+}
+
+// One block of one partial added into `out`. Blocks are always kBlock long (the voice buffer has room).
 template <SynthWave kWave>
-void AddPartial(const SynthPartial& p, float& phase, float& amp, float ampMul, float inc, Noise& noise,
-                float* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        float v;
-        if constexpr (kWave == SynthWave::Sine) {
-            v = kSine.At(phase);
-        } else if constexpr (kWave == SynthWave::Triangle) {
-            v = 1.0f - 4.0f * std::abs(phase - 0.5f);
-        } else if constexpr (kWave == SynthWave::Saw) {
-            v = 2.0f * phase - 1.0f - PolyBlep(phase, inc);
-        } else if constexpr (kWave == SynthWave::Square) {
-            float shifted = phase + 1.0f - p.duty;
-            if (shifted >= 1.0f) shifted -= 1.0f;
-            v = (phase < p.duty ? 1.0f : -1.0f) + PolyBlep(phase, inc) - PolyBlep(shifted, inc);
-        } else {
-            v = noise.Next();
-        }
-        out[i] += amp * v;
-        amp *= ampMul;
-        phase += inc;
-        if (phase >= 1.0f) phase -= 1.0f;
+void AddPartial(const SynthPartial& p, float& phase, float& amp, const float* __restrict decay,
+                float decayBlock, float inc, Noise& noise, float* __restrict out) {
+    float ph[kBlock];
+    for (int i = 0; i < kBlock; ++i) {
+        const float x = phase + inc * static_cast<float>(i);
+        ph[i] = x - static_cast<float>(static_cast<int>(x));
     }
+    float v[kBlock];
+    if constexpr (kWave == SynthWave::Sine) {
+        for (int i = 0; i < kBlock; ++i) v[i] = Sin01(ph[i]);
+    } else if constexpr (kWave == SynthWave::Triangle) {
+        for (int i = 0; i < kBlock; ++i) v[i] = 1.0f - 4.0f * std::abs(ph[i] - 0.5f);
+    } else if constexpr (kWave == SynthWave::Saw) {
+        for (int i = 0; i < kBlock; ++i) v[i] = 2.0f * ph[i] - 1.0f - PolyBlep(ph[i], inc);
+    } else if constexpr (kWave == SynthWave::Square) {
+        for (int i = 0; i < kBlock; ++i) {
+            float shifted = ph[i] + 1.0f - p.duty;
+            if (shifted >= 1.0f) shifted -= 1.0f;
+            v[i] = (ph[i] < p.duty ? 1.0f : -1.0f) + PolyBlep(ph[i], inc) - PolyBlep(shifted, inc);
+        }
+    } else {
+        for (int i = 0; i < kBlock; ++i) v[i] = noise.Next();
+    }
+    for (int i = 0; i < kBlock; ++i) out[i] += amp * decay[i] * v[i];
+    const float next = phase + inc * static_cast<float>(kBlock);
+    phase = next - static_cast<float>(static_cast<int>(next));
+    amp *= decayBlock;
 }
 
 std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note, std::uint32_t seed) {
     const int n = std::max(1, static_cast<int>(std::ceil(VoiceSeconds(in, note.gate) * kRate)));
-    std::vector<float> out(n, 0.0f);
+    std::vector<float> out(static_cast<std::size_t>((n + kBlock - 1) / kBlock * kBlock), 0.0f);
     const auto& e = in.envelope;
     const int gateN = static_cast<int>(note.gate * kRate);
     const int attackN = static_cast<int>(e.attack * kRate);
@@ -147,17 +144,20 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
     float level = attackN > 0 ? 0.0f : 1.0f, decayPart = 1.0f;
 
     struct PartialState {
-        float phase, amp, ampMul, detune;
+        float phase, amp, detune, decayBlock;
+        float decay[kBlock];  // the partial's own fade across one block
     };
     Noise noise{seed | 1u};
-    std::vector<PartialState> ps;
-    for (const auto& p : in.partials) {
-        PartialState s;
+    std::vector<PartialState> ps(in.partials.size());
+    for (std::size_t k = 0; k < in.partials.size(); ++k) {
+        const SynthPartial& p = in.partials[k];
+        PartialState& s = ps[k];
         s.phase = p.wave == SynthWave::Sine ? 0.0f : (noise.Next() + 1.0f) * 0.5f * 0.999f;
         s.amp = p.gain;
-        s.ampMul = p.decay > 0.0f ? static_cast<float>(std::exp(-1.0 / (p.decay * kRate))) : 1.0f;
         s.detune = static_cast<float>(std::pow(2.0, p.detune / 1200.0));
-        ps.push_back(s);
+        const double mul = p.decay > 0.0f ? std::exp(-1.0 / (p.decay * kRate)) : 1.0;
+        for (int i = 0; i < kBlock; ++i) s.decay[i] = static_cast<float>(std::pow(mul, i));
+        s.decayBlock = static_cast<float>(std::pow(mul, kBlock));
     }
     Filter filter;
     const bool filtered = in.filter.type != SynthFilterType::None;
@@ -165,7 +165,6 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
 
     float block[kBlock];
     for (int b = 0; b < n; b += kBlock) {
-        const int count = std::min(kBlock, n - b);
         const double t = b / kRate;
         double f = note.freq;
         if (slide != 0.0) f *= std::exp(slide * std::min(t / note.gate, 1.0));
@@ -174,27 +173,33 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
             const double ramp = in.vibratoDelay > 0.0f ? std::min(1.0, t / in.vibratoDelay) : 1.0;
             f *= std::pow(2.0, in.vibratoDepth / 1200.0 * ramp * std::sin(kTwoPi * in.vibratoRate * t));
         }
-        std::fill(block, block + count, 0.0f);
+        std::fill(block, block + kBlock, 0.0f);
         for (std::size_t k = 0; k < ps.size(); ++k) {
             const SynthPartial& p = in.partials[k];
             auto& st = ps[k];
+            if (st.amp < 1e-5f) continue;  // faded out
             const float inc = static_cast<float>(f * p.ratio * st.detune / kRate);
             if (p.wave != SynthWave::Noise && inc >= 0.48f) continue;  // above Nyquist: silent
             switch (p.wave) {
                 case SynthWave::Sine:
-                    AddPartial<SynthWave::Sine>(p, st.phase, st.amp, st.ampMul, inc, noise, block, count);
+                    AddPartial<SynthWave::Sine>(p, st.phase, st.amp, st.decay, st.decayBlock, inc, noise,
+                                                block);
                     break;
                 case SynthWave::Triangle:
-                    AddPartial<SynthWave::Triangle>(p, st.phase, st.amp, st.ampMul, inc, noise, block, count);
+                    AddPartial<SynthWave::Triangle>(p, st.phase, st.amp, st.decay, st.decayBlock, inc, noise,
+                                                    block);
                     break;
                 case SynthWave::Saw:
-                    AddPartial<SynthWave::Saw>(p, st.phase, st.amp, st.ampMul, inc, noise, block, count);
+                    AddPartial<SynthWave::Saw>(p, st.phase, st.amp, st.decay, st.decayBlock, inc, noise,
+                                               block);
                     break;
                 case SynthWave::Square:
-                    AddPartial<SynthWave::Square>(p, st.phase, st.amp, st.ampMul, inc, noise, block, count);
+                    AddPartial<SynthWave::Square>(p, st.phase, st.amp, st.decay, st.decayBlock, inc, noise,
+                                                  block);
                     break;
                 case SynthWave::Noise:
-                    AddPartial<SynthWave::Noise>(p, st.phase, st.amp, st.ampMul, inc, noise, block, count);
+                    AddPartial<SynthWave::Noise>(p, st.phase, st.amp, st.decay, st.decayBlock, inc, noise,
+                                                 block);
                     break;
             }
         }
@@ -202,14 +207,15 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
             const double cutoff = in.filter.cutoff + in.filter.keytrack * f +
                                   in.filter.envelope * std::exp(-t / in.filter.envelopeDecay);
             filter.Set(static_cast<float>(cutoff), in.filter.resonance);
-            for (int i = 0; i < count; ++i) block[i] = filter.Run(block[i], in.filter.type);
+            for (int i = 0; i < kBlock; ++i) block[i] = filter.Run(block[i], in.filter.type);
         }
         const float trem = in.tremoloDepth > 0.0f
                                ? static_cast<float>(1.0 - in.tremoloDepth * 0.5 *
                                                               (1.0 - std::cos(kTwoPi * in.tremoloRate * t)))
                                : 1.0f;
         const float gain = trem * in.gain;
-        for (int i = 0; i < count; ++i) {
+        float* dst = out.data() + b;
+        for (int i = 0; i < kBlock; ++i) {
             const int at = b + i;
             if (at < gateN) {
                 if (at < attackN) {
@@ -221,9 +227,10 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
             } else {
                 level *= releaseMul;
             }
-            out[at] = block[i] * level * gain;
+            dst[i] = block[i] * level * gain;
         }
     }
+    out.resize(static_cast<std::size_t>(n));
     for (int i = std::max(0, n - 64); i < n; ++i)
         out[i] *= static_cast<float>(n - i) / 64.0f;  // no click at the cut
     return out;

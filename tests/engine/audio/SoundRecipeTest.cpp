@@ -33,7 +33,7 @@ TEST(SoundRecipeTest, SectionsFollowTheFormWithChordsAndDrums) {
     const auto recipe = engine::ParseSoundRecipe("Test/song", nlohmann::json::parse(R"({
         "tempo": 120, "loop": true,
         "sections": {
-            "A": { "bars": 1, "chords": "C", "tune": "E5/2 G5/2" },
+            "A": { "bars": 1, "chords": "C", "tune": "E5/2 G5/2:3 A5/4:3" },
             "B": { "bars": 1, "chords": "Am G", "drums": "none", "mute": ["tune"] }
         },
         "form": ["A", "B", "A"],
@@ -47,11 +47,12 @@ TEST(SoundRecipeTest, SectionsFollowTheFormWithChordsAndDrums) {
     EXPECT_DOUBLE_EQ(recipe.length, 6.0);  // 3 bars of 4 beats at 120 bpm
     ASSERT_EQ(recipe.parts.size(), 3u);
 
-    const auto& tune = recipe.parts[0].notes;  // A twice, muted in B
-    ASSERT_EQ(tune.size(), 4u);
+    const auto& tune = recipe.parts[0].notes;  // A twice (three notes), muted in B
+    ASSERT_EQ(tune.size(), 6u);
     EXPECT_DOUBLE_EQ(tune[1].start, 1.0);
-    EXPECT_DOUBLE_EQ(tune[1].gate, 0.5);
-    EXPECT_DOUBLE_EQ(tune[2].start, 4.0);
+    EXPECT_NEAR(tune[1].gate, 0.5 * (2.0 / 3.0) * 0.5, 1e-6) << "two thirds of a beat, half of it held";
+    EXPECT_NEAR(tune[2].start, 1.0 + 0.5 * (2.0 / 3.0), 1e-9);
+    EXPECT_DOUBLE_EQ(tune[3].start, 4.0);
     EXPECT_NEAR(tune[1].freq, engine::NoteFrequency("G5"), 0.01f);
 
     // Bar 1 (C): C E G held for two beats, then C+G; bar 2: Am then G, half a bar each.
