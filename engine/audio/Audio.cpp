@@ -15,6 +15,7 @@ std::unique_ptr<AudioBackend> opened;
 
 AudioBackend& Audio::Open(Mode mode) {
     Close();
+    AudioClips::SetSilent(mode == Mode::Null);  // headless: nobody hears the clips, so none is synthesised
     if (mode == Mode::Null) {
         opened = std::make_unique<NullAudioBackend>(false);  // a long headless run keeps no record
         return *opened;

@@ -17,7 +17,8 @@ public:
 
     // Device: SDL_mixer, falling back to SDL's dummy driver without a sound card, and to the silent null
     // back end (logged) if even that fails; the device also starts preloading every effect in the
-    // background (AudioClips::Preload). Null: a null back end that keeps no record. Returns the back end
+    // background (AudioClips::Preload). Null: a null back end that keeps no record, and clips are loaded
+    // silent (AudioClips::SetSilent: recipes read, lengths known, no samples made). Returns the back end
     // now in use.
     static AudioBackend& Open(Mode mode);
     // A fresh recording null back end (tests read its calls).

@@ -16,6 +16,9 @@ AudioClip::AudioClip(std::string path, std::vector<std::int16_t> pcm, bool loopa
     frames_ = static_cast<int>(pcm_.size() / kChannels);
 }
 
+AudioClip::AudioClip(std::string path, int frames, bool loopable)
+    : path_(std::move(path)), name_(LastSegment(path_)), frames_(frames), loopable_(loopable) {}
+
 AudioClip::AudioClip(std::string path, int frames, bool loopable,
                      std::function<std::vector<std::int16_t>()> render)
     : path_(std::move(path)), name_(LastSegment(path_)), frames_(frames), loopable_(loopable) {

@@ -21,6 +21,8 @@ public:
     // `path` is the resource path ("Musique/music_03"); the name is its last segment ("music_03").
     // `loopable` marks clips made to loop seamlessly (their tails are folded onto their starts).
     AudioClip(std::string path, std::vector<std::int16_t> pcm, bool loopable = false);
+    // A clip of `frames` sample frames and no samples: for runs where nothing is heard (headless).
+    AudioClip(std::string path, int frames, bool loopable);
     // A clip of `frames` sample frames that `render` makes on a thread of its own.
     AudioClip(std::string path, int frames, bool loopable, std::function<std::vector<std::int16_t>()> render);
     AudioClip(const AudioClip&) = delete;
@@ -37,6 +39,7 @@ public:
     bool loopable() const { return loopable_; }
 
     bool ready() const;
+    // The samples; empty for a clip made without them.
     const std::vector<std::int16_t>& Pcm() const;
 
 private:

@@ -31,6 +31,7 @@ struct Entry {
 
 struct Library {
     std::filesystem::path folder;  // empty: the content folder
+    bool silent = false;
     bool indexed = false;
     InstrumentTable instruments;
     bool instrumentsOk = false;
@@ -42,6 +43,7 @@ struct Library {
     std::set<std::string, std::less<>> reported;  // paths whose failure was logged
     double seconds = 0.0;
     int count = 0;
+    int preloaded = 0;
 
     void Reset() {
         if (preloader.joinable()) preloader.join();
@@ -52,7 +54,7 @@ struct Library {
         preparing.clear();
         reported.clear();
         seconds = 0.0;
-        count = 0;
+        count = preloaded = 0;
     }
     ~Library() {
         if (preloader.joinable()) preloader.join();
@@ -134,8 +136,11 @@ void Index() {
 }
 
 std::shared_ptr<AudioClip> Make(const std::string& path, const nlohmann::json& json,
-                                const InstrumentTable& table) {
+                                const InstrumentTable& table, bool silent) {
     auto recipe = std::make_shared<SoundRecipe>(ParseSoundRecipe(path, json, table));
+    if (silent)
+        return std::make_shared<AudioClip>(path, static_cast<int>(Synthesizer::Frames(*recipe)),
+                                           recipe->loop);
     if (!recipe->loop || recipe->length < kBackgroundSeconds)
         return std::make_shared<AudioClip>(path, Synthesizer::Render(*recipe), recipe->loop);
     // Music: made on a thread of its own, so that loading it never stalls a frame. Its length is known now;
@@ -169,7 +174,15 @@ const AudioClip* AudioClips::Load(std::string_view path) {
         return report("audio: can't make \"" + std::string(path) + "\": the instruments did not load");
     try {
         const auto start = std::chrono::steady_clock::now();
-        auto clip = Make(std::string(path), entry->second.recipe, lib.instruments);
+        std::shared_ptr<AudioClip> clip;
+        if (auto pending = lib.preparing.find(path); pending != lib.preparing.end()) {
+            auto made = pending->second;
+            lib.preparing.erase(pending);
+            clip = made.get();  // waits if the preloader has not reached it yet
+            ++lib.preloaded;
+        } else {
+            clip = Make(std::string(path), entry->second.recipe, lib.instruments, lib.silent);
+        }
         lib.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++lib.count;
         return lib.clips.emplace(std::string(path), std::move(clip)).first->second.get();
@@ -194,7 +207,7 @@ std::vector<std::string> AudioClips::Paths() {
 void AudioClips::Preload() {
     Library& lib = Lib();
     Index();
-    if (!lib.instrumentsOk || lib.preloader.joinable()) return;
+    if (!lib.instrumentsOk || lib.preloader.joinable() || lib.silent) return;
     struct Job {
         std::string path;
         const nlohmann::json* recipe;
@@ -211,7 +224,7 @@ void AudioClips::Preload() {
     lib.preloader = std::thread([jobs, instruments] {
         for (Job& job : *jobs) {
             try {
-                job.made.set_value(Make(job.path, *job.recipe, *instruments));
+                job.made.set_value(Make(job.path, *job.recipe, *instruments, false));
             } catch (...) {
                 job.made.set_exception(std::current_exception());
             }
@@ -228,6 +241,16 @@ std::filesystem::path AudioClips::Folder() {
     return FolderOf(Lib());
 }
 
+void AudioClips::SetSilent(bool silent) {
+    if (Lib().silent == silent) return;
+    Forget();  // clips made the other way are not wanted any more
+    Lib().silent = silent;
+}
+
+bool AudioClips::Silent() {
+    return Lib().silent;
+}
+
 void AudioClips::Forget() {
     Lib().Reset();
 }
@@ -240,6 +263,9 @@ double AudioClips::BackgroundSynthesisSeconds() {
 }
 int AudioClips::SynthesisedCount() {
     return Lib().count;
+}
+int AudioClips::PreloadedCount() {
+    return Lib().preloaded;
 }
 
 }  // namespace engine

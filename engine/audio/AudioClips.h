@@ -26,6 +26,11 @@ public:
     // loads them does not wait. Load of a clip not made yet waits for that clip only.
     static void Preload();
 
+    // Silent: clips are still read from their recipes (and refused when broken) and have their lengths,
+    // but no samples are made. For runs where nothing is heard; Audio::Open sets it.
+    static void SetSilent(bool silent);
+    static bool Silent();
+
     // Where recipes are read from: content/audio by default. Changing it forgets the recipes read so far.
     static void SetFolder(const std::filesystem::path& folder);
     static std::filesystem::path Folder();
@@ -38,6 +43,8 @@ public:
     static double SynthesisSeconds();
     static double BackgroundSynthesisSeconds();
     static int SynthesisedCount();
+    // Loads that the preloader had made (or was making).
+    static int PreloadedCount();
 };
 
 }  // namespace engine

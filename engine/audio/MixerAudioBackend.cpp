@@ -78,6 +78,10 @@ void MixerAudioBackend::CountMixed(void* self, std::uint8_t*, int length) {
 Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
     auto it = chunks_.find(&clip);
     if (it != chunks_.end()) return it->second.second;
+    if (clip.Pcm().empty()) {
+        Log::Error("audio: \"" + clip.path() + "\" was loaded silent and has no samples to play");
+        return nullptr;
+    }
     // The chunk reads the clip's own samples; holding the clip keeps them alive.
     auto held = clip.shared_from_this();
     Mix_Chunk* chunk =

@@ -534,7 +534,6 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
     }
 
     // Sections and form.
-    double formBeats = 0;
     const json* sectionsJson = r.Find("sections");
     const json* formJson = r.Find("form");
     std::map<std::string, Section> sections;
@@ -619,7 +618,7 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
         }
         beat += sectionBeats;
     }
-    formBeats = beat;
+    const double formBeats = beat;
 
     double lengthBeats = r.Number("length", 0.0f, 0.0f, 4096.0f);
     if (lengthBeats <= 0) lengthBeats = formBeats;

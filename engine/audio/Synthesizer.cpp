@@ -439,6 +439,24 @@ void ApplyEffects(const SoundRecipe& recipe, Stereo& mix) {
 
 }  // namespace
 
+std::size_t Synthesizer::Frames(const SoundRecipe& recipe) {
+    if (recipe.loop)
+        return std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(recipe.length * kRate)));
+    std::size_t frames = 0;
+    for (const auto& part : recipe.parts) {
+        if (!part.instrument) continue;
+        for (const auto& note : part.notes)
+            frames = std::max(frames, static_cast<std::size_t>(std::llround(note.start * kRate)) +
+                                          static_cast<std::size_t>(
+                                              std::ceil(VoiceSeconds(*part.instrument, note.gate) * kRate)) +
+                                          1);
+    }
+    for (const auto& e : recipe.effects)
+        frames += static_cast<std::size_t>(
+            (e.kind == SynthEffect::Kind::Echo ? Echo::Tail(e) : Reverb::Tail(e)) * kRate);
+    return frames;
+}
+
 std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
     // Parts are cut into runs of notes, rendered side by side, then panned into the mix in a fixed order.
     constexpr std::size_t kNotesPerRun = 24;

@@ -17,6 +17,9 @@ public:
 
     // 16-bit stereo PCM at 44.1 kHz, interleaved.
     static std::vector<std::int16_t> Render(const SoundRecipe& recipe);
+    // Sample frames of the rendered sound without rendering it: exact for loops, for other sounds an upper
+    // bound (Render trims the silence at the end of the last tail).
+    static std::size_t Frames(const SoundRecipe& recipe);
 };
 
 }  // namespace engine

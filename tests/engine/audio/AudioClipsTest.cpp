@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
@@ -124,6 +125,7 @@ class AudioClipsTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::AudioClips::SetFolder(engine::ContentPath() / "audio"); }
     void TearDown() override {
+        engine::AudioClips::SetSilent(false);
         engine::AudioClips::SetFolder({});
         engine::Log::SetCapture(false);
     }
@@ -154,7 +156,9 @@ TEST_F(AudioClipsTest, TheReadmeListsExactlyTheClipsTheRecipesMake) {
 
 TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
     engine::AudioClips::Preload();
+    int effects = 0;
     for (const auto& path : engine::AudioClips::Paths()) {
+        effects += !IsMusic(path);
         SCOPED_TRACE(path);
         const engine::AudioClip* clip = engine::AudioClips::Load(path);
         ASSERT_NE(clip, nullptr);
@@ -170,6 +174,7 @@ TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
             EXPECT_LT(clip->length(), 6.0f);
         }
     }
+    EXPECT_EQ(engine::AudioClips::PreloadedCount(), effects) << "every effect came from the preloader";
 }
 
 TEST_F(AudioClipsTest, MusicLoopsAreDistinctFromOneAnother) {
@@ -183,6 +188,39 @@ TEST_F(AudioClipsTest, MusicLoopsAreDistinctFromOneAnother) {
         for (auto b = std::next(a); b != prints.end(); ++b)
             EXPECT_GT(Distance(a->second, b->second), 0.1)
                 << a->first << " sounds too much like " << b->first;
+}
+
+// Headless: the recipes are read and checked, the lengths are there, nothing is synthesised.
+TEST_F(AudioClipsTest, HeadlessRunsLoadClipsSilent) {
+    struct Real {
+        int samples;
+        bool loop;
+    };
+    std::map<std::string, Real> real;
+    for (const char* path :
+         {"Sons/Skate/jump", "Sons/EndLevel/win", "Sons/Skate/grind_loop_1", "Musique/music_05"}) {
+        const engine::AudioClip* clip = engine::AudioClips::Load(path);
+        ASSERT_NE(clip, nullptr);
+        real[path] = {clip->samples(), clip->loopable()};
+    }
+    engine::Audio::Open(engine::Audio::Mode::Null);
+    EXPECT_TRUE(engine::AudioClips::Silent());
+    for (const auto& [path, r] : real) {
+        SCOPED_TRACE(path);
+        const engine::AudioClip* clip = engine::AudioClips::Load(path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->Pcm().empty());
+        EXPECT_EQ(clip->loopable(), r.loop);
+        if (r.loop) {
+            EXPECT_EQ(clip->samples(), r.samples);
+        } else {
+            EXPECT_GE(clip->samples(), r.samples);
+            EXPECT_LE(clip->samples(), r.samples + 5 * 44100) << "at most the effects' tails longer";
+        }
+    }
+    engine::AudioClips::SetFolder(kFixtures);
+    EXPECT_EQ(engine::AudioClips::Load("Test/broken"), nullptr) << "broken recipes are still refused";
+    engine::Audio::Close();
 }
 
 TEST_F(AudioClipsTest, BrokenAndUnknownClipsLoadAsNullWithOneClearError) {

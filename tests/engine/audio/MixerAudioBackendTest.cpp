@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/MixerAudioBackend.h"
 
 namespace {
@@ -157,6 +158,28 @@ TEST_F(MixerAudioBackendTest, ADelayedStartIsHeardHalfASecondLater) {
         if (std::abs(written[2 * f]) > 64) secondStart = f;
     ASSERT_GT(secondStart, 0u) << "the delayed clip was not heard";
     EXPECT_NEAR(static_cast<double>(secondStart - heard.first) / 44100.0, 0.5, 0.06);
+}
+
+// Music is made in the background: asked to play at once, it is playing (waiting) and is heard once made.
+TEST_F(MixerAudioBackendTest, MusicStillInTheMakingIsHeardOnceMade) {
+    engine::AudioClips::SetFolder(std::filesystem::path(CUPCAKE_TEST_DATA) / "recipes");
+    {
+        std::string error;
+        auto backend = engine::MixerAudioBackend::Open(&error);
+        ASSERT_NE(backend, nullptr) << error;
+        const engine::AudioClip* song = engine::AudioClips::Load("Test/song");
+        ASSERT_NE(song, nullptr);
+        const engine::AudioSourceRef source{9, "Music"};
+        backend->Play(source, *song, 1.0f, true, 0);
+        EXPECT_TRUE(backend->IsPlaying(source));
+        PumpUntil(*backend, [&] { return song->ready(); });
+        const auto end = backend->MixedFrames() + 22050;
+        PumpUntil(*backend, [&] { return backend->MixedFrames() > end; });
+        EXPECT_TRUE(backend->IsPlaying(source));
+        backend->Stop(source);
+    }
+    engine::AudioClips::SetFolder({});
+    EXPECT_TRUE(Audible(ReadRaw(file_)).found);
 }
 
 TEST_F(MixerAudioBackendTest, WithoutAWorkingDriverItFallsBackToTheDummyOne) {
