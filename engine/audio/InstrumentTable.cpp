@@ -15,8 +15,8 @@ SynthWave ParseWave(const RecipeReader& r, const char* key) {
     r.Fail(key, "one of sine, triangle, square, saw, noise");
 }
 
-SynthPartial ParsePartial(const nlohmann::json& spec, const std::string& where) {
-    RecipeReader r(spec, where, {"wave", "ratio", "detune", "gain", "decay", "duty"});
+SynthPartial ParsePartial(const nlohmann::json& desc, const std::string& where) {
+    RecipeReader r(desc, where, {"wave", "ratio", "detune", "gain", "decay", "duty"});
     SynthPartial p;
     p.wave = ParseWave(r, "wave");
     p.ratio = r.Number("ratio", 1.0f, 0.01f, 64.0f);
@@ -29,9 +29,9 @@ SynthPartial ParsePartial(const nlohmann::json& spec, const std::string& where) 
 
 }  // namespace
 
-SynthInstrument ParseInstrument(const std::string& name, const nlohmann::json& spec,
+SynthInstrument ParseInstrument(const std::string& name, const nlohmann::json& desc,
                                 const std::string& where) {
-    RecipeReader r(spec, where,
+    RecipeReader r(desc, where,
                    {"partials", "wave", "duty", "envelope", "filter", "vibrato", "tremolo", "pitch", "gain"});
     SynthInstrument in;
     in.name = name;
@@ -97,43 +97,43 @@ void InstrumentTable::Parse(const nlohmann::json& table) {
     built_.clear();
     if (!table.is_object() || !table.contains("instruments") || !table["instruments"].is_object())
         throw RecipeError("expected an object with \"instruments\": { name: instrument, ... }");
-    for (const auto& [name, spec] : table["instruments"].items()) raw_[name] = spec;
+    for (const auto& [name, desc] : table["instruments"].items()) raw_[name] = desc;
     // Build every named one now, so a broken instrument is reported even if no clip uses it yet.
-    for (const auto& [name, spec] : raw_) {
+    for (const auto& [name, desc] : raw_) {
         const std::string where = "instruments." + name;
         built_[name] =
-            std::make_shared<SynthInstrument>(ParseInstrument(name, Resolve(spec, where, 0), where));
+            std::make_shared<SynthInstrument>(ParseInstrument(name, Resolve(desc, where, 0), where));
     }
 }
 
-nlohmann::json InstrumentTable::Resolve(const nlohmann::json& spec, const std::string& where,
+nlohmann::json InstrumentTable::Resolve(const nlohmann::json& desc, const std::string& where,
                                         int depth) const {
     if (depth > 8) throw RecipeError(where + ".base: instruments based on one another in a circle");
-    if (!spec.is_object()) throw RecipeError(where + ": expected an instrument object");
-    if (!spec.contains("base")) return spec;
-    const auto& base = spec["base"];
+    if (!desc.is_object()) throw RecipeError(where + ": expected an instrument object");
+    if (!desc.contains("base")) return desc;
+    const auto& base = desc["base"];
     if (!base.is_string() || !raw_.count(base.get<std::string>()))
         throw RecipeError(where + ".base: expected the name of an instrument, not " + Shown(base));
     nlohmann::json merged = Resolve(raw_.at(base.get<std::string>()), where + ".base", depth + 1);
-    nlohmann::json changes = spec;
+    nlohmann::json changes = desc;
     changes.erase("base");
     merged.merge_patch(changes);
     return merged;
 }
 
-std::shared_ptr<const SynthInstrument> InstrumentTable::Get(const nlohmann::json& spec,
+std::shared_ptr<const SynthInstrument> InstrumentTable::Get(const nlohmann::json& desc,
                                                             const std::string& where) const {
-    if (spec.is_string()) {
-        auto it = built_.find(spec.get<std::string>());
+    if (desc.is_string()) {
+        auto it = built_.find(desc.get<std::string>());
         if (it != built_.end()) return it->second;
         std::string list;
         for (const auto& [name, _] : built_) list += (list.empty() ? "" : ", ") + name;
-        throw RecipeError(where + ": unknown instrument " + Shown(spec) + " (known: " + list + ")");
+        throw RecipeError(where + ": unknown instrument " + Shown(desc) + " (known: " + list + ")");
     }
     std::string name = "inline";
-    if (spec.is_object() && spec.contains("base") && spec["base"].is_string())
-        name = spec["base"].get<std::string>() + "*";
-    return std::make_shared<SynthInstrument>(ParseInstrument(name, Resolve(spec, where, 0), where));
+    if (desc.is_object() && desc.contains("base") && desc["base"].is_string())
+        name = desc["base"].get<std::string>() + "*";
+    return std::make_shared<SynthInstrument>(ParseInstrument(name, Resolve(desc, where, 0), where));
 }
 
 std::vector<std::string> InstrumentTable::Names() const {

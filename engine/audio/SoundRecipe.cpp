@@ -438,18 +438,18 @@ void ReadDrums(PartSpec& p, const RecipeReader& r, const InstrumentTable& instru
             if (p.lanes.count(lane)) continue;
             PartSpec::Lane l;
             const std::string where = r.Where("kit." + lane);
-            json spec = lane;
-            if (kit && kit->contains(lane)) spec = (*kit)[lane];
-            if (spec.is_object() && spec.contains("instrument")) {
-                RecipeReader k(spec, where, {"instrument", "note"});
-                l.part.instrument = instruments.Get(spec["instrument"], k.Where("instrument"));
+            json desc = lane;
+            if (kit && kit->contains(lane)) desc = (*kit)[lane];
+            if (desc.is_object() && desc.contains("instrument")) {
+                RecipeReader k(desc, where, {"instrument", "note"});
+                l.part.instrument = instruments.Get(desc["instrument"], k.Where("instrument"));
                 try {
                     l.freq = Frequency(k.String("note", "C3"), 0);
                 } catch (const RecipeError& e) {
                     throw RecipeError(k.Where("note") + ": " + e.what());
                 }
             } else {
-                l.part.instrument = instruments.Get(spec, where);
+                l.part.instrument = instruments.Get(desc, where);
             }
             l.part.name = p.name + "." + lane;
             p.lanes[lane] = l;
@@ -541,12 +541,12 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
     if (sectionsJson) {
         if (!sectionsJson->is_object() || sectionsJson->empty())
             r.Fail("sections", "an object of named sections");
-        for (const auto& [name, spec] : sectionsJson->items()) {
+        for (const auto& [name, desc] : sectionsJson->items()) {
             Section s;
             s.name = name;
             s.where = "sections." + name;
-            if (!spec.is_object()) throw RecipeError(s.where + ": expected a section object");
-            for (const auto& [key, value] : spec.items()) {
+            if (!desc.is_object()) throw RecipeError(s.where + ": expected a section object");
+            for (const auto& [key, value] : desc.items()) {
                 const std::string where = JoinField(s.where, key);
                 if (key == "bars") {
                     if (!value.is_number_integer() || value.get<int>() < 1 || value.get<int>() > 64)
