@@ -263,7 +263,7 @@ int ChordTone(const Chord& chord, std::string tone, const std::string& where) {
 
 enum class PartKind { Line, Notes, Chords, Drums };
 
-struct PartSpec {
+struct PartPlan {
     std::string name, line, where;
     PartKind kind = PartKind::Line;
     SynthPart part;
@@ -301,7 +301,7 @@ void AddNote(SynthPart& part, double start, double gate, float freq, float freqT
     part.notes.push_back(n);
 }
 
-void EmitLine(PartSpec& p, const std::vector<LineNote>& notes, double offsetBeats, double beatSeconds) {
+void EmitLine(PartPlan& p, const std::vector<LineNote>& notes, double offsetBeats, double beatSeconds) {
     for (const auto& n : notes)
         for (float f : n.freqs)
             AddNote(p.part, (offsetBeats + n.beat) * beatSeconds, n.beats * p.legato * beatSeconds, f,
@@ -318,7 +318,7 @@ const Chord& ChordAt(const Section& s, double beatInSection, int beatsPerBar) {
     return chords[std::max(index, 0)];
 }
 
-void EmitChords(PartSpec& p, const Section& s, double offsetBeats, int beatsPerBar, double beatSeconds) {
+void EmitChords(PartPlan& p, const Section& s, double offsetBeats, int beatsPerBar, double beatSeconds) {
     if (s.chords.empty())
         throw RecipeError(s.where + ": part \"" + p.name +
                           "\" plays chords, but this section has no \"chords\"");
@@ -382,7 +382,7 @@ float DrumVelocity(char c) {
 }
 
 // Plays a drum set from offsetBeats for `beats` (the pattern repeats), or once through when beats is 0.
-void EmitDrums(PartSpec& p, const std::string& set, double offsetBeats, double beats, double beatSeconds,
+void EmitDrums(PartPlan& p, const std::string& set, double offsetBeats, double beats, double beatSeconds,
                const std::string& where) {
     if (set == "none") return;
     auto it = p.drumSets.find(set);
@@ -406,7 +406,7 @@ void EmitDrums(PartSpec& p, const std::string& set, double offsetBeats, double b
     }
 }
 
-void ReadDrums(PartSpec& p, const RecipeReader& r, const InstrumentTable& instruments) {
+void ReadDrums(PartPlan& p, const RecipeReader& r, const InstrumentTable& instruments) {
     const json& drums = *r.Find("drums");
     if (!drums.is_object() || drums.empty())
         r.Fail("drums", "lanes of steps such as {\"kick\": \"x...x...\"}");
@@ -436,7 +436,7 @@ void ReadDrums(PartSpec& p, const RecipeReader& r, const InstrumentTable& instru
     for (const auto& [set, lanes] : p.drumSets) {
         for (const auto& [lane, _] : lanes) {
             if (p.lanes.count(lane)) continue;
-            PartSpec::Lane l;
+            PartPlan::Lane l;
             const std::string where = r.Where("kit." + lane);
             json desc = lane;
             if (kit && kit->contains(lane)) desc = (*kit)[lane];
@@ -481,14 +481,14 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
     // Parts.
     const json* partsJson = r.Find("parts");
     if (!partsJson || !partsJson->is_array() || partsJson->empty()) r.Fail("parts", "a list of parts");
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     std::set<std::string> lineNames;
     for (std::size_t i = 0; i < partsJson->size(); ++i) {
         const std::string where = "parts[" + std::to_string(i) + "]";
         RecipeReader pr((*partsJson)[i], where,
                         {"name", "instrument", "volume", "pan", "transpose", "octave", "line", "notes", "at",
                          "repeat", "chords", "steps", "drums", "kit", "legato", "velocity"});
-        PartSpec p;
+        PartPlan p;
         p.where = where;
         p.name = pr.String("name", "part" + std::to_string(i + 1));
         p.part.name = p.name;
@@ -597,7 +597,7 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
     for (const std::string& name : form) {
         const Section& s = sections.at(name);
         const double sectionBeats = s.bars * beatsPerBar;
-        for (PartSpec& p : parts) {
+        for (PartPlan& p : parts) {
             if (s.mute.count(p.name)) continue;
             if (p.kind == PartKind::Line) {
                 auto line = s.lines.find(p.line);
@@ -626,7 +626,7 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
         r.Fail("length", "the loop's length in beats (a loop without sections)");
 
     // Parts that are not tied to sections: their own notes, chords need sections, drums play through.
-    for (PartSpec& p : parts) {
+    for (PartPlan& p : parts) {
         if (p.kind == PartKind::Notes) {
             double lineBeats = 0;
             auto notes = ParseLine(p.notes, sectionsJson ? beatsPerBar : 0, p.transpose, p.where + ".notes",
@@ -648,7 +648,7 @@ SoundRecipe ParseSoundRecipe(const std::string& path, const json& recipe,
     }
 
     // Drum lanes become parts of their own (one instrument each), mixed with the drum part's settings.
-    for (PartSpec& p : parts) {
+    for (PartPlan& p : parts) {
         if (p.kind != PartKind::Drums) {
             out.parts.push_back(std::move(p.part));
             continue;
