@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioCheck.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -84,7 +86,10 @@ int main(int argc, char** argv) {
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
     engine::Keyboard keyboard;
+    // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
+    engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
+    engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
     game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
     if (std::string problem = game::Validate(launch); !problem.empty()) return Fail(problem);
 
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
     }
     ui.reset();
     window.reset();
+    engine::Audio::Close();
     SDL_Quit();
     return 0;
 }
