@@ -26,6 +26,7 @@
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
+#include "scenes/InformationContainer.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     } else if (o.headless) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
     }
+
+    // Analytics: a journal in the data folder (sending only when a setting names an address).
+    auto analytics = game::MakeAnalyticsClient();
 
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
