@@ -14,6 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "scenes/Game.h"
 
@@ -22,12 +24,6 @@ namespace {
 int Fail(const std::string& message) {
     std::cerr << "cupcake-skate: " << message << '\n';
     return 2;
-}
-
-void DrawPlaceholder(int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 }  // namespace
@@ -76,6 +72,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Cameras read their aspect ratio from the screen size before the first frame is drawn.
+    engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
+    std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+
     const std::string first = game::Prepare(launch);
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
 
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         ++frames;
         const bool lastFrame = o.frames && frames == *o.frames;
         if (window && (!o.headless || lastFrame)) {
-            DrawPlaceholder(window->Width(), window->Height());
+            renderer->Draw(engine, window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
 
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
-        DrawPlaceholder(window->Width(), window->Height());
+        renderer->Draw(engine, window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
     }
@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         game::DescribeRun(result);
         std::cout << result.dump() << std::endl;
     }
+    renderer.reset();
     window.reset();
     SDL_Quit();
     return 0;

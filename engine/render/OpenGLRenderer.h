@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Texture;
+
+// The OpenGL 3.3 core back end (through libepoxy): one lit, fogged, textured shader for meshes, the same
+// shader unlit for sprites. Meshes and textures are uploaded on first use and freed when they die.
+class OpenGLRenderer : public Renderer {
+public:
+    OpenGLRenderer();
+    ~OpenGLRenderer() override;
+    void Draw(Engine& engine, int width, int height) override;
+
+private:
+    void Upload(const Mesh& mesh);
+    unsigned Bind(const Texture* texture);
+    void DrawPass(const CameraPass& pass);
+    void DrawItem(const CameraPass& pass, const struct DrawItem& item);
+    void FreePending();
+
+    unsigned program_ = 0;
+    unsigned dynamicVao_ = 0, dynamicVbo_ = 0;
+    std::size_t dynamicCapacity_ = 0;
+    unsigned whiteTexture_ = 0;
+    struct Uniforms {
+        int model, viewProj, normal, color, tex, texOffset, texScale, lightDir, lightColor, ambient, emission, unlit,
+            fog, fogColor, fogRange, cameraPos;
+    } u_{};
+};
+
+}  // namespace engine
