@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "scenes/GalleryScene.h"
 
 namespace game {
 namespace {
@@ -11,6 +12,7 @@ constexpr const char* kStartScene = "LogoOnApplicationStart";
 void RegisterScenes() {
     // Scenes arrive with their features; until then the start-up scene is an empty stage.
     engine::SceneManager::Register(kStartScene, [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
+    engine::SceneManager::Register("Gallery", BuildGalleryScene);
 }
 
 std::string Validate(const LaunchOptions& options) {

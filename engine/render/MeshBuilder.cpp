@@ -141,7 +141,7 @@ PartSpec ParsePart(const nlohmann::json& j) {
     PartSpec p;
     p.shape = j.value("shape", "box");
     static const char* kShapes[] = {"box", "wedge", "sphere", "capsule", "cylinder", "cone",
-                                    "torus", "extrude", "star", "heart", "quad"};
+                                    "torus", "extrude", "star", "heart", "smile", "quad"};
     if (std::find(std::begin(kShapes), std::end(kShapes), p.shape) == std::end(kShapes))
         throw std::runtime_error("unknown shape '" + p.shape + "'");
     p.size = ParseVec3(j.contains("size") ? j["size"] : nlohmann::json(), glm::vec3(1.0f));
@@ -365,6 +365,20 @@ std::vector<glm::vec2> StarOutline(int points, float outer, float inner) {
     return out;
 }
 
+std::vector<glm::vec2> SmileOutline(int segments) {
+    // A crescent: the lower half of an ellipse, hollowed by a flatter one, within a unit box.
+    std::vector<glm::vec2> out;
+    for (int i = 0; i <= segments; ++i) {
+        const float t = kPi * i / segments;
+        out.emplace_back(-0.5f * std::cos(t), 0.5f - std::sin(t));
+    }
+    for (int i = segments - 1; i >= 1; --i) {
+        const float t = kPi * i / segments;
+        out.emplace_back(-0.42f * std::cos(t), 0.5f - 0.45f * std::sin(t));
+    }
+    return out;
+}
+
 std::vector<glm::vec2> HeartOutline(int segments) {
     std::vector<glm::vec2> out;
     for (int i = 0; i < segments; ++i) {
@@ -399,6 +413,8 @@ void AddPart(Mesh& mesh, const PartSpec& p) {
             outline = StarOutline(p.segments > 2 ? p.segments : 5, 0.5f, 0.21f);
         else if (s == "heart")
             outline = HeartOutline(28);
+        else if (s == "smile")
+            outline = SmileOutline(12);
         else
             outline = p.points;
         for (auto& pt : outline) pt *= glm::vec2(p.size.x, p.size.y);

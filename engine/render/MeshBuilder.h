@@ -22,6 +22,7 @@ namespace engine {
 //   extrude   `points` is an outline in x/y, extruded along z by size.z (size.x/size.y scale the outline)
 //   star      a five-pointed star outline, extruded: size = (diameter, diameter, depth)
 //   heart     a heart outline, extruded like the star
+//   smile     a crescent (a smiling mouth), extruded like the star
 struct PartSpec {
     std::string shape = "box";
     glm::vec3 size{1.0f};
@@ -64,6 +65,7 @@ void AddQuad(Mesh& mesh, const glm::mat4& m, glm::vec2 size, glm::vec4 color);
 
 std::vector<glm::vec2> StarOutline(int points, float outer, float inner);
 std::vector<glm::vec2> HeartOutline(int segments);
+std::vector<glm::vec2> SmileOutline(int segments);
 
 // Ready-made meshes for game code (a ramp, a rail, a ground block), centred like the parts above.
 std::shared_ptr<Mesh> Box(glm::vec3 size, glm::vec4 color = glm::vec4(1.0f));
