@@ -21,6 +21,7 @@ struct Material {
     bool unlit = false;
     bool transparent = false;  // drawn after opaque objects, far to near; also when color.a < 1
     bool additive = false;     // glowing effects: adds light instead of covering
+    bool doubleSided = false;  // draw the back faces too (flat cards seen from behind)
 
     bool IsTransparent() const { return transparent || additive || color.a < 0.999f; }
 

@@ -240,6 +240,8 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
 }
 
@@ -260,7 +262,10 @@ void OpenGLRenderer::DrawPass(const CameraPass& pass) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // models are seen from every side, and some parts are open shells
+    // Shapes are wound counter-clockwise seen from outside in the left-handed world; the view's flip of z
+    // makes that clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     for (const auto& item : pass.opaque) DrawItem(pass, item);
 
     glEnable(GL_BLEND);
@@ -281,6 +286,10 @@ void OpenGLRenderer::DrawItem(const CameraPass& pass, const engine::DrawItem& it
     glUniformMatrix3fv(u_.normal, 1, GL_FALSE, glm::value_ptr(normal));
     if (item.mesh) {
         const Material& m = *item.material;
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         const glm::vec4 color = m.color * item.tint;
         glUniform4fv(u_.color, 1, glm::value_ptr(color));
         glUniform2fv(u_.texOffset, 1, glm::value_ptr(m.mainTextureOffset));
@@ -294,6 +303,7 @@ void OpenGLRenderer::DrawItem(const CameraPass& pass, const engine::DrawItem& it
         triangles_ += item.mesh->TriangleCount();
         return;
     }
+    glDisable(GL_CULL_FACE);
     glUniform4f(u_.color, 1, 1, 1, 1);
     glUniform2f(u_.texOffset, 0, 0);
     glUniform2f(u_.texScale, 1, 1);

@@ -124,6 +124,7 @@ bool TextMesh::Prepare() {
     material_.mainTexture = texture;
     material_.unlit = true;
     material_.transparent = true;
+    material_.doubleSided = true;
     builtText_ = text;
     builtOutline_ = outlineColor;
     return true;
