@@ -77,6 +77,7 @@ struct Row {
     glm::vec3 turn{0.0f};
     float maxScale = 3.0f;
     bool sameScale = false;  // one scale for the whole row, so that sizes compare
+    float fill = 0.92f;      // of a cell's width a model may take (above 1, neighbours overlap a little)
 };
 
 void Lay(engine::Scene& scene, Transform* parent, const Row& row, int& index) {
@@ -95,7 +96,7 @@ void Lay(engine::Scene& scene, Transform* parent, const Row& row, int& index) {
         glm::vec3 lo, hi;
         Bounds(model, lo, hi);
         const glm::vec3 size = glm::max(hi - lo, glm::vec3(0.01f));
-        const float scale = std::min({row.maxScale, cell * 0.92f / size.x, row.cellHeight / size.y});
+        const float scale = std::min({row.maxScale, cell * row.fill / size.x, row.cellHeight / size.y});
         common = std::min(common, scale);
         models.push_back(model);
         model->transform().SetLocalScale(scale);
@@ -168,7 +169,7 @@ void BuildGalleryScene(engine::Scene& scene) {
         return first ? std::vector<std::string>(v.begin(), v.begin() + mid) : std::vector<std::string>(v.begin() + mid, v.end());
     };
     int index = 0;
-    Lay(scene, parent, {characters, 3.75f, 3.9f, 0.4f, glm::vec3(0), 3.0f, true}, index);
+    Lay(scene, parent, {characters, 3.75f, 4.6f, 0.4f, glm::vec3(0), 3.0f, true, 1.35f}, index);
     const glm::vec3 boardTurn{-38, 0, 0};  // deck towards the camera
     Lay(scene, parent, {half(boards, true), 1.65f, 1.0f, 0.3f, boardTurn}, index);
     Lay(scene, parent, {half(boards, false), -0.55f, 1.0f, 0.3f, boardTurn}, index);

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         }
         engine.Frame(dt);
         ++frames;
-        const bool lastFrame = o.frames && frames == *o.frames;
+        const bool lastFrame = o.frames ? frames == *o.frames : o.headless;  // headless without --frames: one frame
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
