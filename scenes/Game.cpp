@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/WidgetGalleryScene.h"
 
 namespace game {
 namespace {
@@ -13,6 +14,7 @@ void RegisterScenes() {
     // Scenes arrive with their features; until then the start-up scene is an empty stage.
     engine::SceneManager::Register(kStartScene, [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
+    engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
 }
 
 std::string Validate(const LaunchOptions& options) {

@@ -17,6 +17,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIRenderer.h"
+#include "engine/ui/UIRoot.h"
+#include "i18n/Lang.h"
 #include "scenes/Game.h"
 
 namespace {
@@ -33,9 +37,17 @@ int main(int argc, char** argv) {
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
     for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
-                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()},
-                                     {"--texts", !o.texts.empty()}}) {
+                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()}}) {
         if (used) return Fail(std::string(flag) + " is not available yet in this build");
+    }
+
+    if (!o.texts.empty()) {
+        engine::Log::SetQuiet(true);
+        Lang::Init();
+        auto table = Lang::TableAsJson(o.texts);
+        if (!table) return Fail("--texts: unknown language code '" + o.texts + "' (en, fr, de, es, ar)");
+        std::cout << *table << std::endl;
+        return 0;
     }
 
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
@@ -51,6 +63,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Time::Reset();
+    engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
     game::RegisterScenes();
     game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
@@ -70,6 +83,13 @@ int main(int argc, char** argv) {
         if (!window) {
             return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
         }
+        engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+    }
+    // The interface draws over the 3D scene with its own pipeline, and takes the window's pointer events.
+    std::unique_ptr<engine::ui::UIRenderer> ui;
+    if (window) {
+        ui = std::make_unique<engine::ui::UIRenderer>();
+        window->events.Add([](const SDL_Event& e) { engine::ui::UIInput::HandleEvent(e); });
     }
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
@@ -92,9 +112,10 @@ int main(int argc, char** argv) {
         }
         engine.Frame(dt);
         ++frames;
-        const bool lastFrame = o.frames ? frames == *o.frames : o.headless;  // headless without --frames: one frame
+        const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
+            ui->Draw(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -108,6 +129,7 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
         renderer->Draw(engine, window->Width(), window->Height());
+        ui->Draw(window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
     }
@@ -119,6 +141,7 @@ int main(int argc, char** argv) {
         game::DescribeRun(result);
         std::cout << result.dump() << std::endl;
     }
+    ui.reset();
     renderer.reset();
     window.reset();
     SDL_Quit();

@@ -29,12 +29,23 @@ Engine::~Engine() {
     // Tear down with the lifecycle callbacks, so components can let go of what they hold.
     inFrame_ = false;
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-        std::vector<GameObject*> roots = scene->RootObjects();
-        for (GameObject* go : roots) DestroyNow(go);
+        std::vector<Weak<GameObject>> roots;
+        for (GameObject* go : scene->RootObjects()) roots.emplace_back(go);
+        for (auto& w : roots)
+            if (GameObject* go = w.Get(); go && !go->destroyed_) DestroyNow(go);
     }
     tweens_.reset();
     current = nullptr;
 }
+
+// Lifecycle passes hold raw component pointers; destruction asked for inside one waits until it ends.
+struct Engine::DispatchGuard {
+    Engine& engine;
+    explicit DispatchGuard(Engine& e) : engine(e) { ++engine.dispatchDepth_; }
+    ~DispatchGuard() {
+        if (--engine.dispatchDepth_ == 0 && !engine.inFrame_) engine.ProcessDestroys();
+    }
+};
 
 Engine& Engine::Current() {
     assert(current && "no Engine: create one before using objects, scenes or routines");
@@ -51,7 +62,10 @@ void Engine::OnAttached(Component* c) {
         wakeQueue_.push_back(c);
         return;
     }
-    if (c->gameObject()->ActiveInHierarchy()) Wake(c);
+    if (c->gameObject()->ActiveInHierarchy()) {
+        DispatchGuard guard(*this);
+        Wake(c);
+    }
 }
 
 void Engine::Wake(Component* c) {
@@ -75,6 +89,7 @@ void Engine::Disable(Component* c) {
 
 void Engine::OnActivated(GameObject* root) {
     if (building_ > 0) return;  // the scene wakes everything once built
+    DispatchGuard guard(*this);
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) {
@@ -86,6 +101,7 @@ void Engine::OnActivated(GameObject* root) {
 }
 
 void Engine::OnDeactivated(GameObject* root) {
+    DispatchGuard guard(*this);
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) {
@@ -102,6 +118,7 @@ void Engine::OnDeactivated(GameObject* root) {
 
 void Engine::OnComponentEnabledChanged(Component* c) {
     if (building_ > 0 || !c->gameObject()->ActiveInHierarchy()) return;
+    DispatchGuard guard(*this);
     if (c->enabled_)
         Wake(c);
     else
@@ -212,7 +229,7 @@ void Engine::Destroy(GameObject* go, float delay) {
         delayedDestroy_.emplace_back(Time::timeAsDouble + delay, Weak<GameObject>(go));
         return;
     }
-    if (!inFrame_) {
+    if (!inFrame_ && dispatchDepth_ == 0) {
         DestroyNow(go);
         return;
     }
@@ -221,7 +238,7 @@ void Engine::Destroy(GameObject* go, float delay) {
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
-    if (!inFrame_) {
+    if (!inFrame_ && dispatchDepth_ == 0) {
         DestroyComponentNow(c);
         return;
     }
@@ -264,6 +281,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* root) {
+    DispatchGuard guard(*this);
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) go->destroyed_ = true;
@@ -328,11 +346,12 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     }
     op->progress = 0.1f;
     asyncLoads_.push_back(op);
-    // The load itself happens at the end of the next frame, so a loading screen gets one frame at least.
+    // The load happens at the end of the second frame after the request, so one frame with the loading
+    // screen is drawn at least.
     const int requestFrame = Time::frameCount;
     std::weak_ptr<AsyncOperation> weak = op;
     routines_.Start(nullptr, [](Engine* self, std::weak_ptr<AsyncOperation> w, int frame) -> Routine {
-        co_await WaitUntil([frame] { return Time::frameCount > frame; });
+        co_await WaitUntil([frame] { return Time::frameCount > frame + 1; });
         if (auto o = w.lock()) {
             if (!o->isDone) self->pendingLoad_ = o->sceneName;
         }
@@ -344,9 +363,10 @@ void Engine::PerformLoad(const std::string& name) {
     auto builder = builders_.find(name);
     if (builder == builders_.end()) return;
 
-    std::vector<GameObject*> roots = active_->RootObjects();
-    for (GameObject* go : roots)
-        if (!go->destroyed_) DestroyNow(go);
+    std::vector<Weak<GameObject>> roots;
+    for (GameObject* go : active_->RootObjects()) roots.emplace_back(go);
+    for (auto& w : roots)
+        if (GameObject* go = w.Get(); go && !go->destroyed_) DestroyNow(go);
     ProcessDestroys();
     tweens_->RemoveDeadTargets();
 
@@ -374,6 +394,7 @@ void Engine::PerformLoad(const std::string& name) {
 
 void Engine::EndBuilding() {
     if (--building_ > 0) return;
+    DispatchGuard guard(*this);
     std::vector<Component*> queue = std::exchange(wakeQueue_, {});
     for (Component* c : queue)
         if (!c->destroyed_ && c->gameObject()->ActiveInHierarchy()) Wake(c);

@@ -109,6 +109,8 @@ private:
     double stepAccumulator_ = 0.0;
     int stepsLastFrame_ = 0;
     bool inFrame_ = false;
+    struct DispatchGuard;
+    int dispatchDepth_ = 0;
     int building_ = 0;  // >0 while a scene builder runs: lifecycle waits until the scene is complete
     std::vector<Component*> wakeQueue_;
 };

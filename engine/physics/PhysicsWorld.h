@@ -31,15 +31,20 @@ public:
     // The world of the active scene, or null when it has none.
     static PhysicsWorld* Active();
 
-    // First hit along the ray within maxDistance (direction need not be normalised).
+    // Casts. The direction need not be normalised; distances are along it from the origin. A shape the cast
+    // starts in is not hit (the skater's ground ray from its capsule's centre does not see the capsule), nor
+    // are triggers unless asked for, nor `ignore`. Normals face the cast.
+    // First hit along the ray within maxDistance.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  TriggerQuery triggers = TriggerQuery::Ignore, const Collider* ignore = nullptr) const;
-    // Every hit, nearest first.
+    // Every collider along the ray (its nearest hit), nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        TriggerQuery triggers = TriggerQuery::Ignore) const;
+    // A sphere swept from origin: distance is how far its centre went, point where it touched.
     bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                     RaycastHit& hit, TriggerQuery triggers = TriggerQuery::Ignore,
                     const Collider* ignore = nullptr) const;
+    // Colliders the sphere overlaps, in creation order.
     std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
                                          TriggerQuery triggers = TriggerQuery::Collide) const;
 
@@ -57,6 +62,7 @@ private:
     friend class Collider;
     void Add(Collider* c);
     void Remove(Collider* c);
+    void Refresh(Collider* c);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -128,7 +128,10 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
 
         Data* cur = Get(h);
         if (!cur) continue;
-        const float p = cur->duration <= 0.0f ? 1.0f : std::min(cur->elapsed / cur->duration, 1.0f);
+        // A hair of tolerance, so a 0.2 s tween ends on the tenth 0.02 s frame despite float sums.
+        const float p = cur->duration <= 0.0f || cur->elapsed + 1e-5f >= cur->duration
+                            ? 1.0f
+                            : cur->elapsed / cur->duration;
         const bool backwards = cur->pingPongCycles != 0 && (cur->legsDone % 2 == 1);
         const float leg = backwards ? 1.0f - p : p;
         if (cur->apply) cur->apply(Evaluate(cur->ease, leg));

@@ -1,0 +1,342 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternals.h"
+
+namespace engine {
+namespace {
+
+// Far enough for any level; keeps Bullet's ray arithmetic finite when callers pass "infinity".
+constexpr float kMaxQueryDistance = 1e6f;
+
+PairKey KeyOf(const Collider& a, const Collider& b) {
+    const std::uint64_t x = a.Internals().serial, y = b.Internals().serial;
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+const Collider* ProxyCollider(const btBroadphaseProxy* proxy) {
+    return ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    TriggerQuery triggers;
+    const Collider* ignore;
+    ClosestRay(const btVector3& from, const btVector3& to, TriggerQuery t, const Collider* i)
+        : ClosestRayResultCallback(from, to), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(ProxyCollider(proxy), triggers, ignore);
+    }
+};
+
+struct EveryRay : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    float length;
+    TriggerQuery triggers;
+    std::map<std::uint64_t, RaycastHit> nearest;  // one hit per collider
+    EveryRay(const btVector3& f, const btVector3& t, float len, TriggerQuery q)
+        : from(f), to(t), length(len), triggers(q) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(ProxyCollider(proxy), triggers, nullptr);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = ColliderOf(r.m_collisionObject);
+        const float distance = r.m_hitFraction * length;
+        auto [it, fresh] = nearest.try_emplace(c->Internals().serial);
+        if (!fresh && it->second.distance <= distance) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 p;
+        p.setInterpolate3(from, to, r.m_hitFraction);
+        it->second.point = ToGlm(p);
+        it->second.normal = c->Internals().ExactNormal(ToGlm(p), glm::normalize(ToGlm(n)));
+        it->second.distance = distance;
+        it->second.collider = c;
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+};
+
+// Colliders the sphere overlaps at its start are skipped, as rays skip the shapes they start in.
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    TriggerQuery triggers;
+    const Collider* ignore;
+    ClosestSweep(const btVector3& from, const btVector3& to, TriggerQuery t, const Collider* i)
+        : ClosestConvexResultCallback(from, to), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(ProxyCollider(proxy), triggers, ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    bool found = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0.0f) found = true;
+        return 0;
+    }
+};
+
+struct Gather : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+bool Overlapping(btCollisionWorld& world, Collider& a, Collider& b) {
+    Overlaps cb;
+    world.contactPairTest(&a.Internals().object, &b.Internals().object, cb);
+    return cb.found;
+}
+
+using EventList = std::vector<std::pair<Weak<Collider>, Weak<Collider>>>;
+
+void Deliver(const EventList& events, bool enter) {
+    for (const auto& [first, second] : events) {
+        for (int side = 0; side < 2; ++side) {
+            const Weak<Collider>& self = side == 0 ? first : second;
+            const Weak<Collider>& other = side == 0 ? second : first;
+            if (!self || !other) break;
+            std::vector<Weak<Component>> receivers;
+            for (Component* c : self->gameObject()->GetComponents<Component>()) receivers.emplace_back(c);
+            for (const Weak<Component>& receiver : receivers) {
+                Component* c = receiver.Get();
+                Collider* o = other.Get();
+                if (!o) break;
+                if (!c) continue;
+                if (enter)
+                    c->OnTriggerEnter(*o);
+                else
+                    c->OnTriggerExit(*o);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- membership
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [serial, c] : impl_->colliders) {
+        impl_->world.removeCollisionObject(&c->Internals().object);
+        c->Internals().inWorld = false;
+        c->world_ = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Active() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->ActiveScene().GetSystem<PhysicsWorld>() : nullptr;
+}
+
+std::size_t PhysicsWorld::ColliderCount() const {
+    return impl_->colliders.size();
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    auto& ci = c->Internals();
+    if (ci.inWorld) return;
+    const ShapePose pose = ci.ComputePose(*c);
+    ci.BuildShape(*c, pose.scale);  // fields set while it was away take effect
+    ci.ApplyPose(pose);
+    impl_->world.addCollisionObject(&ci.object);
+    ci.inWorld = true;
+    ci.moved = false;
+    impl_->colliders[ci.serial] = c;
+    ++impl_->addedSinceRebalance;
+    if (ci.upright || !c->isStatic) impl_->movable.push_back(c);
+    if (!c->isTrigger) ++impl_->solidChanges;
+    c->world_ = this;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    auto& ci = c->Internals();
+    if (!ci.inWorld) return;
+    impl_->world.removeCollisionObject(&ci.object);
+    ci.inWorld = false;
+    c->world_ = nullptr;
+    impl_->colliders.erase(ci.serial);
+    auto& movable = impl_->movable;
+    movable.erase(std::remove(movable.begin(), movable.end(), c), movable.end());
+    // Leaving says nothing: pairs it was in are dropped without an exit.
+    for (std::set<PairKey>* pairs : {&impl_->touching, &impl_->swept})
+        std::erase_if(*pairs, [s = ci.serial](const PairKey& k) { return k.first == s || k.second == s; });
+}
+
+void PhysicsWorld::Refresh(Collider* c) {
+    auto& ci = c->Internals();
+    const ShapePose pose = ci.ComputePose(*c);
+    ci.BuildShape(*c, pose.scale);
+    if (!(pose == ci.pose)) ci.moved = true;
+    ci.ApplyPose(pose);
+    impl_->world.updateSingleAabb(&ci.object);
+    auto& movable = impl_->movable;
+    const bool listed = std::find(movable.begin(), movable.end(), c) != movable.end();
+    const bool checked = ci.upright || !c->isStatic;
+    if (checked && !listed) movable.push_back(c);
+    if (!checked && listed) movable.erase(std::remove(movable.begin(), movable.end(), c), movable.end());
+    if (!c->isTrigger) ++impl_->solidChanges;
+}
+
+bool PhysicsWorld::Impl::Sync(Collider& c) {
+    auto& ci = c.Internals();
+    const ShapePose pose = ci.ComputePose(c);
+    if (pose == ci.pose) return false;
+    if (pose.scale != ci.shapeScale) ci.BuildShape(c, pose.scale);
+    ci.ApplyPose(pose);
+    world.updateSingleAabb(&ci.object);
+    ci.moved = true;
+    if (!c.isTrigger) ++solidChanges;
+    return true;
+}
+
+void PhysicsWorld::SyncTransforms() const {
+    Impl& im = *impl_;
+    if (im.addedSinceRebalance > 0) {
+        // Leaves added one by one in level order make a lopsided tree; a few stray ones need no rebuild.
+        if (im.addedSinceRebalance >= 16) im.broadphase.optimize();
+        im.addedSinceRebalance = 0;
+    }
+    for (Collider* c : im.movable) im.Sync(*c);
+}
+
+// ---------------------------------------------------------------- trigger step
+
+void PhysicsWorld::PhysicsStep() {
+    Impl& im = *impl_;
+    SyncTransforms();
+
+    std::set<PairKey> now;
+    Gather near;
+    for (Collider* d : im.movable) {
+        if (!IsMoving(*d)) continue;
+        const auto& di = d->Internals();
+        btVector3 lo, hi;
+        di.shape->getAabb(di.object.getWorldTransform(), lo, hi);
+        near.found.clear();
+        im.broadphase.aabbTest(lo, hi, near);
+        for (btCollisionObject* o : near.found) {
+            Collider* c = ColliderOf(o);
+            if (!c || !Watched(*d, *c)) continue;
+            if (IsMoving(*c) && c->Internals().serial < di.serial) continue;  // met from its own side
+            if (Overlapping(im.world, *d, *c)) now.insert(KeyOf(*d, *c));
+        }
+    }
+    now.insert(im.swept.begin(), im.swept.end());
+    im.swept.clear();
+
+    EventList exits, enters;
+    auto handles = [&im](const PairKey& k) {
+        return std::pair<Weak<Collider>, Weak<Collider>>(im.colliders.at(k.first), im.colliders.at(k.second));
+    };
+    for (const PairKey& k : im.touching)
+        if (!now.count(k)) exits.push_back(handles(k));
+    for (const PairKey& k : now)
+        if (!im.touching.count(k)) enters.push_back(handles(k));
+    im.touching = std::move(now);
+
+    Deliver(exits, false);
+    Deliver(enters, true);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, TriggerQuery triggers, const Collider* ignore) const {
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return false;
+    SyncTransforms();
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * reach);
+    ClosestRay cb(from, to, triggers, ignore);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = ColliderOf(cb.m_collisionObject);
+    hit.point = ToGlm(cb.m_hitPointWorld);
+    hit.normal = hit.collider->Internals().ExactNormal(hit.point, glm::normalize(ToGlm(cb.m_hitNormalWorld)));
+    hit.distance = cb.m_closestHitFraction * reach;
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, TriggerQuery triggers) const {
+    std::vector<RaycastHit> hits;
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return hits;
+    SyncTransforms();
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * reach);
+    EveryRay cb(from, to, reach, triggers);
+    impl_->world.rayTest(from, to, cb);
+    for (auto& [serial, h] : cb.nearest) hits.push_back(h);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                              float maxDistance, RaycastHit& hit, TriggerQuery triggers,
+                              const Collider* ignore) const {
+    if (!(radius > 0.0f)) return Raycast(origin, direction, maxDistance, hit, triggers, ignore);
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return false;
+    SyncTransforms();
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const glm::vec3 end = origin + direction / len * reach;
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin)),
+        to(btQuaternion::getIdentity(), ToBt(end));
+    ClosestSweep cb(from.getOrigin(), to.getOrigin(), triggers, ignore);
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = ColliderOf(cb.m_hitCollisionObject);
+    hit.point = ToGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * reach;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                   TriggerQuery triggers) const {
+    SyncTransforms();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    struct Collect : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* probe;
+        TriggerQuery triggers;
+        std::map<std::uint64_t, Collider*> found;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return QueryAccepts(ProxyCollider(proxy), triggers, nullptr);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            if (cp.getDistance() > 0.0f) return 0;
+            const btCollisionObject* other =
+                a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+            if (Collider* c = ColliderOf(other)) found[c->Internals().serial] = c;
+            return 0;
+        }
+    } cb;
+    cb.probe = &probe;
+    cb.triggers = triggers;
+    impl_->world.contactTest(&probe, cb);
+    std::vector<Collider*> out;
+    for (auto& [serial, c] : cb.found) out.push_back(c);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/Font.h"
+
+namespace engine::ui {
+
+// The interface's pictures: every SVG in content/sprites/ is a sprite named after its file ("cupcake.svg" is
+// "cupcake"), its natural size in virtual units being the SVG's own width and height.
+// content/sprites/atlas.json may give a sprite a border (left, bottom, right, top), which stretches only its
+// middle when it is drawn larger (panels, buttons). Sizes are read at once; pixels are rendered into pages
+// only when something draws. An unknown name is logged once and drawn as a placeholder.
+class SpriteAtlas {
+public:
+    struct Entry {
+        std::string name;
+        std::string file;
+        glm::vec2 size{0.0f};    // natural size, virtual units
+        glm::vec4 border{0.0f};  // left, bottom, right, top, virtual units
+        int page = -1;
+        glm::vec4 uv{0.0f};  // u0, v0 (top), u1, v1 (bottom)
+    };
+
+    static SpriteAtlas& Instance();
+
+    bool Has(std::string_view name) const { return entries_.count(std::string(name)) > 0; }
+    // The sprite, or the placeholder (logging the unknown name once).
+    const Entry& Get(std::string_view name);
+    const Entry& Placeholder() const { return placeholder_; }
+    std::vector<std::string> Names() const;
+
+    // Renders every sprite into pages (once); returns false when some SVG could not be rendered.
+    bool Rasterize();
+    bool Rasterized() const { return rasterized_; }
+    const std::vector<ImagePage>& Pages() const { return packer_.Pages(); }
+
+    // Reloads the list from another folder (tests).
+    void Load(const std::string& folder);
+
+private:
+    SpriteAtlas();
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::vector<std::string> warned_;
+    Entry placeholder_;
+    PagePacker packer_{2048};
+    bool rasterized_ = false;
+};
+
+}  // namespace engine::ui

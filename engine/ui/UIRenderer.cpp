@@ -1,0 +1,261 @@
+#include "engine/ui/UIRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UIRoot.h"
+
+namespace engine::ui {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// Textures and colours are premultiplied, so fading and tinting never fringe.
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("UI: shader did not compile: ") + log);
+    }
+    return s;
+}
+
+struct Item {
+    Widget* widget;
+    int panelDepth, panelOrder, depth, order;
+};
+
+void Collect(GameObject& go, const Panel* panel, std::map<const Panel*, int>& panels, std::vector<Item>& out,
+             int& order) {
+    if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
+    if (const Panel* own = go.GetComponent<Panel>()) {
+        if (!own->IsEnabled()) return;
+        panel = own;
+        panels.emplace(own, static_cast<int>(panels.size()));
+    }
+    for (Widget* w : go.GetComponents<Widget>()) {
+        if (w == panel || !w->IsActiveAndEnabled()) continue;
+        out.push_back({w, panel ? panel->depth : 0, panel ? panels[panel] : 0, w->depth, order++});
+    }
+    for (Transform* child : go.transform().Children())
+        Collect(*child->gameObject(), panel, panels, out, order);
+}
+
+// The scissor rectangle of every clipping panel above the widget, intersected (pixels, top-left origin).
+bool ClipFor(const Widget& w, const UIRoot& root, glm::vec4& clip) {
+    bool any = false;
+    for (const Transform* t = w.transform().Parent(); t; t = t->Parent()) {
+        const Panel* panel = t->gameObject()->GetComponent<Panel>();
+        if (!panel || !panel->clipping) continue;
+        const glm::vec4 r = panel->ClipRect();
+        const glm::mat4 m = t->LocalToWorld();
+        glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+        for (glm::vec2 c :
+             {glm::vec2(r.x, r.y), glm::vec2(r.x, r.w), glm::vec2(r.z, r.w), glm::vec2(r.z, r.y)}) {
+            const glm::vec2 p = root.WorldToScreen(glm::vec3(m * glm::vec4(c, 0.0f, 1.0f)));
+            box = {std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y)};
+        }
+        clip = any ? glm::vec4(std::max(clip.x, box.x), std::max(clip.y, box.y), std::min(clip.z, box.z),
+                               std::min(clip.w, box.w))
+                   : box;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+void UIRenderer::Build(DrawList& out, bool rasterize) {
+    out.Clear();
+    if (rasterize) SpriteAtlas::Instance().Rasterize();
+    const std::vector<UIRoot*> roots = UIRoot::All();
+    for (std::size_t ri = 0; ri < roots.size(); ++ri) {
+        UIRoot& root = *roots[ri];
+        out.roots.push_back(root.ViewProjection());
+        std::vector<Item> items;
+        std::map<const Panel*, int> panels;
+        int order = 0;
+        Collect(*root.gameObject(), nullptr, panels, items, order);
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
+            if (a.panelOrder != b.panelOrder) return a.panelOrder < b.panelOrder;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.order < b.order;
+        });
+        for (const Item& item : items) {
+            Widget& w = *item.widget;
+            const float a = w.FinalAlpha();
+            if (a <= 0.002f) continue;
+            glm::vec4 clip(0.0f);
+            const bool clipped = ClipFor(w, root, clip);
+            if (clipped && (clip.z <= clip.x || clip.w <= clip.y)) continue;
+            out.Begin(&w, {}, static_cast<int>(ri), clipped, clip);
+            w.Fill(out, a, rasterize);
+        }
+    }
+}
+
+UIRenderer::UIRenderer() {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) Log::Error("UI: the interface shader did not link; nothing of the interface will show");
+    uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
+    uTexture_ = glGetUniformLocation(program_, "uTexture");
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+UIRenderer::~UIRenderer() {
+    for (auto* pages : {&spritePages_, &glyphPages_})
+        for (auto& [i, p] : *pages) glDeleteTextures(1, &p.texture);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps) {
+    if (version == page.version && texture) return;
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 page.rgba.data());
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    version = page.version;
+}
+
+unsigned UIRenderer::TextureFor(const TextureRef& ref) {
+    if (ref.kind == TextureRef::Kind::Sprite) {
+        const auto& pages = SpriteAtlas::Instance().Pages();
+        if (ref.page < 0 || ref.page >= static_cast<int>(pages.size())) return white_;
+        PageTexture& t = spritePages_[ref.page];
+        Upload(t.texture, t.version, pages[ref.page], true);
+        return t.texture;
+    }
+    if (ref.kind == TextureRef::Kind::Glyph) {
+        const auto& pages = Fonts::GlyphPages().Pages();
+        if (ref.page < 0 || ref.page >= static_cast<int>(pages.size())) return white_;
+        PageTexture& t = glyphPages_[ref.page];
+        Upload(t.texture, t.version, pages[ref.page], false);
+        return t.texture;
+    }
+    return white_;
+}
+
+void UIRenderer::Draw(int width, int height) {
+    UIRoot::SetScreenSize(width, height);
+    Build(list_, true);
+    drawCalls_ = 0;
+    if (list_.vertices.empty()) return;
+
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+                    blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored widgets (scale -1) turn their triangles round
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.vertices.size() * sizeof(UIVertex)),
+                 list_.vertices.data(), GL_STREAM_DRAW);
+    int root = -1;
+    for (const DrawBatch& b : list_.batches) {
+        if (b.root != root) {
+            root = b.root;
+            glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &list_.roots[root][0][0]);
+        }
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            const int x0 = static_cast<int>(std::floor(b.clip.x)), x1 = static_cast<int>(std::ceil(b.clip.z));
+            const int y0 = static_cast<int>(std::floor(b.clip.y)), y1 = static_cast<int>(std::ceil(b.clip.w));
+            glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine::ui

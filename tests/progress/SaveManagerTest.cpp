@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "i18n/Lang.h"
+#include "progress/AllUnlockableElements.h"
+#include "progress/PersonalisationInformation.h"
+#include "progress/SaveFile.h"
+#include "progress/SaveManager.h"
+
+using engine::DateTime;
+namespace fs = std::filesystem;
+
+namespace {
+
+const DateTime kStart = *DateTime::Parse("2025-01-31T10:15:00");
+
+// A fresh engine, data folder and "InformationContainer" for every case, built as start-up builds them.
+class SaveManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine_ = std::make_unique<engine::Engine>();
+        folder_ = fs::temp_directory_path() /
+                  ("cupcake-manager-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        engine::DataFolder::Set(folder_);
+        engine::DeviceClock::SetStart(kStart);
+        Lang::currentLang = "en";
+        engine::Log::SetQuiet(true);
+        engine::Log::SetCapture(true);
+        engine::Log::ClearCapture();
+        Make();
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        engine::DeviceClock::UseSystemClock();
+        engine::Log::SetCapture(false);
+        engine::Log::SetQuiet(false);
+        Lang::currentLang = "en";
+        fs::remove_all(folder_);
+    }
+
+    // The persistent object as a new program run makes it.
+    void Make() {
+        if (container_) engine_->DestroyImmediate(container_);
+        container_ = engine_->ActiveScene().CreateObject("InformationContainer");
+        engine_->DontDestroyOnLoad(container_);
+        info_ = container_->AddComponent<PersonalisationInformation>();
+        manager_ = container_->AddComponent<SaveManager>();
+        catalogue_ = container_->AddComponent<AllUnlockableElements>();
+        catalogue_->Init();
+        manager_->InitSave();
+    }
+
+    SaveData File() const {
+        const auto read = SaveFile::Read(SaveManager::SaveFilePath());
+        EXPECT_TRUE(read) << read.error;
+        return read.data.value_or(SaveData{});
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    fs::path folder_;
+    engine::GameObject* container_ = nullptr;
+    PersonalisationInformation* info_ = nullptr;
+    SaveManager* manager_ = nullptr;
+    AllUnlockableElements* catalogue_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SaveManagerTest, FreshInstallWritesEveryLevelAndTheDefaults) {
+    EXPECT_EQ(SaveManager::singleton, manager_);
+    EXPECT_NE(engine::Log::Captured().find("Number of levels initialised 35"), std::string::npos);
+    // Start-up: load (there is nothing), delete, save.
+    manager_->LoadGame();
+    manager_->DeleteSavedGame();
+    manager_->SaveGame();
+
+    const SaveData s = File();
+    ASSERT_EQ(s.levelObjectifs.size(), 35u);
+    for (const auto& [code, flags] : s.levelObjectifs) EXPECT_EQ(flags, std::vector<bool>(3, false)) << code;
+    EXPECT_EQ(s.personalHighScoreOftheLevel.size(), 36u);
+    EXPECT_EQ(s.personalTimeOftheLevel.size(), 36u);
+    EXPECT_EQ(s.giftParLevelCollected.size(), 36u);
+    EXPECT_EQ(s.maxLevelUnlocked, 1);
+    EXPECT_EQ(s._unlockedCharacters, std::vector<std::string>{"Rufus"});
+    EXPECT_EQ(s._unlockedSkates, std::vector<std::string>{"skate"});
+    EXPECT_EQ(s._unlockedHats, std::vector<std::string>{"No_hat"});
+    EXPECT_EQ(s._unlockedTricks, (std::vector<std::string>{"Kickflip", "PopShoveIt"}));
+    EXPECT_EQ(s.scriptActualInfoPlayerSelPath, std::optional<std::string>("Rufus"));
+    EXPECT_EQ(s.gameMode, std::optional<std::string>("hard"));
+    EXPECT_TRUE(s.modeAutoPush);
+    EXPECT_EQ(s.langSelected, std::optional<std::string>("en"));
+    EXPECT_EQ(s.minutesPourAd, kStart);
+    EXPECT_EQ(s.minutesPourAdItemHats, *DateTime::Parse("2025-01-31T09:45:00"));
+    EXPECT_EQ(s._minutesPourAdHearts, *DateTime::Parse("2025-01-31T10:00:00"));
+    EXPECT_EQ(s.CheckInvariants(), "");
+}
+
+TEST_F(SaveManagerTest, ProgressSurvivesARestart) {
+    manager_->_levelObjectifs["M1N1"] = {true, false, true};
+    manager_->_levelObjectifs["M3N07"] = {false, true, false};
+    manager_->_totalCupcakes = 777;
+    manager_->_maxLevelUnlocked = 9;
+    manager_->_lastLevelUnlockedStars = 8;
+    manager_->_personalHighScoreOftheLevel[5] = 5100;
+    manager_->_personalTimeOftheLevel[5] = 42;
+    manager_->_giftParLevelCollected[35] = true;
+    manager_->_gameMode = "easy";
+    manager_->_modeAutoPush = false;
+    manager_->_heartsCount = 4;
+    manager_->_askedToDownloadM4M5Once = true;
+    manager_->_savedVersion = "622";
+    manager_->_minutesPourAdHearts = *DateTime::Parse("2025-01-31T10:14:59.1234567");
+    info_->_playerSelectedPath = "Nessa";
+    info_->_hatSelectedPath = "Cap_hat";
+    info_->_enableMusic = false;
+    catalogue_->DoUnlockCheck();
+    info_->_listOfTricksSelected = {catalogue_->_listOfTricks[3], catalogue_->_listOfTricks[14]};
+    catalogue_->_unlockedCharacters.push_back("Nessa");
+    catalogue_->_unlockedHats.push_back("Cap_hat");
+    manager_->SaveGame();
+
+    Make();
+    EXPECT_EQ(manager_->_totalCupcakes, 0);
+    manager_->LoadGame();
+    EXPECT_EQ(manager_->_levelObjectifs["M1N1"], (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(manager_->_levelObjectifs["M3N07"], (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(manager_->_levelObjectifs["M1N2"], std::vector<bool>(3, false));
+    EXPECT_TRUE(manager_->_neverHavePlayedGame);  // the first level's first objective is met
+    EXPECT_EQ(manager_->_totalCupcakes, 777);
+    EXPECT_EQ(manager_->_maxLevelUnlocked, 9);
+    EXPECT_EQ(manager_->_lastLevelUnlockedStars, 8);
+    EXPECT_EQ(manager_->_personalHighScoreOftheLevel[5], 5100);
+    EXPECT_EQ(manager_->_personalTimeOftheLevel[5], 42);
+    EXPECT_TRUE(manager_->_giftParLevelCollected[35]);
+    EXPECT_EQ(manager_->_gameMode, "easy");
+    EXPECT_FALSE(manager_->_modeAutoPush);
+    EXPECT_EQ(manager_->_heartsCount, 4);
+    EXPECT_TRUE(manager_->_askedToDownloadM4M5Once);
+    EXPECT_EQ(manager_->_savedVersion, "622");
+    EXPECT_EQ(manager_->_minutesPourAdHearts.ticks, DateTime::Parse("2025-01-31T10:14:59.1234567")->ticks);
+    EXPECT_EQ(info_->_playerSelectedPath, "Nessa");
+    EXPECT_EQ(info_->_hatSelectedPath, "Cap_hat");
+    EXPECT_FALSE(info_->_enableMusic);
+    ASSERT_EQ(info_->_listOfTricksSelected.size(), 2u);
+    EXPECT_EQ(info_->_listOfTricksSelected[0]._trickName, "Superman");
+    EXPECT_EQ(info_->_listOfTricksSelected[1]._trickName, "Kickflip");
+    EXPECT_EQ(catalogue_->_unlockedCharacters, (std::vector<std::string>{"Rufus", "Nessa"}));
+    EXPECT_EQ(catalogue_->_unlockedHats, (std::vector<std::string>{"No_hat", "Cap_hat"}));
+}
+
+TEST_F(SaveManagerTest, LoadRulesForOddRecords) {
+    SaveData record = SaveData::NewGame(kStart, "en");
+    record._unlockedCharacters.clear();  // keeps the catalogue's defaults, even with other lists filled
+    record._unlockedHats = {"No_hat", "Cap_hat"};
+    record.maxLevelUnlocked = 0;
+    record.lastLevelUnlockedStars = 12;
+    record.gameMode = "";
+    ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), record));
+    manager_->LoadGame();
+    EXPECT_EQ(catalogue_->_unlockedCharacters, std::vector<std::string>{"Rufus"});
+    EXPECT_EQ(catalogue_->_unlockedHats, std::vector<std::string>{"No_hat"});
+    EXPECT_EQ(manager_->_maxLevelUnlocked, 1);
+    EXPECT_EQ(manager_->_lastLevelUnlockedStars, 1);
+    EXPECT_EQ(manager_->_gameMode, "hard");
+
+    // An unset mode reads as a new player's too; saving keeps every flag the manager holds.
+    record.gameMode.reset();
+    record.levelObjectifs[0].second = {true, true, true};
+    ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), record));
+    manager_->_gameMode = "easy";
+    manager_->LoadGame();
+    EXPECT_EQ(manager_->_gameMode, "hard");
+    manager_->_levelObjectifs["M1N1"] = {true, false, true};
+    manager_->_levelObjectifs["M1N3"][2] = true;
+    manager_->SaveGame();
+    EXPECT_EQ(File().levelObjectifs[0].second, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(File().levelObjectifs[2].second, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(SaveManagerTest, ASaveInAnotherLanguageSwitchesAndReloads) {
+    int builds = 0;
+    engine_->RegisterScene("LogoOnApplicationStart", [&](engine::Scene&) { ++builds; });
+    engine_->LoadScene("LogoOnApplicationStart");
+    ASSERT_EQ(builds, 1);
+    ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), SaveData::NewGame(kStart, "fr")));
+    manager_->LoadGame();
+    engine_->Frame(0.02);
+    EXPECT_EQ(Lang::currentLang, "fr");
+    EXPECT_EQ(builds, 2);
+
+    // A code that is not one of the five languages changes nothing.
+    ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), SaveData::NewGame(kStart, "xx")));
+    manager_->LoadGame();
+    engine_->Frame(0.02);
+    EXPECT_EQ(Lang::currentLang, "fr");
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(SaveManagerTest, AnUnloadableSaveIsKeptAsideAndTheGameStartsFresh) {
+    const fs::path file = SaveManager::SaveFilePath();
+    SaveData shortRecord = SaveData::NewGame(kStart, "en");
+    shortRecord.cupcakes = 999;
+    shortRecord.levelObjectifs.pop_back();  // no "M4N05"
+    for (const auto& bytes : {std::vector<std::uint8_t>{1, 2, 3}, SaveFile::Encode(shortRecord)}) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        manager_->LoadGame();
+        EXPECT_EQ(manager_->_totalCupcakes, 0);
+        EXPECT_FALSE(fs::exists(file));
+        const fs::path kept = folder_ / "Save.dat.unreadable-20250131-101500";
+        ASSERT_TRUE(fs::exists(kept));
+        EXPECT_EQ(fs::file_size(kept), bytes.size());
+        // The start-up sequence then writes a new player's save beside the kept one.
+        manager_->DeleteSavedGame();
+        manager_->SaveGame();
+        EXPECT_EQ(File().cupcakes, 0);
+        EXPECT_TRUE(fs::exists(kept));
+    }
+}
