@@ -33,7 +33,8 @@ GameObject* BuildLevel(engine::Engine& engine, GameObject** camera) {
     settings.fog = true;
     settings.fogColor = look->fogColor;
     engine.ActiveScene().CreateObject("Sun")->AddComponent<engine::Light>();
-    const char* buildings[] = {"City/Building", "City/Building_Blue", "City/Building_Yellow", "City/Building_Brick", "City/Shop"};
+    const char* buildings[] = {"City/Building", "City/Building_Blue", "City/Building_Yellow",
+                               "City/Building_Brick", "City/Shop"};
     for (int i = 0; i < 20; ++i) {
         const float x = i * 10.0f;
         place("City/Street", {x, 0, 0});
@@ -42,7 +43,8 @@ GameObject* BuildLevel(engine::Engine& engine, GameObject** camera) {
         place(i % 2 ? "City/Tree" : "City/StreetLamp", {x + 3, 0, 5});
     }
     for (int i = 0; i < 60; ++i) place("Props/Cupcake", {8.0f + i * 3.0f, 1.2f, 0});
-    for (int i = 0; i < 6; ++i) place("Props/Rail", {30.0f + i * 30, 1.3f, 0.95f})->transform().SetLocalScale({8, 1, 1});
+    for (int i = 0; i < 6; ++i)
+        place("Props/Rail", {30.0f + i * 30, 1.3f, 0.95f})->transform().SetLocalScale({8, 1, 1});
 
     GameObject* player = engine.ActiveScene().CreateObject("Player");
     player->transform().SetPosition({0, 1, 0});
@@ -50,7 +52,9 @@ GameObject* BuildLevel(engine::Engine& engine, GameObject** camera) {
     GameObject* root = engine.ActiveScene().CreateObject("root", player);
     root->transform().SetLocalPosition({-0.1f, -1.016f, 0});
     ModelLibrary::Instantiate("Characters/Rufus", &root->transform())->name = "Rufus_rig";
-    ModelLibrary::Instantiate("Skates/skate", &player->transform())->transform().SetLocalPosition({-0.1f, -1.0f, 0});
+    ModelLibrary::Instantiate("Skates/skate", &player->transform())
+        ->transform()
+        .SetLocalPosition({-0.1f, -1.0f, 0});
     GameObject* cam = engine.ActiveScene().CreateObject("Main Camera");
     cam->tag = "MainCamera";
     cam->transform().SetPosition({3, 2.8f, -9.5f});

@@ -26,7 +26,9 @@ using engine::Transform;
 constexpr float kHalfHeight = 9.0f;
 constexpr float kHalfWidth = 16.0f;
 
-std::string Leaf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string Leaf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 // Extent of everything a model draws, in its parent's space.
 void Bounds(GameObject* root, glm::vec3& lo, glm::vec3& hi) {
@@ -166,7 +168,8 @@ void BuildGalleryScene(engine::Scene& scene) {
 
     auto half = [](const std::vector<std::string>& v, bool first) {
         const std::size_t mid = (v.size() + 1) / 2;
-        return first ? std::vector<std::string>(v.begin(), v.begin() + mid) : std::vector<std::string>(v.begin() + mid, v.end());
+        return first ? std::vector<std::string>(v.begin(), v.begin() + mid)
+                     : std::vector<std::string>(v.begin() + mid, v.end());
     };
     int index = 0;
     Lay(scene, parent, {characters, 3.75f, 4.6f, 0.4f, glm::vec3(0), 3.0f, true, 1.35f}, index);

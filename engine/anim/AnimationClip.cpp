@@ -11,7 +11,8 @@ glm::vec3 AnimationClip::Sample(const std::vector<Key>& keys, float time, bool l
     if (keys.empty()) return fallback;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     auto prev = next - 1;
     const float span = next->time - prev->time;
     float f = span > 1e-6f ? (time - prev->time) / span : 1.0f;
@@ -39,7 +40,8 @@ AnimationClip AnimationClip::FromJson(const std::string& name, const nlohmann::j
                 out.push_back({k[0].get<float>() * clip.length,
                                {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
             }
-            std::stable_sort(out.begin(), out.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+            std::stable_sort(out.begin(), out.end(),
+                             [](const Key& a, const Key& b) { return a.time < b.time; });
         };
         read("rot", track.rotation);
         read("pos", track.position);

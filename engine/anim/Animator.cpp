@@ -34,9 +34,13 @@ bool Animator::SetController(const std::string& name) {
     return true;
 }
 
-void Animator::Awake() { EnsureStarted(); }
+void Animator::Awake() {
+    EnsureStarted();
+}
 
-void Animator::Update() { Advance(Time::deltaTime * speed); }
+void Animator::Update() {
+    Advance(Time::deltaTime * speed);
+}
 
 void Animator::Rebind() {
     bones_.clear();
@@ -62,7 +66,8 @@ void Animator::EnsureStarted() {
             trackBones_.assign(controller->clips.size(), {});
             for (std::size_t c = 0; c < controller->clips.size(); ++c)
                 for (const auto& track : controller->clips[c].tracks) {
-                    auto it = std::find_if(bones_.begin(), bones_.end(), [&](const Bone& b) { return b.name == track.bone; });
+                    auto it = std::find_if(bones_.begin(), bones_.end(),
+                                           [&](const Bone& b) { return b.name == track.bone; });
                     int index = static_cast<int>(it - bones_.begin());
                     if (it == bones_.end()) bones_.push_back({track.bone, nullptr, {}});
                     trackBones_[c].push_back(index);
@@ -91,7 +96,11 @@ float Animator::StateLength(int layer, int state) const {
 
 int Animator::ResolveLayer(const std::string& state, int layer) const {
     if (!controller) return -1;
-    if (layer >= 0) return layer < static_cast<int>(controller->layers.size()) && controller->layers[layer].Find(state) >= 0 ? layer : -1;
+    if (layer >= 0)
+        return layer < static_cast<int>(controller->layers.size()) &&
+                       controller->layers[layer].Find(state) >= 0
+                   ? layer
+                   : -1;
     for (std::size_t l = 0; l < controller->layers.size(); ++l)
         if (controller->layers[l].Find(state) >= 0) return static_cast<int>(l);
     return -1;
@@ -140,9 +149,15 @@ void Animator::StartFade(int l, int to, float seconds, float normalizedTime) {
 
 // ---------------------------------------------------------------- parameters
 
-void Animator::SetTrigger(const std::string& name) { SetBool(name, true); }
-void Animator::ResetTrigger(const std::string& name) { values_[name] = 0.0f; }
-bool Animator::IsTriggerSet(const std::string& name) const { return GetBool(name); }
+void Animator::SetTrigger(const std::string& name) {
+    SetBool(name, true);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    values_[name] = 0.0f;
+}
+bool Animator::IsTriggerSet(const std::string& name) const {
+    return GetBool(name);
+}
 
 void Animator::SetBool(const std::string& name, bool value) {
     if (controller && !controller->parameters.count(name))
@@ -153,17 +168,25 @@ bool Animator::GetBool(const std::string& name) const {
     auto it = values_.find(name);
     return it != values_.end() && it->second != 0.0f;
 }
-void Animator::SetFloat(const std::string& name, float value) { values_[name] = value; }
+void Animator::SetFloat(const std::string& name, float value) {
+    values_[name] = value;
+}
 float Animator::GetFloat(const std::string& name) const {
     auto it = values_.find(name);
     return it == values_.end() ? 0.0f : it->second;
 }
-void Animator::SetInteger(const std::string& name, int value) { values_[name] = static_cast<float>(value); }
-int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(name))); }
+void Animator::SetInteger(const std::string& name, int value) {
+    values_[name] = static_cast<float>(value);
+}
+int Animator::GetInteger(const std::string& name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
 
 // ---------------------------------------------------------------- queries
 
-bool Animator::IsInState(int layer, const std::string& state) const { return CurrentStateName(layer) == state; }
+bool Animator::IsInState(int layer, const std::string& state) const {
+    return CurrentStateName(layer) == state;
+}
 
 std::string Animator::CurrentStateName(int layer) const {
     if (!controller) return {};
@@ -173,7 +196,8 @@ std::string Animator::CurrentStateName(int layer) const {
 }
 
 std::string Animator::NextStateName(int layer) const {
-    if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].next < 0) return {};
+    if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].next < 0)
+        return {};
     return controller->layers[layer].states[layers_[layer].next].name;
 }
 
@@ -186,9 +210,13 @@ bool Animator::IsInTransition(int layer) const {
     return controller && layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[layer].next >= 0;
 }
 
-bool Animator::HasState(int layer, const std::string& state) const { return ResolveLayer(state, layer) >= 0; }
+bool Animator::HasState(int layer, const std::string& state) const {
+    return ResolveLayer(state, layer) >= 0;
+}
 
-int Animator::LayerCount() const { return controller ? static_cast<int>(controller->layers.size()) : 0; }
+int Animator::LayerCount() const {
+    return controller ? static_cast<int>(controller->layers.size()) : 0;
+}
 
 // ---------------------------------------------------------------- running
 
@@ -198,12 +226,24 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
         const float v = GetFloat(c.parameter);
         bool ok = false;
         switch (c.mode) {
-            case Mode::If: ok = v != 0.0f; break;
-            case Mode::IfNot: ok = v == 0.0f; break;
-            case Mode::Greater: ok = v > c.threshold; break;
-            case Mode::Less: ok = v < c.threshold; break;
-            case Mode::Equals: ok = v == c.threshold; break;
-            case Mode::NotEqual: ok = v != c.threshold; break;
+            case Mode::If:
+                ok = v != 0.0f;
+                break;
+            case Mode::IfNot:
+                ok = v == 0.0f;
+                break;
+            case Mode::Greater:
+                ok = v > c.threshold;
+                break;
+            case Mode::Less:
+                ok = v < c.threshold;
+                break;
+            case Mode::Equals:
+                ok = v == c.threshold;
+                break;
+            case Mode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -292,7 +332,8 @@ void Animator::Advance(float dt) {
     ApplyPose();
 }
 
-void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out, std::vector<bool>& touched) const {
+void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out,
+                          std::vector<bool>& touched) const {
     out.resize(bones_.size());
     for (std::size_t b = 0; b < bones_.size(); ++b) out[b] = bones_[b].rest;
     const auto& s = controller->layers[l].states[state];
@@ -308,10 +349,12 @@ void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out, 
         const Pose& rest = bones_[b].rest;
         Pose& p = out[b];
         if (!track.rotation.empty())
-            p.rotation = rest.rotation * Transform::FromEuler(AnimationClip::Sample(track.rotation, t, track.linear, {}));
+            p.rotation = rest.rotation *
+                         Transform::FromEuler(AnimationClip::Sample(track.rotation, t, track.linear, {}));
         if (!track.position.empty())
             p.position = rest.position + AnimationClip::Sample(track.position, t, track.linear, {});
-        if (!track.scale.empty()) p.scale = rest.scale * AnimationClip::Sample(track.scale, t, track.linear, glm::vec3(1));
+        if (!track.scale.empty())
+            p.scale = rest.scale * AnimationClip::Sample(track.scale, t, track.linear, glm::vec3(1));
         touched[b] = true;
     }
 }

@@ -77,8 +77,8 @@ private:
         float nextTime = 0.0f;
         float fade = 0.0f;  // seconds of the fade
         float fadeElapsed = 0.0f;
-        std::vector<Pose> from;  // pose the fade started from
-        std::vector<Pose> pose;  // last pose of this layer
+        std::vector<Pose> from;     // pose the fade started from
+        std::vector<Pose> pose;     // last pose of this layer
         std::vector<bool> touched;  // bones this layer animates
     };
 
@@ -87,7 +87,8 @@ private:
     bool ConditionsHold(const AnimatorController::Transition& t) const;
     void Consume(const AnimatorController::Transition& t);
     void StartFade(int layer, int to, float seconds, float normalizedTime);
-    void SamplePose(int layer, int state, float time, std::vector<Pose>& out, std::vector<bool>& touched) const;
+    void SamplePose(int layer, int state, float time, std::vector<Pose>& out,
+                    std::vector<bool>& touched) const;
     void ApplyPose();
     float StateLength(int layer, int state) const;
 

@@ -16,15 +16,18 @@ int AnimatorController::Layer::Find(const std::string& state) const {
     return -1;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std::string& name, const nlohmann::json& j) {
+std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std::string& name,
+                                                                       const nlohmann::json& j) {
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
     auto where = [&](const std::string& field) { return "controller '" + name + "', " + field; };
 
     if (j.contains("parameters")) {
         const auto& p = j["parameters"];
-        const std::pair<const char*, ParamType> kinds[] = {
-            {"triggers", ParamType::Trigger}, {"bools", ParamType::Bool}, {"floats", ParamType::Float}, {"ints", ParamType::Int}};
+        const std::pair<const char*, ParamType> kinds[] = {{"triggers", ParamType::Trigger},
+                                                           {"bools", ParamType::Bool},
+                                                           {"floats", ParamType::Float},
+                                                           {"ints", ParamType::Int}};
         for (const auto& [field, type] : kinds)
             if (p.contains(field))
                 for (const auto& n : p[field]) c->parameters[n.get<std::string>()] = type;
@@ -52,12 +55,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
             s.clip = it->second;
             s.speed = sj.value("speed", 1.0f);
             s.loop = sj.value("loop", c->clips[s.clip].loop);
-            if (layer.Find(s.name) >= 0) throw std::runtime_error(where("state '" + s.name + "'") + ": defined twice");
+            if (layer.Find(s.name) >= 0)
+                throw std::runtime_error(where("state '" + s.name + "'") + ": defined twice");
             layer.states.push_back(s);
         }
         const std::string def = lj.value("default", layer.states.empty() ? "" : layer.states[0].name);
         layer.defaultState = layer.Find(def);
-        if (layer.defaultState < 0) throw std::runtime_error(where("default") + ": no state named '" + def + "'");
+        if (layer.defaultState < 0)
+            throw std::runtime_error(where("default") + ": no state named '" + def + "'");
 
         if (lj.contains("transitions"))
             for (const auto& tj : lj["transitions"]) {
@@ -66,8 +71,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
                 const std::string to = tj.at("to").get<std::string>();
                 t.from = from == "*" ? -1 : layer.Find(from);
                 t.to = layer.Find(to);
-                if (from != "*" && t.from < 0) throw std::runtime_error(where("transition from '" + from + "'") + ": no such state");
-                if (t.to < 0) throw std::runtime_error(where("transition to '" + to + "'") + ": no such state");
+                if (from != "*" && t.from < 0)
+                    throw std::runtime_error(where("transition from '" + from + "'") + ": no such state");
+                if (t.to < 0)
+                    throw std::runtime_error(where("transition to '" + to + "'") + ": no such state");
                 t.duration = tj.value("duration", 0.1f);
                 t.canTransitionToSelf = tj.value("toSelf", true);
                 if (tj.contains("exitTime")) {
@@ -76,10 +83,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
                 }
                 auto addCondition = [&](const std::string& param, Condition::Mode mode, float threshold) {
                     if (!c->parameters.count(param))
-                        throw std::runtime_error(where("transition to '" + to + "'") + ": unknown parameter '" + param + "'");
+                        throw std::runtime_error(where("transition to '" + to + "'") +
+                                                 ": unknown parameter '" + param + "'");
                     t.conditions.push_back({param, mode, threshold});
                 };
-                if (tj.contains("trigger")) addCondition(tj["trigger"].get<std::string>(), Condition::Mode::If, 0);
+                if (tj.contains("trigger"))
+                    addCondition(tj["trigger"].get<std::string>(), Condition::Mode::If, 0);
                 if (tj.contains("conditions"))
                     for (const auto& cj : tj["conditions"]) {
                         static const std::map<std::string, Condition::Mode> modes = {
@@ -88,11 +97,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
                             {"equals", Condition::Mode::Equals},   {"notEqual", Condition::Mode::NotEqual}};
                         const std::string mode = cj.value("mode", "if");
                         auto m = modes.find(mode);
-                        if (m == modes.end()) throw std::runtime_error(where("condition") + ": unknown mode '" + mode + "'");
-                        addCondition(cj.at("parameter").get<std::string>(), m->second, cj.value("threshold", 0.0f));
+                        if (m == modes.end())
+                            throw std::runtime_error(where("condition") + ": unknown mode '" + mode + "'");
+                        addCondition(cj.at("parameter").get<std::string>(), m->second,
+                                     cj.value("threshold", 0.0f));
                     }
                 if (!t.hasExitTime && t.conditions.empty())
-                    throw std::runtime_error(where("transition to '" + to + "'") + ": needs a condition or an exit time");
+                    throw std::runtime_error(where("transition to '" + to + "'") +
+                                             ": needs a condition or an exit time");
                 layer.transitions.push_back(std::move(t));
             }
         c->layers.push_back(std::move(layer));
@@ -100,7 +112,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
     return c;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& name, std::string* error) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& name,
+                                                                   std::string* error) {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const auto path = ContentPath() / "anim" / (name + ".json");

@@ -54,9 +54,11 @@ public:
     std::vector<Layer> layers;
 
     // Reads a controller; errors name the field that is wrong.
-    static std::shared_ptr<const AnimatorController> FromJson(const std::string& name, const nlohmann::json& j);
+    static std::shared_ptr<const AnimatorController> FromJson(const std::string& name,
+                                                              const nlohmann::json& j);
     // A controller of content/anim/<name>.json, read once.
-    static std::shared_ptr<const AnimatorController> Load(const std::string& name, std::string* error = nullptr);
+    static std::shared_ptr<const AnimatorController> Load(const std::string& name,
+                                                          std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -41,7 +41,9 @@ Camera::~Camera() {
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<Camera*>& Camera::All() { return Registry(); }
+const std::vector<Camera*>& Camera::All() {
+    return Registry();
+}
 
 glm::mat4 Camera::ViewMatrix() const {
     // The world is left-handed (z into the screen); OpenGL's eye space looks down -z. Flipping z after
@@ -76,7 +78,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     // z is the distance along the camera's forward axis, not along the ray.
     const glm::vec3 forward = transform().Rotation() * glm::vec3(0, 0, 1);
     const float along = glm::dot(r.direction, forward);
-    const float t = (screen.z - glm::dot(r.origin - transform().Position(), forward)) / (along > 1e-6f ? along : 1e-6f);
+    const float t =
+        (screen.z - glm::dot(r.origin - transform().Position(), forward)) / (along > 1e-6f ? along : 1e-6f);
     return r.origin + r.direction * t;
 }
 

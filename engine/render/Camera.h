@@ -30,7 +30,7 @@ public:
     float orthographicSize = 5.0f;  // half the view's height in world units
     glm::vec4 backgroundColor{0.53f, 0.81f, 0.92f, 1.0f};
     ClearFlags clearFlags = ClearFlags::SolidColor;
-    float depth = 0.0f;         // cameras draw in increasing depth; the later ones over the earlier
+    float depth = 0.0f;          // cameras draw in increasing depth; the later ones over the earlier
     unsigned cullingMask = ~0u;  // bit n set: objects on layer n are drawn
     // Width over height of what the camera draws. Kept current by the renderer (and from Screen before the
     // first frame); screens read it to choose narrow layouts.

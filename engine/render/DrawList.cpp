@@ -89,9 +89,11 @@ void DrawList::Build(Engine& engine, int w, int h) {
         c->pixelWidth = w;
         c->pixelHeight = h;
         c->aspect = aspect;
-        if (c->gameObject() && InScenes(c, active, persistent) && c->IsActiveAndEnabled()) cameras.push_back(c);
+        if (c->gameObject() && InScenes(c, active, persistent) && c->IsActiveAndEnabled())
+            cameras.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     Corrections corrections;
     const float fraction = engine.StepFraction();
@@ -162,14 +164,15 @@ void DrawList::Build(Engine& engine, int w, int h) {
 
         for (TextMesh* text : TextMesh::All()) {
             if (!text->gameObject() || !cam->Draws(text->gameObject()->layer)) continue;
-            if (!InScenes(text, active, persistent) || !text->IsActiveAndEnabled() || !text->Prepare()) continue;
+            if (!InScenes(text, active, persistent) || !text->IsActiveAndEnabled() || !text->Prepare())
+                continue;
             const Transform& t = text->transform();
             glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
             if (text->billboard) {
                 const glm::vec3 pos(model[3]);
                 const glm::vec3 s = t.LossyScale();
-                model = glm::mat4(glm::vec4(right * s.x, 0), glm::vec4(up * s.y, 0), glm::vec4(forward * s.z, 0),
-                                  glm::vec4(pos, 1));
+                model = glm::mat4(glm::vec4(right * s.x, 0), glm::vec4(up * s.y, 0),
+                                  glm::vec4(forward * s.z, 0), glm::vec4(pos, 1));
             }
             const glm::vec3 centre(model[3]);
             if (!frustum.Sphere(centre, glm::length(text->QuadMesh()->BoundsMax()) * 2.0f)) continue;
@@ -184,7 +187,8 @@ void DrawList::Build(Engine& engine, int w, int h) {
         }
 
         for (ParticleSystem* ps : ParticleSystem::All()) {
-            if (ps->ParticleCount() == 0 || !ps->gameObject() || !cam->Draws(ps->gameObject()->layer)) continue;
+            if (ps->ParticleCount() == 0 || !ps->gameObject() || !cam->Draws(ps->gameObject()->layer))
+                continue;
             if (!InScenes(ps, active, persistent) || !ps->gameObject()->ActiveInHierarchy()) continue;
             const glm::mat4 world = ps->worldSpace ? glm::mat4(1.0f) : ps->transform().LocalToWorld();
             DrawItem item;
@@ -202,7 +206,8 @@ void DrawList::Build(Engine& engine, int w, int h) {
                 const float a = glm::radians(p.rotation);
                 const glm::vec3 rx = (right * std::cos(a) + up * std::sin(a)) * (size * 0.5f);
                 const glm::vec3 ry = (up * std::cos(a) - right * std::sin(a)) * (size * 0.5f);
-                const glm::vec3 corners[4] = {centre - rx - ry, centre + rx - ry, centre + rx + ry, centre - rx + ry};
+                const glm::vec3 corners[4] = {centre - rx - ry, centre + rx - ry, centre + rx + ry,
+                                              centre - rx + ry};
                 PushQuad(dynamicVertices, corners, color);
             }
             item.count = static_cast<std::uint32_t>(dynamicVertices.size()) - item.first;
@@ -215,8 +220,10 @@ void DrawList::Build(Engine& engine, int w, int h) {
             std::vector<std::pair<glm::vec3, float>> pts;  // position, age 0..1
             const float now = tr->Now();
             for (const auto& p : tr->Points())
-                pts.emplace_back(p.position, std::clamp((now - p.born) / std::max(tr->time, 1e-3f), 0.0f, 1.0f));
-            const glm::vec3 head = corrections.For(&tr->transform()) * glm::vec4(tr->transform().Position(), 1.0f);
+                pts.emplace_back(p.position,
+                                 std::clamp((now - p.born) / std::max(tr->time, 1e-3f), 0.0f, 1.0f));
+            const glm::vec3 head =
+                corrections.For(&tr->transform()) * glm::vec4(tr->transform().Position(), 1.0f);
             if (tr->emitting) pts.emplace_back(head, 0.0f);
             if (pts.size() < 2) continue;
             DrawItem item;
@@ -254,10 +261,11 @@ void DrawList::Build(Engine& engine, int w, int h) {
 
         std::sort(pass.opaque.begin(), pass.opaque.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-        std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            return a.depth > b.depth;
-        });
+        std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                         [](const DrawItem& a, const DrawItem& b) {
+                             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                             return a.depth > b.depth;
+                         });
         passes.push_back(std::move(pass));
     }
 }

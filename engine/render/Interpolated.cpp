@@ -27,7 +27,8 @@ glm::mat4 Blend(const glm::mat4& a, const glm::mat4& b, float t) {
     glm::vec3 sb, tb;
     glm::decompose(a, sa, ra, ta, skew, persp);
     glm::decompose(b, sb, rb, tb, skew, persp);
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::mix(ta, tb, t)) * glm::mat4_cast(glm::slerp(ra, rb, t));
+    const glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), glm::mix(ta, tb, t)) * glm::mat4_cast(glm::slerp(ra, rb, t));
     return glm::scale(m, glm::mix(sa, sb, t));
 }
 }  // namespace
@@ -41,7 +42,9 @@ Interpolated::~Interpolated() {
     if (auto it = std::find(all.begin(), all.end(), this); it != all.end()) all.erase(it);
 }
 
-const std::vector<Interpolated*>& Interpolated::All() { return Registry(); }
+const std::vector<Interpolated*>& Interpolated::All() {
+    return Registry();
+}
 
 void Interpolated::OnEnable() {
     recorded_ = false;
@@ -67,7 +70,7 @@ glm::mat4 Interpolated::Correction(float fraction) const {
     if (GameObject* target = follow.Get()) {
         const Interpolated* other = target->GetComponent<Interpolated>();
         return other && other != this && other->IsEnabled() && !other->follow ? other->Correction(fraction)
-                                                                               : glm::mat4(1.0f);
+                                                                              : glm::mat4(1.0f);
     }
     if (!recorded_) return glm::mat4(1.0f);
     const glm::mat4 now = transform().LocalToWorld();

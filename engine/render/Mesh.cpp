@@ -22,10 +22,14 @@ void ReleaseTexture(unsigned texture) {
     if (texture) Queue().textures.push_back(texture);
 }
 
-Pending TakePending() { return std::exchange(Queue(), {}); }
+Pending TakePending() {
+    return std::exchange(Queue(), {});
+}
 }  // namespace gpu
 
-Mesh::~Mesh() { gpu::ReleaseBuffers(gpu_.vao, gpu_.vbo, gpu_.ibo); }
+Mesh::~Mesh() {
+    gpu::ReleaseBuffers(gpu_.vao, gpu_.vbo, gpu_.ibo);
+}
 
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {

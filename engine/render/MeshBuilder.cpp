@@ -78,7 +78,7 @@ float SignedArea(const std::vector<glm::vec2>& poly) {
 bool PointInTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
     const float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -91,7 +91,8 @@ std::vector<std::array<int, 3>> Triangulate(const std::vector<glm::vec2>& poly) 
     while (idx.size() > 3 && guard++ < 10000) {
         bool clipped = false;
         for (std::size_t i = 0; i < idx.size(); ++i) {
-            const int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+            const int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i],
+                      ic = idx[(i + 1) % idx.size()];
             const glm::vec2 a = poly[ia], b = poly[ib], c = poly[ic];
             const float cr = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
             if (cr <= 1e-7f) continue;  // reflex corner
@@ -121,12 +122,14 @@ glm::vec4 ParseColor(const nlohmann::json& j) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if (!s.empty() && s[0] == '#') s = s.substr(1);
-        if (s.size() != 6 && s.size() != 8) throw std::runtime_error("colour '" + j.get<std::string>() + "': expected #rrggbb");
+        if (s.size() != 6 && s.size() != 8)
+            throw std::runtime_error("colour '" + j.get<std::string>() + "': expected #rrggbb");
         auto byte = [&](int i) { return std::stoi(s.substr(i * 2, 2), nullptr, 16) / 255.0f; };
         return {byte(0), byte(1), byte(2), s.size() == 8 ? byte(3) : 1.0f};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4))
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                j.size() == 4 ? j[3].get<float>() : 1.0f};
     throw std::runtime_error("colour: expected \"#rrggbb\" or [r, g, b], got " + j.dump());
 }
 
@@ -140,8 +143,8 @@ glm::vec3 ParseVec3(const nlohmann::json& j, glm::vec3 fallback) {
 PartSpec ParsePart(const nlohmann::json& j) {
     PartSpec p;
     p.shape = j.value("shape", "box");
-    static const char* kShapes[] = {"box", "wedge", "sphere", "capsule", "cylinder", "cone",
-                                    "torus", "extrude", "star", "heart", "smile", "quad"};
+    static const char* kShapes[] = {"box",   "wedge",   "sphere", "capsule", "cylinder", "cone",
+                                    "torus", "extrude", "star",   "heart",   "smile",    "quad"};
     if (std::find(std::begin(kShapes), std::end(kShapes), p.shape) == std::end(kShapes))
         throw std::runtime_error("unknown shape '" + p.shape + "'");
     p.size = ParseVec3(j.contains("size") ? j["size"] : nlohmann::json(), glm::vec3(1.0f));
@@ -155,7 +158,8 @@ PartSpec ParsePart(const nlohmann::json& j) {
     p.texture = j.value("texture", "");
     if (j.contains("textureScale")) {
         const auto& t = j["textureScale"];
-        p.textureScale = t.is_number() ? glm::vec2(t.get<float>()) : glm::vec2(t[0].get<float>(), t[1].get<float>());
+        p.textureScale =
+            t.is_number() ? glm::vec2(t.get<float>()) : glm::vec2(t[0].get<float>(), t[1].get<float>());
     }
     p.emission = j.value("emission", 0.0f);
     p.unlit = j.value("unlit", false);
@@ -163,7 +167,8 @@ PartSpec ParsePart(const nlohmann::json& j) {
     p.name = j.value("name", "");
     if (j.contains("points"))
         for (const auto& pt : j["points"]) p.points.emplace_back(pt[0].get<float>(), pt[1].get<float>());
-    if (p.shape == "extrude" && p.points.size() < 3) throw std::runtime_error("extrude: needs 3 points or more");
+    if (p.shape == "extrude" && p.points.size() < 3)
+        throw std::runtime_error("extrude: needs 3 points or more");
     return p;
 }
 
@@ -183,7 +188,8 @@ void AddBox(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color) {
     };
     for (const F& f : faces) {
         const glm::vec3 c = f.n * h, U = f.u * h, V = f.v * h;
-        e.Face({c - U - V, c + U - V, c + U + V, c - U + V}, f.n, {{0, 0}, {f.du, 0}, {f.du, f.dv}, {0, f.dv}});
+        e.Face({c - U - V, c + U - V, c + U + V, c - U + V}, f.n,
+               {{0, 0}, {f.du, 0}, {f.du, f.dv}, {0, f.dv}});
     }
 }
 
@@ -214,7 +220,8 @@ void AddSphere(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, int
     if (flat) {
         for (int i = 0; i < rings; ++i)
             for (int j = 0; j < seg; ++j) {
-                glm::vec3 p[4] = {point(i, j) * r, point(i + 1, j) * r, point(i + 1, j + 1) * r, point(i, j + 1) * r};
+                glm::vec3 p[4] = {point(i, j) * r, point(i + 1, j) * r, point(i + 1, j + 1) * r,
+                                  point(i, j + 1) * r};
                 glm::vec3 nrm = glm::normalize((p[0] + p[1] + p[2] + p[3]) / 4.0f);
                 e.Face({p[0], p[1], p[2], p[3]}, nrm, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             }
@@ -252,7 +259,8 @@ void AddCapsule(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, in
         for (int j = 0; j <= seg; ++j) {
             const float ph = 2.0f * kPi * static_cast<float>(j) / seg;
             const glm::vec3 nrm(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
-            e.Vert({nrm.x * rad.x, y, nrm.z * rad.y}, nrm, {static_cast<float>(j) / seg, 0.5f + y / (s.y + 1e-4f)});
+            e.Vert({nrm.x * rad.x, y, nrm.z * rad.y}, nrm,
+                   {static_cast<float>(j) / seg, 0.5f + y / (s.y + 1e-4f)});
         }
     }
     for (int i = 0; i + 1 < rows; ++i)
@@ -263,7 +271,8 @@ void AddCapsule(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, in
         }
 }
 
-void AddCylinder(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, int segments, float top, bool flat) {
+void AddCylinder(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, int segments, float top,
+                 bool flat) {
     Emitter e(mesh, m, color);
     const int seg = segments > 0 ? segments : 14;
     const glm::vec2 r0(s.x * 0.5f, s.z * 0.5f), r1 = r0 * top;
@@ -275,7 +284,8 @@ void AddCylinder(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, i
     const float slope = (r0.x - r1.x) / std::max(s.y, 1e-4f);
     for (int j = 0; j < seg; ++j) {
         const float ph0 = 2.0f * kPi * j / seg, ph1 = 2.0f * kPi * (j + 1) / seg;
-        const glm::vec3 a = ring(j, r0, -h), b = ring(j + 1, r0, -h), c = ring(j + 1, r1, h), d = ring(j, r1, h);
+        const glm::vec3 a = ring(j, r0, -h), b = ring(j + 1, r0, -h), c = ring(j + 1, r1, h),
+                        d = ring(j, r1, h);
         glm::vec3 n0 = glm::normalize(glm::vec3(std::cos(ph0), slope, std::sin(ph0)));
         glm::vec3 n1 = glm::normalize(glm::vec3(std::cos(ph1), slope, std::sin(ph1)));
         if (flat) n0 = n1 = glm::normalize(n0 + n1);
@@ -323,7 +333,8 @@ void AddTorus(Mesh& mesh, const glm::mat4& m, glm::vec3 s, glm::vec4 color, int 
         }
 }
 
-void AddExtrude(Mesh& mesh, const glm::mat4& m, const std::vector<glm::vec2>& outline, float depth, glm::vec4 color) {
+void AddExtrude(Mesh& mesh, const glm::mat4& m, const std::vector<glm::vec2>& outline, float depth,
+                glm::vec4 color) {
     if (outline.size() < 3) return;
     std::vector<glm::vec2> poly = outline;
     if (SignedArea(poly) < 0.0f) std::reverse(poly.begin(), poly.end());
@@ -384,7 +395,8 @@ std::vector<glm::vec2> HeartOutline(int segments) {
     for (int i = 0; i < segments; ++i) {
         const float t = 2.0f * kPi * i / segments;
         const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+        const float y =
+            13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
         out.emplace_back(x / 34.0f, (y + 2.5f) / 34.0f);
     }
     return out;

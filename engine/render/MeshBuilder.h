@@ -32,7 +32,7 @@ struct PartSpec {
     int segments = 0;          // 0: the shape's default
     float top = 1.0f;
     std::vector<glm::vec2> points;
-    bool flat = false;         // faceted normals on round shapes
+    bool flat = false;  // faceted normals on round shapes
     // Parts that need their own material (textures, glow, see-through) become separate objects.
     std::string texture;
     glm::vec2 textureScale{1.0f};

@@ -10,7 +10,9 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-MeshRenderer::MeshRenderer() { Registry().push_back(this); }
+MeshRenderer::MeshRenderer() {
+    Registry().push_back(this);
+}
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other), mesh(other.mesh), material(other.material), sortingOrder(other.sortingOrder) {
@@ -22,6 +24,8 @@ MeshRenderer::~MeshRenderer() {
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+    return Registry();
+}
 
 }  // namespace engine

@@ -76,7 +76,8 @@ void Finalize(Node& node) {
         child.material.color = color;
         child.material.mainTexture = p.texture.empty() ? nullptr : Texture::Named(p.texture);
         if (!p.texture.empty() && !child.material.mainTexture)
-            Log::Warning("models: unknown texture '" + p.texture + "' (known: checker, stripes, bricks, ...)");
+            Log::Warning("models: unknown texture '" + p.texture +
+                         "' (known: checker, stripes, bricks, ...)");
         child.material.mainTextureScale = p.textureScale;
         child.material.emission = p.emission;
         child.material.unlit = p.unlit;
@@ -140,12 +141,19 @@ struct Build {
 
 Build BuildOf(const std::string& kind) {
     Build b;
-    if (kind == "tall") b.leg = 1.22f, b.torso = 1.18f, b.head = 0.88f, b.arm = 1.18f, b.width = 1.0f;
-    else if (kind == "round") b.leg = 0.9f, b.width = 1.38f, b.limb = 1.2f, b.head = 0.95f, b.shoulders = 1.15f;
-    else if (kind == "small") b.leg = 0.82f, b.torso = 0.85f, b.width = 0.92f, b.head = 1.02f, b.arm = 0.85f;
-    else if (kind == "strong") b.leg = 1.08f, b.torso = 1.12f, b.width = 1.25f, b.limb = 1.4f, b.shoulders = 1.35f, b.head = 0.86f, b.arm = 1.1f;
-    else if (kind == "elder") b.leg = 0.95f, b.torso = 1.0f, b.width = 1.1f, b.head = 0.92f, b.stoop = 10.0f;
-    else if (kind == "adult") b.leg = 1.15f, b.torso = 1.12f, b.head = 0.9f, b.arm = 1.12f, b.width = 1.08f;
+    if (kind == "tall")
+        b.leg = 1.22f, b.torso = 1.18f, b.head = 0.88f, b.arm = 1.18f, b.width = 1.0f;
+    else if (kind == "round")
+        b.leg = 0.9f, b.width = 1.38f, b.limb = 1.2f, b.head = 0.95f, b.shoulders = 1.15f;
+    else if (kind == "small")
+        b.leg = 0.82f, b.torso = 0.85f, b.width = 0.92f, b.head = 1.02f, b.arm = 0.85f;
+    else if (kind == "strong")
+        b.leg = 1.08f, b.torso = 1.12f, b.width = 1.25f, b.limb = 1.4f, b.shoulders = 1.35f, b.head = 0.86f,
+        b.arm = 1.1f;
+    else if (kind == "elder")
+        b.leg = 0.95f, b.torso = 1.0f, b.width = 1.1f, b.head = 0.92f, b.stoop = 10.0f;
+    else if (kind == "adult")
+        b.leg = 1.15f, b.torso = 1.12f, b.head = 0.9f, b.arm = 1.12f, b.width = 1.08f;
     return b;
 }
 
@@ -154,13 +162,16 @@ void AddHair(Node& head, const std::string& style, glm::vec4 c, float hs) {
         head.parts.push_back(Part(shape, size * hs, c, at * hs, rot));
     };
     const glm::vec3 centre(0, 0.27f, 0);
-    auto cap = [&](float grow = 1.0f) { add("sphere", glm::vec3(0.6f, 0.44f, 0.58f) * grow, centre + glm::vec3(0, 0.11f, 0.04f)); };
+    auto cap = [&](float grow = 1.0f) {
+        add("sphere", glm::vec3(0.6f, 0.44f, 0.58f) * grow, centre + glm::vec3(0, 0.11f, 0.04f));
+    };
     if (style == "none" || style == "bald") return;
     if (style == "spiky") {
         cap();
-        const glm::vec3 spikes[] = {{0, 0.56f, 0.0f}, {-0.15f, 0.52f, 0.02f}, {0.15f, 0.52f, 0.02f},
-                                    {-0.08f, 0.5f, 0.18f}, {0.09f, 0.5f, 0.18f}, {0.0f, 0.5f, -0.14f}};
-        const glm::vec3 tilt[] = {{0, 0, 0}, {0, 0, 28}, {0, 0, -28}, {-30, 0, 15}, {-30, 0, -15}, {25, 0, 0}};
+        const glm::vec3 spikes[] = {{0, 0.56f, 0.0f},      {-0.15f, 0.52f, 0.02f}, {0.15f, 0.52f, 0.02f},
+                                    {-0.08f, 0.5f, 0.18f}, {0.09f, 0.5f, 0.18f},   {0.0f, 0.5f, -0.14f}};
+        const glm::vec3 tilt[] = {{0, 0, 0},    {0, 0, 28},    {0, 0, -28},
+                                  {-30, 0, 15}, {-30, 0, -15}, {25, 0, 0}};
         for (int i = 0; i < 6; ++i) add("cone", {0.14f, 0.22f, 0.14f}, spikes[i], tilt[i]);
     } else if (style == "bob") {
         add("sphere", {0.66f, 0.5f, 0.62f}, centre + glm::vec3(0, 0.08f, 0.05f));
@@ -194,11 +205,15 @@ void AddHair(Node& head, const std::string& style, glm::vec4 c, float hs) {
         cap();
         for (int i = 0; i < 8; ++i) {
             const float a = i * 0.785f;
-            add("sphere", {0.16f, 0.16f, 0.16f}, centre + glm::vec3(std::cos(a) * 0.24f, 0.24f + 0.05f * std::sin(a * 2), std::sin(a) * 0.22f + 0.04f));
+            add("sphere", {0.16f, 0.16f, 0.16f},
+                centre + glm::vec3(std::cos(a) * 0.24f, 0.24f + 0.05f * std::sin(a * 2),
+                                   std::sin(a) * 0.22f + 0.04f));
         }
     } else if (style == "mohawk") {
         add("sphere", {0.58f, 0.38f, 0.56f}, centre + glm::vec3(0, 0.08f, 0.03f));
-        for (int i = 0; i < 5; ++i) add("box", {0.08f, 0.2f, 0.1f}, centre + glm::vec3(0, 0.34f - 0.02f * std::abs(i - 2), -0.18f + i * 0.1f));
+        for (int i = 0; i < 5; ++i)
+            add("box", {0.08f, 0.2f, 0.1f},
+                centre + glm::vec3(0, 0.34f - 0.02f * std::abs(i - 2), -0.18f + i * 0.1f));
     } else if (style == "buzz") {
         add("sphere", {0.58f, 0.42f, 0.56f}, centre + glm::vec3(0, 0.09f, 0.02f));
     } else if (style == "slick") {
@@ -209,7 +224,9 @@ void AddHair(Node& head, const std::string& style, glm::vec4 c, float hs) {
         add("sphere", {0.14f, 0.22f, 0.32f}, centre + glm::vec3(0.27f, -0.01f, 0.06f));
         add("sphere", {0.5f, 0.24f, 0.2f}, centre + glm::vec3(0, -0.02f, 0.22f));
     } else {
-        throw std::runtime_error("hair style '" + style + "' (known: spiky, bob, long, ponytail, pigtails, braids, bun, afro, curly, mohawk, buzz, slick, sides, none)");
+        throw std::runtime_error("hair style '" + style +
+                                 "' (known: spiky, bob, long, ponytail, pigtails, braids, bun, afro, curly, "
+                                 "mohawk, buzz, slick, sides, none)");
     }
 }
 
@@ -228,8 +245,8 @@ Node BuildCharacter(const std::string& name, const json& j) {
     const glm::vec4 cheeks = Color(j, "cheeks", ParseColor("#ff8fa3"));
     const glm::vec4 white(1.0f);
     const bool dress = topStyle == "dress";
-    const bool longSleeves = topStyle == "long" || topStyle == "hoodie" || topStyle == "jacket" || topStyle == "suit" ||
-                             top.value("longSleeves", false);
+    const bool longSleeves = topStyle == "long" || topStyle == "hoodie" || topStyle == "jacket" ||
+                             topStyle == "suit" || top.value("longSleeves", false);
     const bool sleeveless = topStyle == "tank" || (topStyle == "overalls" && !top.value("sleeves", true));
     const glm::vec4 sleeve = Color(top, "sleeve", topColor);
     const glm::vec4 legColor = bottomStyle == "pants" ? bottomColor : Color(bottom, "socks", skin);
@@ -243,40 +260,54 @@ Node BuildCharacter(const std::string& name, const json& j) {
     const float hipY = 0.14f + foot + shin + thigh + 0.02f;
     const float w = b.width, l = b.limb;
     Node& hips = rig.Child("HIPS", {0, hipY, 0});
-    hips.parts.push_back(Part("sphere", {0.4f * w, 0.26f, 0.3f * w}, dress ? topColor : bottomColor, {0, 0.02f, 0}));
+    hips.parts.push_back(
+        Part("sphere", {0.4f * w, 0.26f, 0.3f * w}, dress ? topColor : bottomColor, {0, 0.02f, 0}));
     Node& spine1 = hips.Child("Spine_01", {0, 0.1f * b.torso, 0});
     spine1.rotation = {b.stoop * 0.4f, 0, 0};
-    spine1.parts.push_back(Part("sphere", {0.42f * w, 0.34f * b.torso, 0.31f * w}, topStyle == "overalls" ? bottomColor : topColor, {0, 0.08f * b.torso, 0}));
+    spine1.parts.push_back(Part("sphere", {0.42f * w, 0.34f * b.torso, 0.31f * w},
+                                topStyle == "overalls" ? bottomColor : topColor, {0, 0.08f * b.torso, 0}));
     Node& spine2 = spine1.Child("Spine_02", {0, 0.16f * b.torso, 0});
     spine2.rotation = {b.stoop, 0, 0};
-    spine2.parts.push_back(Part("sphere", {0.46f * w * b.shoulders, 0.34f * b.torso, 0.32f * w}, topColor, {0, 0.1f * b.torso, 0}));
+    spine2.parts.push_back(Part("sphere", {0.46f * w * b.shoulders, 0.34f * b.torso, 0.32f * w}, topColor,
+                                {0, 0.1f * b.torso, 0}));
     if (topStyle == "overalls") {
         spine2.parts.push_back(Part("box", {0.26f * w, 0.2f, 0.06f}, bottomColor, {0, 0.06f, -0.14f * w}));
-        spine2.parts.push_back(Part("box", {0.05f, 0.26f, 0.05f}, bottomColor, {-0.1f * w, 0.14f, -0.13f * w}, {12, 0, 0}));
-        spine2.parts.push_back(Part("box", {0.05f, 0.26f, 0.05f}, bottomColor, {0.1f * w, 0.14f, -0.13f * w}, {12, 0, 0}));
+        spine2.parts.push_back(
+            Part("box", {0.05f, 0.26f, 0.05f}, bottomColor, {-0.1f * w, 0.14f, -0.13f * w}, {12, 0, 0}));
+        spine2.parts.push_back(
+            Part("box", {0.05f, 0.26f, 0.05f}, bottomColor, {0.1f * w, 0.14f, -0.13f * w}, {12, 0, 0}));
     }
     if (topStyle == "jacket" || topStyle == "suit") {
         const glm::vec4 inner = Color(top, "inner", white);
-        spine2.parts.push_back(Part("box", {0.12f * w, 0.3f * b.torso, 0.04f}, inner, {0, 0.1f * b.torso, -0.15f * w}));
-        spine1.parts.push_back(Part("box", {0.1f * w, 0.2f * b.torso, 0.04f}, inner, {0, 0.1f * b.torso, -0.15f * w}));
+        spine2.parts.push_back(
+            Part("box", {0.12f * w, 0.3f * b.torso, 0.04f}, inner, {0, 0.1f * b.torso, -0.15f * w}));
+        spine1.parts.push_back(
+            Part("box", {0.1f * w, 0.2f * b.torso, 0.04f}, inner, {0, 0.1f * b.torso, -0.15f * w}));
         if (topStyle == "suit")
-            spine2.parts.push_back(Part("box", {0.05f, 0.22f, 0.03f}, Color(top, "tie", ParseColor("#d93b3b")), {0, 0.1f, -0.175f * w}));
+            spine2.parts.push_back(Part("box", {0.05f, 0.22f, 0.03f},
+                                        Color(top, "tie", ParseColor("#d93b3b")), {0, 0.1f, -0.175f * w}));
     }
     if (topStyle == "hoodie") {
-        spine2.parts.push_back(Part("torus", {0.36f, 0.1f, 0.3f}, Color(top, "hood", topColor), {0, 0.28f * b.torso, 0.05f}, {20, 0, 0}));
-        spine1.parts.push_back(Part("box", {0.24f * w, 0.1f, 0.04f}, Color(top, "pocket", topColor * 0.85f), {0, 0.05f, -0.15f * w}));
+        spine2.parts.push_back(Part("torus", {0.36f, 0.1f, 0.3f}, Color(top, "hood", topColor),
+                                    {0, 0.28f * b.torso, 0.05f}, {20, 0, 0}));
+        spine1.parts.push_back(Part("box", {0.24f * w, 0.1f, 0.04f}, Color(top, "pocket", topColor * 0.85f),
+                                    {0, 0.05f, -0.15f * w}));
     }
     if (top.contains("stripe"))
-        spine2.parts.push_back(Part("cylinder", {0.47f * w * b.shoulders, 0.06f, 0.33f * w}, ParseColor(top["stripe"]), {0, 0.08f * b.torso, 0}));
+        spine2.parts.push_back(Part("cylinder", {0.47f * w * b.shoulders, 0.06f, 0.33f * w},
+                                    ParseColor(top["stripe"]), {0, 0.08f * b.torso, 0}));
     if (top.contains("emblem")) {
         const json& e = top["emblem"];
-        spine2.parts.push_back(Part(e.value("shape", "star"), {0.13f, 0.13f, 0.04f}, Color(e, "color", white), {0, 0.1f * b.torso, -0.16f * w}));
+        spine2.parts.push_back(Part(e.value("shape", "star"), {0.13f, 0.13f, 0.04f}, Color(e, "color", white),
+                                    {0, 0.1f * b.torso, -0.16f * w}));
     }
     if (dress) {
-        spine1.parts.push_back(Part("cylinder", {0.56f * w, 0.4f, 0.46f * w}, topColor, {0, -0.2f, 0}, {0, 0, 0}));
+        spine1.parts.push_back(
+            Part("cylinder", {0.56f * w, 0.4f, 0.46f * w}, topColor, {0, -0.2f, 0}, {0, 0, 0}));
         spine1.parts.back().top = 0.62f;
         if (top.contains("hem"))
-            spine1.parts.push_back(Part("cylinder", {0.57f * w, 0.05f, 0.47f * w}, ParseColor(top["hem"]), {0, -0.38f, 0}));
+            spine1.parts.push_back(
+                Part("cylinder", {0.57f * w, 0.05f, 0.47f * w}, ParseColor(top["hem"]), {0, -0.38f, 0}));
     }
     if (bottomStyle == "skirt") {
         hips.parts.push_back(Part("cylinder", {0.54f * w, 0.26f, 0.44f * w}, bottomColor, {0, -0.06f, 0}));
@@ -285,7 +316,8 @@ Node BuildCharacter(const std::string& name, const json& j) {
 
     Node& neck = spine2.Child("Neck", {0, 0.2f * b.torso, 0});
     neck.parts.push_back(Part("cylinder", {0.14f, 0.1f, 0.14f}, skin, {0, 0.02f, 0}));
-    if (j.contains("collar")) neck.parts.push_back(Part("torus", {0.24f, 0.06f, 0.24f}, ParseColor(j["collar"]), {0, -0.01f, 0}));
+    if (j.contains("collar"))
+        neck.parts.push_back(Part("torus", {0.24f, 0.06f, 0.24f}, ParseColor(j["collar"]), {0, -0.01f, 0}));
     Node& head = neck.Child("Head", {0, 0.06f, 0});
     head.rotation = {-b.stoop * 0.6f, 0, 0};
     const float hs = b.head;
@@ -297,8 +329,10 @@ Node BuildCharacter(const std::string& name, const json& j) {
     head.parts.push_back(Part("sphere", H({0.035f, 0.035f, 0.02f}), white, H({0.12f, 0.33f, -0.27f})));
     head.parts.push_back(Part("sphere", H({0.09f, 0.05f, 0.03f}), cheeks, H({-0.18f, 0.2f, -0.22f})));
     head.parts.push_back(Part("sphere", H({0.09f, 0.05f, 0.03f}), cheeks, H({0.18f, 0.2f, -0.22f})));
-    head.parts.push_back(Part("sphere", H({0.055f, 0.05f, 0.05f}), skin * glm::vec4(0.93f, 0.85f, 0.82f, 1), H({0, 0.235f, -0.27f})));
-    head.parts.push_back(Part("smile", H({0.15f, 0.09f, 0.04f}), Color(j, "mouth", ParseColor("#9b2f3f")), H({0, 0.19f, -0.245f}), {-12, 0, 0}));
+    head.parts.push_back(Part("sphere", H({0.055f, 0.05f, 0.05f}), skin * glm::vec4(0.93f, 0.85f, 0.82f, 1),
+                              H({0, 0.235f, -0.27f})));
+    head.parts.push_back(Part("smile", H({0.15f, 0.09f, 0.04f}), Color(j, "mouth", ParseColor("#9b2f3f")),
+                              H({0, 0.19f, -0.245f}), {-12, 0, 0}));
     head.parts.push_back(Part("sphere", H({0.07f, 0.12f, 0.07f}), skin, H({-0.28f, 0.26f, 0})));
     head.parts.push_back(Part("sphere", H({0.07f, 0.12f, 0.07f}), skin, H({0.28f, 0.26f, 0})));
     if (j.contains("brows")) {
@@ -319,21 +353,28 @@ Node BuildCharacter(const std::string& name, const json& j) {
         shoulder.parts.push_back(Part("sphere", glm::vec3(0.14f * l), sleeveless ? skin : sleeve));
         Node& arm = shoulder.Child("Arm" + suffix, {s * 0.03f, -0.02f, 0});
         arm.rotation = {0, 0, s * 8.0f};
-        arm.parts.push_back(Part("capsule", {0.12f * l, 0.26f * b.arm, 0.12f * l}, sleeveless ? skin : sleeve, {0, -0.11f * b.arm, 0}));
+        arm.parts.push_back(Part("capsule", {0.12f * l, 0.26f * b.arm, 0.12f * l}, sleeveless ? skin : sleeve,
+                                 {0, -0.11f * b.arm, 0}));
         Node& fore = arm.Child("Forearm" + suffix, {0, -0.22f * b.arm, 0});
-        fore.parts.push_back(Part("capsule", {0.11f * l, 0.24f * b.arm, 0.11f * l}, longSleeves ? sleeve : skin, {0, -0.1f * b.arm, 0}));
+        fore.parts.push_back(Part("capsule", {0.11f * l, 0.24f * b.arm, 0.11f * l},
+                                  longSleeves ? sleeve : skin, {0, -0.1f * b.arm, 0}));
         if (longSleeves && top.contains("cuff"))
-            fore.parts.push_back(Part("cylinder", {0.125f * l, 0.04f, 0.125f * l}, ParseColor(top["cuff"]), {0, -0.19f * b.arm, 0}));
+            fore.parts.push_back(Part("cylinder", {0.125f * l, 0.04f, 0.125f * l}, ParseColor(top["cuff"]),
+                                      {0, -0.19f * b.arm, 0}));
         Node& hand = fore.Child("Hand" + suffix, {0, -0.21f * b.arm, 0});
-        hand.parts.push_back(Part("sphere", {0.13f * l, 0.13f * l, 0.12f * l}, Color(j, "gloves", skin), {0, -0.04f, 0}));
+        hand.parts.push_back(
+            Part("sphere", {0.13f * l, 0.13f * l, 0.12f * l}, Color(j, "gloves", skin), {0, -0.04f, 0}));
 
         Node& up = hips.Child("UpLeg" + suffix, {s * 0.11f * w, -0.02f, 0});
         const bool shortThigh = bottomStyle == "skirt" || dress;
-        up.parts.push_back(Part("capsule", {0.15f * l, thigh + 0.06f, 0.15f * l}, shortThigh ? legColor : bottomColor, {0, -thigh * 0.5f, 0}));
+        up.parts.push_back(Part("capsule", {0.15f * l, thigh + 0.06f, 0.15f * l},
+                                shortThigh ? legColor : bottomColor, {0, -thigh * 0.5f, 0}));
         Node& leg = up.Child("Leg" + suffix, {0, -thigh, 0});
-        leg.parts.push_back(Part("capsule", {0.13f * l, shin + 0.04f, 0.13f * l}, legColor, {0, -shin * 0.5f, 0}));
+        leg.parts.push_back(
+            Part("capsule", {0.13f * l, shin + 0.04f, 0.13f * l}, legColor, {0, -shin * 0.5f, 0}));
         Node& footNode = leg.Child("Foot" + suffix, {0, -shin, 0});
-        footNode.parts.push_back(Part("capsule", {0.16f * l, 0.1f, 0.28f}, shoes, {0, -0.02f, -0.05f}, {90, 0, 0}));
+        footNode.parts.push_back(
+            Part("capsule", {0.16f * l, 0.1f, 0.28f}, shoes, {0, -0.02f, -0.05f}, {90, 0, 0}));
         footNode.parts.push_back(Part("box", {0.15f * l, 0.03f, 0.28f}, sole, {0, -0.055f, -0.05f}));
     }
 
@@ -356,7 +397,10 @@ Node BuildBoard(const std::string& name, const json& j) {
     const glm::vec4 grip = Color(j, "grip", ParseColor("#33334a"));
     const glm::vec4 wheels = Color(j, "wheels", ParseColor("#fff2a8"));
     const glm::vec4 metal = Color(j, "trucks", ParseColor("#b8bcc8"));
-    float length = j.value("length", deck == "cruiser" ? 1.0f : deck == "longboard" ? 1.7f : deck == "surf" ? 1.8f : 1.35f);
+    float length = j.value("length", deck == "cruiser"     ? 1.0f
+                                     : deck == "longboard" ? 1.7f
+                                     : deck == "surf"      ? 1.8f
+                                                           : 1.35f);
     const float width = j.value("width", deck == "surf" ? 0.5f : deck == "longboard" ? 0.4f : 0.36f);
     const float deckY = 0.13f;
 
@@ -369,7 +413,8 @@ Node BuildBoard(const std::string& name, const json& j) {
 
     auto add = [&](PartSpec p) { body.parts.push_back(std::move(p)); };
     const std::string texture = j.value("texture", "");
-    auto deckPart = [&](const std::string& shape, glm::vec3 size, glm::vec3 at, glm::vec3 rot = glm::vec3(0.0f)) {
+    auto deckPart = [&](const std::string& shape, glm::vec3 size, glm::vec3 at,
+                        glm::vec3 rot = glm::vec3(0.0f)) {
         PartSpec p = Part(shape, size, color, at, rot);
         if (!texture.empty()) {
             p.texture = texture;
@@ -383,57 +428,79 @@ Node BuildBoard(const std::string& name, const json& j) {
         const float tail = (length - mid) * 0.5f + 0.02f;
         deckPart("box", {mid, 0.04f, width}, {0, deckY, 0});
         const float tilt = deck == "longboard" ? 6.0f : 16.0f;
-        deckPart("box", {tail, 0.04f, width * 0.96f}, {mid * 0.5f + tail * 0.45f, deckY + std::sin(glm::radians(tilt)) * tail * 0.5f, 0}, {0, 0, tilt});
-        deckPart("box", {tail, 0.04f, width * 0.96f}, {-mid * 0.5f - tail * 0.45f, deckY + std::sin(glm::radians(tilt)) * tail * 0.5f, 0}, {0, 0, -tilt});
-        add(Part("cylinder", {width, 0.04f, width}, color, {mid * 0.5f + tail * 0.75f, deckY + std::sin(glm::radians(tilt)) * tail * 0.9f, 0}, {0, 0, tilt}));
-        add(Part("cylinder", {width, 0.04f, width}, color, {-mid * 0.5f - tail * 0.75f, deckY + std::sin(glm::radians(tilt)) * tail * 0.9f, 0}, {0, 0, -tilt}));
+        deckPart("box", {tail, 0.04f, width * 0.96f},
+                 {mid * 0.5f + tail * 0.45f, deckY + std::sin(glm::radians(tilt)) * tail * 0.5f, 0},
+                 {0, 0, tilt});
+        deckPart("box", {tail, 0.04f, width * 0.96f},
+                 {-mid * 0.5f - tail * 0.45f, deckY + std::sin(glm::radians(tilt)) * tail * 0.5f, 0},
+                 {0, 0, -tilt});
+        add(Part("cylinder", {width, 0.04f, width}, color,
+                 {mid * 0.5f + tail * 0.75f, deckY + std::sin(glm::radians(tilt)) * tail * 0.9f, 0},
+                 {0, 0, tilt}));
+        add(Part("cylinder", {width, 0.04f, width}, color,
+                 {-mid * 0.5f - tail * 0.75f, deckY + std::sin(glm::radians(tilt)) * tail * 0.9f, 0},
+                 {0, 0, -tilt}));
         if (hasGrip) add(Part("box", {mid * 0.9f, 0.012f, width * 0.8f}, grip, {0, deckY + 0.024f, 0}));
     } else if (deck == "surf") {
         std::vector<glm::vec2> outline;
         for (int i = 0; i < 20; ++i) {
             const float a = i / 20.0f * 6.2832f;
             const float x = std::cos(a), z = std::sin(a);
-            outline.emplace_back(x * length * 0.5f, z * width * 0.5f * (1.0f - 0.35f * x * x * (x > 0 ? 1.0f : 0.4f)));
+            outline.emplace_back(x * length * 0.5f,
+                                 z * width * 0.5f * (1.0f - 0.35f * x * x * (x > 0 ? 1.0f : 0.4f)));
         }
         PartSpec p = Part("extrude", {1, 1, 0.05f}, color, {0, deckY, 0}, {90, 0, 0});
         p.points = outline;
         if (!texture.empty()) p.texture = texture;
         add(p);
-        add(Part("box", {length * 0.8f, 0.008f, 0.05f}, Color(j, "stripe", ParseColor("#ffffff")), {0, deckY + 0.028f, 0}));
+        add(Part("box", {length * 0.8f, 0.008f, 0.05f}, Color(j, "stripe", ParseColor("#ffffff")),
+                 {0, deckY + 0.028f, 0}));
     } else if (deck == "hover") {
         deckPart("capsule", {0.14f, length, width}, {0, deckY + 0.08f, 0}, {0, 0, 90});
         if (hasGrip) add(Part("box", {length * 0.6f, 0.012f, width * 0.7f}, grip, {0, deckY + 0.15f, 0}));
         for (float x : {-length * 0.3f, length * 0.3f}) {
-            PartSpec glow = Part("cylinder", {0.22f, 0.04f, 0.22f}, Color(j, "glow", ParseColor("#6ff7ff")), {x, deckY + 0.0f, 0});
+            PartSpec glow = Part("cylinder", {0.22f, 0.04f, 0.22f}, Color(j, "glow", ParseColor("#6ff7ff")),
+                                 {x, deckY + 0.0f, 0});
             glow.emission = 0.9f;
             add(glow);
         }
     } else if (deck == "hotdog") {
-        add(Part("capsule", {0.3f, length * 0.95f, 0.36f}, ParseColor("#e8b56a"), {0, deckY + 0.02f, 0}, {0, 0, 90}));
-        add(Part("capsule", {0.18f, length * 1.05f, 0.18f}, ParseColor("#c2452d"), {0, deckY + 0.1f, 0}, {0, 0, 90}));
+        add(Part("capsule", {0.3f, length * 0.95f, 0.36f}, ParseColor("#e8b56a"), {0, deckY + 0.02f, 0},
+                 {0, 0, 90}));
+        add(Part("capsule", {0.18f, length * 1.05f, 0.18f}, ParseColor("#c2452d"), {0, deckY + 0.1f, 0},
+                 {0, 0, 90}));
         for (int i = 0; i < 6; ++i)
-            add(Part("box", {0.1f, 0.02f, 0.05f}, ParseColor("#ffd83a"), {-0.4f + i * 0.16f, deckY + 0.19f, (i % 2 ? 0.03f : -0.03f)}, {0, (i % 2 ? 30.0f : -30.0f), 0}));
+            add(Part("box", {0.1f, 0.02f, 0.05f}, ParseColor("#ffd83a"),
+                     {-0.4f + i * 0.16f, deckY + 0.19f, (i % 2 ? 0.03f : -0.03f)},
+                     {0, (i % 2 ? 30.0f : -30.0f), 0}));
     } else if (deck == "branch") {
         add(Part("capsule", {0.2f, length, 0.24f}, ParseColor("#8a5a36"), {0, deckY, 0}, {0, 0, 90}));
-        add(Part("capsule", {0.08f, 0.4f, 0.08f}, ParseColor("#8a5a36"), {0.25f, deckY + 0.12f, 0.1f}, {30, 0, -60}));
+        add(Part("capsule", {0.08f, 0.4f, 0.08f}, ParseColor("#8a5a36"), {0.25f, deckY + 0.12f, 0.1f},
+                 {30, 0, -60}));
         add(Part("sphere", {0.22f, 0.14f, 0.18f}, ParseColor("#6cc24a"), {0.42f, deckY + 0.26f, 0.2f}));
         add(Part("sphere", {0.16f, 0.1f, 0.14f}, ParseColor("#6cc24a"), {-0.45f, deckY + 0.12f, -0.14f}));
     } else if (deck == "banana") {
         for (int i = 0; i < 7; ++i) {
             const float t = i / 6.0f - 0.5f;
-            add(Part("sphere", {0.3f, 0.14f + 0.08f * (1 - std::abs(t) * 2), 0.32f}, i == 0 || i == 6 ? ParseColor("#7a5a2a") : ParseColor("#ffd93b"),
+            add(Part("sphere", {0.3f, 0.14f + 0.08f * (1 - std::abs(t) * 2), 0.32f},
+                     i == 0 || i == 6 ? ParseColor("#7a5a2a") : ParseColor("#ffd93b"),
                      {t * length, deckY + t * t * 0.6f, 0}));
         }
     } else if (deck == "wood") {
         for (int i = 0; i < 3; ++i)
-            add(Part("box", {length, 0.05f, width / 3.2f}, ParseColor(i == 1 ? "#c99563" : "#b5804f"), {0, deckY, (i - 1) * width / 3.0f}));
+            add(Part("box", {length, 0.05f, width / 3.2f}, ParseColor(i == 1 ? "#c99563" : "#b5804f"),
+                     {0, deckY, (i - 1) * width / 3.0f}));
         PartSpec p = Part("box", {length * 1.01f, 0.052f, width}, color, {0, deckY, 0});
         p.texture = "planks";
         add(p);
-        add(Part("box", {0.06f, 0.06f, width * 1.02f}, ParseColor("#8a5a36"), {length * 0.35f, deckY + 0.01f, 0}));
-        add(Part("box", {0.06f, 0.06f, width * 1.02f}, ParseColor("#8a5a36"), {-length * 0.35f, deckY + 0.01f, 0}));
+        add(Part("box", {0.06f, 0.06f, width * 1.02f}, ParseColor("#8a5a36"),
+                 {length * 0.35f, deckY + 0.01f, 0}));
+        add(Part("box", {0.06f, 0.06f, width * 1.02f}, ParseColor("#8a5a36"),
+                 {-length * 0.35f, deckY + 0.01f, 0}));
     } else {
-        throw std::runtime_error("deck '" + deck + "' (known: classic, cruiser, longboard, surf, hover, hotdog, branch, banana, wood)");
+        throw std::runtime_error(
+            "deck '" + deck +
+            "' (known: classic, cruiser, longboard, surf, hover, hotdog, branch, banana, wood)");
     }
 
     if (!hover && j.value("wheelsOn", true)) {
@@ -522,7 +589,8 @@ struct Library {
                         look.fogStart = w.value("fogStart", look.fogStart);
                         look.fogEnd = w.value("fogEnd", look.fogEnd);
                         if (w.contains("sun")) look.sunColor = glm::vec3(ParseColor(w["sun"]));
-                        if (w.contains("sunRotation")) look.sunRotation = ParseVec3(w["sunRotation"], look.sunRotation);
+                        if (w.contains("sunRotation"))
+                            look.sunRotation = ParseVec3(w["sunRotation"], look.sunRotation);
                     } catch (const std::exception& e) {
                         Log::Error("models: " + fname + ", world '" + name + "': " + e.what());
                     }
@@ -591,14 +659,16 @@ GameObject* Make(const Node& node, Transform* parent, Scene& scene) {
         text->text = node.text;
         text->characterSize = node.textSize;
     }
-    for (const json& p : node.particles) ModelLibrary::ApplyParticleSettings(*go->AddComponent<ParticleSystem>(), p);
+    for (const json& p : node.particles)
+        ModelLibrary::ApplyParticleSettings(*go->AddComponent<ParticleSystem>(), p);
     if (!node.trail.is_null()) {
         auto* tr = go->AddComponent<TrailRenderer>();
         tr->time = node.trail.value("time", tr->time);
         tr->startWidth = node.trail.value("startWidth", tr->startWidth);
         tr->endWidth = node.trail.value("endWidth", tr->endWidth);
         if (node.trail.contains("color")) tr->startColor = ParseColor(node.trail["color"]);
-        tr->endColor = node.trail.contains("endColor") ? ParseColor(node.trail["endColor"]) : glm::vec4(glm::vec3(tr->startColor), 0.0f);
+        tr->endColor = node.trail.contains("endColor") ? ParseColor(node.trail["endColor"])
+                                                       : glm::vec4(glm::vec3(tr->startColor), 0.0f);
         tr->additive = node.trail.value("additive", false);
     }
     if (!node.animator.empty()) {
@@ -634,7 +704,9 @@ bool ModelLibrary::Has(const std::string& path) {
     return Lib().entries.count(path) > 0;
 }
 
-std::vector<std::string> ModelLibrary::Paths() { return Paths(""); }
+std::vector<std::string> ModelLibrary::Paths() {
+    return Paths("");
+}
 
 std::vector<std::string> ModelLibrary::Paths(const std::string& prefix) {
     Lib().Load();
@@ -644,7 +716,9 @@ std::vector<std::string> ModelLibrary::Paths(const std::string& prefix) {
     return out;
 }
 
-const std::string& ModelLibrary::LastError() { return Lib().lastError; }
+const std::string& ModelLibrary::LastError() {
+    return Lib().lastError;
+}
 
 const ModelLibrary::WorldLook* ModelLibrary::World(const std::string& name) {
     Lib().Load();
@@ -652,7 +726,9 @@ const ModelLibrary::WorldLook* ModelLibrary::World(const std::string& name) {
     return it == Lib().worlds.end() ? nullptr : &it->second;
 }
 
-void ModelLibrary::Reload() { Lib() = Library{}; }
+void ModelLibrary::Reload() {
+    Lib() = Library{};
+}
 
 void ModelLibrary::ApplyParticleSettings(ParticleSystem& ps, const nlohmann::json& j) {
     ps.duration = j.value("duration", ps.duration);
@@ -686,12 +762,17 @@ void ModelLibrary::ApplyParticleSettings(ParticleSystem& ps, const nlohmann::jso
     }
     if (j.contains("shape")) {
         static const std::map<std::string, ParticleSystem::Shape> shapes = {
-            {"point", ParticleSystem::Shape::Point}, {"sphere", ParticleSystem::Shape::Sphere},
-            {"hemisphere", ParticleSystem::Shape::Hemisphere}, {"cone", ParticleSystem::Shape::Cone},
-            {"box", ParticleSystem::Shape::Box}, {"circle", ParticleSystem::Shape::Circle}};
+            {"point", ParticleSystem::Shape::Point},
+            {"sphere", ParticleSystem::Shape::Sphere},
+            {"hemisphere", ParticleSystem::Shape::Hemisphere},
+            {"cone", ParticleSystem::Shape::Cone},
+            {"box", ParticleSystem::Shape::Box},
+            {"circle", ParticleSystem::Shape::Circle}};
         auto it = shapes.find(j["shape"].get<std::string>());
-        if (it != shapes.end()) ps.shape = it->second;
-        else Log::Warning("particles: unknown shape '" + j["shape"].get<std::string>() + "'");
+        if (it != shapes.end())
+            ps.shape = it->second;
+        else
+            Log::Warning("particles: unknown shape '" + j["shape"].get<std::string>() + "'");
     }
     ps.radius = j.value("radius", ps.radius);
     ps.angle = j.value("angle", ps.angle);

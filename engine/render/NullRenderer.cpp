@@ -9,11 +9,14 @@ public:
         triangles_ = 0;
         for (const auto& pass : list_.passes)
             for (const auto* items : {&pass.opaque, &pass.transparent})
-                for (const auto& item : *items) triangles_ += item.mesh ? item.mesh->TriangleCount() : item.count / 3;
+                for (const auto& item : *items)
+                    triangles_ += item.mesh ? item.mesh->TriangleCount() : item.count / 3;
     }
 };
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateNull() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> Renderer::CreateNull() {
+    return std::make_unique<NullRenderer>();
+}
 
 }  // namespace engine

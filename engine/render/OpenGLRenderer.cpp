@@ -93,9 +93,11 @@ unsigned Compile(GLenum type, const char* source) {
 void SetAttributes() {
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
@@ -104,7 +106,9 @@ void SetAttributes() {
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateOpenGL() { return std::make_unique<OpenGLRenderer>(); }
+std::unique_ptr<Renderer> Renderer::CreateOpenGL() {
+    return std::make_unique<OpenGLRenderer>();
+}
 
 OpenGLRenderer::OpenGLRenderer() {
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
@@ -122,10 +126,10 @@ OpenGLRenderer::OpenGLRenderer() {
     glDeleteShader(vs);
     glDeleteShader(fs);
     auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    u_ = {loc("uModel"),    loc("uViewProj"),  loc("uNormal"),    loc("uColor"),    loc("uTex"),
-          loc("uTexOffset"), loc("uTexScale"), loc("uLightDir"),  loc("uLightColor"), loc("uAmbient"),
-          loc("uEmission"), loc("uUnlit"),     loc("uFog"),       loc("uFogColor"), loc("uFogRange"),
-          loc("uCameraPos")};
+    u_ = {loc("uModel"),      loc("uViewProj"),  loc("uNormal"),   loc("uColor"),
+          loc("uTex"),        loc("uTexOffset"), loc("uTexScale"), loc("uLightDir"),
+          loc("uLightColor"), loc("uAmbient"),   loc("uEmission"), loc("uUnlit"),
+          loc("uFog"),        loc("uFogColor"),  loc("uFogRange"), loc("uCameraPos")};
 
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
@@ -170,8 +174,9 @@ void OpenGLRenderer::Upload(const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     SetAttributes();
     g.revision = mesh.Revision();
 }
@@ -185,8 +190,8 @@ unsigned OpenGLRenderer::Bind(const Texture* texture) {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.revision != texture->Revision()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->Pixels().data());
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -299,7 +304,8 @@ void OpenGLRenderer::DrawItem(const CameraPass& pass, const engine::DrawItem& it
         Bind(m.mainTexture.get());
         Upload(*item.mesh);
         glBindVertexArray(item.mesh->GpuData().vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
         triangles_ += item.mesh->TriangleCount();
         return;
     }

@@ -26,8 +26,8 @@ private:
     std::size_t dynamicCapacity_ = 0;
     unsigned whiteTexture_ = 0;
     struct Uniforms {
-        int model, viewProj, normal, color, tex, texOffset, texScale, lightDir, lightColor, ambient, emission, unlit,
-            fog, fogColor, fogRange, cameraPos;
+        int model, viewProj, normal, color, tex, texOffset, texScale, lightDir, lightColor, ambient, emission,
+            unlit, fog, fogColor, fogRange, cameraPos;
     } u_{};
 };
 

@@ -22,14 +22,17 @@ std::uint32_t NextSeed() {
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) { Registry().push_back(this); }
+ParticleSystem::ParticleSystem() : rng_(NextSeed()) {
+    Registry().push_back(this);
+}
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem() {
     // Settings copy; the copy starts with no particles, as a fresh effect.
     duration = o.duration, looping = o.looping, playOnAwake = o.playOnAwake, startDelay = o.startDelay;
     startLifetime = o.startLifetime, startSpeed = o.startSpeed, startSize = o.startSize;
     startRotation = o.startRotation, rotationSpeed = o.rotationSpeed;
-    startColor = o.startColor, startColor2 = o.startColor2, randomPalette = o.randomPalette, palette = o.palette;
+    startColor = o.startColor, startColor2 = o.startColor2, randomPalette = o.randomPalette,
+    palette = o.palette;
     gravity = o.gravity, drag = o.drag, worldSpace = o.worldSpace, useUnscaledTime = o.useUnscaledTime;
     maxParticles = o.maxParticles, emissionEnabled = o.emissionEnabled, rateOverTime = o.rateOverTime;
     rateOverDistance = o.rateOverDistance, bursts = o.bursts, shape = o.shape, radius = o.radius;
@@ -44,7 +47,9 @@ ParticleSystem::~ParticleSystem() {
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() {
+    return Registry();
+}
 
 float ParticleSystem::Rand() {
     rng_ ^= rng_ << 13;
@@ -76,7 +81,8 @@ void ParticleSystem::Play(bool withChildren) {
         ps->nextBurst_ = 0;
         ps->finished_ = false;
         ps->hasLastPosition_ = false;
-        std::sort(ps->bursts.begin(), ps->bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        std::sort(ps->bursts.begin(), ps->bursts.end(),
+                  [](const Burst& a, const Burst& b) { return a.time < b.time; });
     });
 }
 
@@ -103,7 +109,9 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnDisable() { Stop(false, true); }
+void ParticleSystem::OnDisable() {
+    Stop(false, true);
+}
 
 void ParticleSystem::Update() {
     if (paused_) return;

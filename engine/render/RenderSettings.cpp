@@ -9,6 +9,8 @@ RenderSettings& RenderSettings::Of(Scene& scene) {
     return *scene.AddSystem<RenderSettings>();
 }
 
-RenderSettings& RenderSettings::Active() { return Of(Engine::Current().ActiveScene()); }
+RenderSettings& RenderSettings::Active() {
+    return Of(Engine::Current().ActiveScene());
+}
 
 }  // namespace engine

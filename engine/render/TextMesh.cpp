@@ -60,7 +60,9 @@ SDL_Surface* RenderLine(TTF_Font* font, const std::string& text) {
 }
 }  // namespace
 
-TextMesh::TextMesh() { Registry().push_back(this); }
+TextMesh::TextMesh() {
+    Registry().push_back(this);
+}
 
 TextMesh::TextMesh(const TextMesh& o)
     : Component(o),
@@ -78,7 +80,9 @@ TextMesh::~TextMesh() {
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<TextMesh*>& TextMesh::All() { return Registry(); }
+const std::vector<TextMesh*>& TextMesh::All() {
+    return Registry();
+}
 
 bool TextMesh::Prepare() {
     if (text.empty()) return false;
@@ -104,7 +108,8 @@ bool TextMesh::Prepare() {
             const float oa = op[y * outline->pitch + x * 4 + 3] / 255.0f;
             const int fx = x - kOutline, fy = y - kOutline;
             float fa = 0.0f;
-            if (fx >= 0 && fy >= 0 && fx < fill->w && fy < fill->h) fa = fp[fy * fill->pitch + fx * 4 + 3] / 255.0f;
+            if (fx >= 0 && fy >= 0 && fx < fill->w && fy < fill->h)
+                fa = fp[fy * fill->pitch + fx * 4 + 3] / 255.0f;
             const glm::vec3 rgb = glm::mix(glm::vec3(outlineColor), glm::vec3(1.0f), fa);
             const float a = std::max(oa * outlineColor.a, fa);
             // Rows go bottom-up in textures, top-down in the rendered line.

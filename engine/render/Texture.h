@@ -27,8 +27,8 @@ public:
     void Fill(glm::vec4 c);
     void MarkChanged() { ++revision_; }
 
-    bool repeat = true;   // wrap (true) or clamp
-    bool smooth = true;   // linear filtering with mipmaps (false: nearest, for pixel patterns)
+    bool repeat = true;  // wrap (true) or clamp
+    bool smooth = true;  // linear filtering with mipmaps (false: nearest, for pixel patterns)
 
     // A pattern by name: "checker", "stripes", "bricks", "windows", "road", "grass", "wood", "tiles", "dots",
     // "rainbow", "flames", "waves", "planks", "soft", "star", "spark", "ring", "heart", "drop", "square".

@@ -13,7 +13,9 @@ std::vector<TrailRenderer*>& Registry() {
 }
 }  // namespace
 
-TrailRenderer::TrailRenderer() { Registry().push_back(this); }
+TrailRenderer::TrailRenderer() {
+    Registry().push_back(this);
+}
 
 TrailRenderer::TrailRenderer(const TrailRenderer& o)
     : Component(o),
@@ -35,11 +37,17 @@ TrailRenderer::~TrailRenderer() {
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<TrailRenderer*>& TrailRenderer::All() { return Registry(); }
+const std::vector<TrailRenderer*>& TrailRenderer::All() {
+    return Registry();
+}
 
-float TrailRenderer::Now() const { return Time::time; }
+float TrailRenderer::Now() const {
+    return Time::time;
+}
 
-void TrailRenderer::OnEnable() { points_.clear(); }
+void TrailRenderer::OnEnable() {
+    points_.clear();
+}
 
 void TrailRenderer::LateUpdate() {
     const float now = Now();

@@ -41,7 +41,8 @@ struct TriggerCase {
 };
 
 TEST_F(AnimatorTest, EveryCharacterTriggerReachesItsState) {
-    std::vector<TriggerCase> cases = {{"Push", "push"}, {"PreJump", "prejump"}, {"Land", "land"}, {"Air", "air"}, {"Grind", "grind"}};
+    std::vector<TriggerCase> cases = {
+        {"Push", "push"}, {"PreJump", "prejump"}, {"Land", "land"}, {"Air", "air"}, {"Grind", "grind"}};
     std::vector<std::string> names;
     for (int n = 1; n <= 22; ++n) names.push_back(std::to_string(n));
     std::vector<std::pair<std::string, std::string>> all;
@@ -57,19 +58,22 @@ TEST_F(AnimatorTest, EveryCharacterTriggerReachesItsState) {
         EXPECT_EQ(a->NextStateName(0), state) << trigger;
         EXPECT_FALSE(a->IsTriggerSet(trigger)) << trigger << " is consumed by the transition it fired";
         Run(a, 0.2f);
-        EXPECT_TRUE(a->IsInState(0, state) || state == std::string("land")) << trigger << " -> " << a->CurrentStateName(0);
+        EXPECT_TRUE(a->IsInState(0, state) || state == std::string("land"))
+            << trigger << " -> " << a->CurrentStateName(0);
     }
 }
 
 TEST_F(AnimatorTest, EveryBoardTriggerReachesItsState) {
-    std::vector<std::pair<std::string, std::string>> all = {{"Land", "land"}, {"Air", "air"}, {"Grind", "grind"}};
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"Land", "land"}, {"Air", "air"}, {"Grind", "grind"}};
     for (int n = 1; n <= 7; ++n) all.emplace_back("Jump" + std::to_string(n), "trick" + std::to_string(n));
     for (const auto& [trigger, state] : all) {
         Animator* a = Board();
         ASSERT_NE(a, nullptr);
         a->SetTrigger(trigger);
         Run(a, 0.1f);
-        EXPECT_TRUE(a->IsInState(0, state) || a->NextStateName(0) == state) << trigger << " -> " << a->CurrentStateName(0);
+        EXPECT_TRUE(a->IsInState(0, state) || a->NextStateName(0) == state)
+            << trigger << " -> " << a->CurrentStateName(0);
     }
 }
 
@@ -158,9 +162,10 @@ std::vector<glm::vec3> Silhouette(Animator* a, const std::string& state, float n
     a->Play(state, 0, normalizedTime);
     const glm::mat4 toRoot = a->transform().WorldToLocal();
     std::vector<glm::vec3> points;
-    for (const char* bone : {"HIPS/Spine_01/Spine_02/Neck/Head", "HIPS/Spine_01/Spine_02/Shoulder_L/Arm_L/Forearm_L/Hand_L",
-                             "HIPS/Spine_01/Spine_02/Shoulder_R/Arm_R/Forearm_R/Hand_R", "HIPS/UpLeg_L/Leg_L/Foot_L",
-                             "HIPS/UpLeg_R/Leg_R/Foot_R"}) {
+    for (const char* bone :
+         {"HIPS/Spine_01/Spine_02/Neck/Head", "HIPS/Spine_01/Spine_02/Shoulder_L/Arm_L/Forearm_L/Hand_L",
+          "HIPS/Spine_01/Spine_02/Shoulder_R/Arm_R/Forearm_R/Hand_R", "HIPS/UpLeg_L/Leg_L/Foot_L",
+          "HIPS/UpLeg_R/Leg_R/Foot_R"}) {
         engine::Transform* t = a->transform().Find(bone);
         points.push_back(glm::vec3(toRoot * glm::vec4(t->Position(), 1.0f)));
     }
@@ -183,11 +188,13 @@ TEST_F(AnimatorTest, TheCharacterTricksAreVisiblyDifferent) {
     for (int i = 1; i <= 22; ++i)
         for (int j = i + 1; j <= 22; ++j) {
             float best = 0.0f;
-            for (std::size_t k = 0; k < shapes[i].size(); ++k) best = std::max(best, Distance(shapes[i][k], shapes[j][k]));
+            for (std::size_t k = 0; k < shapes[i].size(); ++k)
+                best = std::max(best, Distance(shapes[i][k], shapes[j][k]));
             EXPECT_GT(best, 0.35f) << "trick" << i << " and trick" << j << " look alike";
         }
     const auto rolling = Silhouette(a, "skate", 0.0f);
-    for (int n = 1; n <= 22; ++n) EXPECT_GT(Distance(shapes[n][1], rolling), 0.3f) << "trick" << n << " looks like rolling";
+    for (int n = 1; n <= 22; ++n)
+        EXPECT_GT(Distance(shapes[n][1], rolling), 0.3f) << "trick" << n << " looks like rolling";
 }
 
 TEST_F(AnimatorTest, TheBoardTricksAreVisiblyDifferent) {
@@ -196,7 +203,8 @@ TEST_F(AnimatorTest, TheBoardTricksAreVisiblyDifferent) {
         a->Play(state, 0, t);
         const glm::mat4 m = a->transform().LocalMatrix();
         std::vector<glm::vec3> points;
-        for (glm::vec3 p : {glm::vec3(0.6f, 0.05f, 0.15f), glm::vec3(-0.6f, 0.05f, -0.15f), glm::vec3(0.0f, 0.1f, 0.0f)})
+        for (glm::vec3 p :
+             {glm::vec3(0.6f, 0.05f, 0.15f), glm::vec3(-0.6f, 0.05f, -0.15f), glm::vec3(0.0f, 0.1f, 0.0f)})
             points.push_back(glm::vec3(m * glm::vec4(p, 1.0f)));
         return points;
     };
@@ -204,7 +212,8 @@ TEST_F(AnimatorTest, TheBoardTricksAreVisiblyDifferent) {
         for (int j = i + 1; j <= 7; ++j) {
             float best = 0.0f;
             for (float t : {0.25f, 0.5f, 0.75f})
-                best = std::max(best, Distance(corners("trick" + std::to_string(i), t), corners("trick" + std::to_string(j), t)));
+                best = std::max(best, Distance(corners("trick" + std::to_string(i), t),
+                                               corners("trick" + std::to_string(j), t)));
             EXPECT_GT(best, 0.15f) << "board trick" << i << " and trick" << j << " look alike";
         }
 }

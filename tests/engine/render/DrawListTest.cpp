@@ -67,7 +67,8 @@ TEST_F(DrawListTest, OnlyWhatIsOnAndInSightIsDrawn) {
     const auto& list = Build();
     ASSERT_EQ(list.passes.size(), 1u);
     ASSERT_EQ(list.passes[0].opaque.size(), 1u);
-    EXPECT_EQ(list.passes[0].opaque[0].mesh, engine_.ActiveScene().Find("seen")->GetComponent<engine::MeshRenderer>()->mesh.get());
+    EXPECT_EQ(list.passes[0].opaque[0].mesh,
+              engine_.ActiveScene().Find("seen")->GetComponent<engine::MeshRenderer>()->mesh.get());
 }
 
 TEST_F(DrawListTest, TransparentObjectsGoFarToNearAndOpaqueNearToFar) {
@@ -145,7 +146,7 @@ TEST_F(DrawListTest, SteppedMotionIsDrawnBetweenTheLastTwoStepsAndTheFollowerMov
         engine_.Frame(1.0 / 60.0);
         const float fraction = engine_.StepFraction();
         const auto& pass = Build().passes.at(0);
-        if (frame < 3) continue;  // two steps recorded before blending starts
+        if (frame < 3) continue;                           // two steps recorded before blending starts
         const float x = player->transform().Position().x;  // the stepped position game code sees
         const float drawn = pass.opaque.at(0).model[3].x;
         EXPECT_NEAR(drawn, x - 0.2f * (1.0f - fraction), 1e-4f) << "frame " << frame;

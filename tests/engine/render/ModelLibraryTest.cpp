@@ -15,21 +15,50 @@ using engine::GameObject;
 using engine::ModelLibrary;
 
 // The item path names of the catalogue: every one must load.
-const char* kCharacters[] = {"Hollis", "Wren",   "Juno",  "Tilda",  "Bettina",  "Corvaldi", "Rolf",
-                             "Dex",    "Greta",  "Dad",   "Osmond", "Quentin",  "Marisol",  "Mom",
-                             "Nessa",  "Rufus",  "Slipgrip", "DarkRufus", "MissOpaline", "Grandma", "Coach"};
-const char* kBoards[] = {"silver_surf", "hotDog", "miniCruiser_blue", "miniCruiser_red", "miniCruiser_yellow",
-                         "miniCruiser_orange", "miniCruiser_purple", "miniCruiser_green", "skate_fire", "skate_king",
-                         "skate_pink", "skate_rainbow", "skate_yellow", "skate_red", "surfBoard_blue", "surfBoard_orange",
-                         "woodboard", "branchSkate", "skate_turbo_9000", "hoverboard", "skate_blue", "skate_painted",
-                         "skate", "Tilda_Skate", "crossBoard_A", "crossBoard_B", "crossBoard_C", "longboard_A",
-                         "longboard_B", "madMAx", "skate_banana", "skateChar_A", "skateChar_B"};
-const char* kHats[] = {"Casserole_hat", "Construction_hat", "Cool_hat", "Frontier_hat", "Drinking_hat", "Dorian_hat",
-                       "Feather_hat", "Fedora1_hat", "Fedora2_hat", "Fez1_hat", "Fez2_hat", "Fez3_hat", "Girl_hat",
-                       "Girl1_hat", "hautDeForme_hat", "HautDeForme1_hat", "Helice_hat", "Indiana1_hat", "Indiana2_hat",
-                       "Nessa_hat", "Magic_hat", "Melon_hat", "Ridiculous_hat", "Thornby_hat", "Sombrero_hat",
-                       "Brisa_hat", "Viking_hat", "Wings_hat", "Benedek_hat", "Rufus_hat", "Bombe_hat", "Bonnet_hat",
-                       "Cap_hat", "No_hat", "christmas_hat"};
+const char* kCharacters[] = {"Hollis", "Wren",  "Juno",     "Tilda",     "Bettina",     "Corvaldi", "Rolf",
+                             "Dex",    "Greta", "Dad",      "Osmond",    "Quentin",     "Marisol",  "Mom",
+                             "Nessa",  "Rufus", "Slipgrip", "DarkRufus", "MissOpaline", "Grandma",  "Coach"};
+const char* kBoards[] = {"silver_surf",
+                         "hotDog",
+                         "miniCruiser_blue",
+                         "miniCruiser_red",
+                         "miniCruiser_yellow",
+                         "miniCruiser_orange",
+                         "miniCruiser_purple",
+                         "miniCruiser_green",
+                         "skate_fire",
+                         "skate_king",
+                         "skate_pink",
+                         "skate_rainbow",
+                         "skate_yellow",
+                         "skate_red",
+                         "surfBoard_blue",
+                         "surfBoard_orange",
+                         "woodboard",
+                         "branchSkate",
+                         "skate_turbo_9000",
+                         "hoverboard",
+                         "skate_blue",
+                         "skate_painted",
+                         "skate",
+                         "Tilda_Skate",
+                         "crossBoard_A",
+                         "crossBoard_B",
+                         "crossBoard_C",
+                         "longboard_A",
+                         "longboard_B",
+                         "madMAx",
+                         "skate_banana",
+                         "skateChar_A",
+                         "skateChar_B"};
+const char* kHats[] = {
+    "Casserole_hat",    "Construction_hat", "Cool_hat",       "Frontier_hat", "Drinking_hat",
+    "Dorian_hat",       "Feather_hat",      "Fedora1_hat",    "Fedora2_hat",  "Fez1_hat",
+    "Fez2_hat",         "Fez3_hat",         "Girl_hat",       "Girl1_hat",    "hautDeForme_hat",
+    "HautDeForme1_hat", "Helice_hat",       "Indiana1_hat",   "Indiana2_hat", "Nessa_hat",
+    "Magic_hat",        "Melon_hat",        "Ridiculous_hat", "Thornby_hat",  "Sombrero_hat",
+    "Brisa_hat",        "Viking_hat",       "Wings_hat",      "Benedek_hat",  "Rufus_hat",
+    "Bombe_hat",        "Bonnet_hat",       "Cap_hat",        "No_hat",       "christmas_hat"};
 
 class ModelLibraryTest : public ::testing::Test {
 protected:
@@ -49,7 +78,9 @@ TEST_F(ModelLibraryTest, EveryCharacterHasTheRigTheGameLooksUp) {
         EXPECT_NE(rig->Find("HIPS/Spine_01/Spine_02/Neck/Head/HatContainer"), nullptr) << name;
         // The in-level path once the model is renamed "Rufus_rig" under the skater's root.
         model->name = "Rufus_rig";
-        EXPECT_NE(model->transform().Find(std::string(name) + "_rig/HIPS/Spine_01/Spine_02/Neck/Head/HatContainer"), nullptr);
+        EXPECT_NE(
+            model->transform().Find(std::string(name) + "_rig/HIPS/Spine_01/Spine_02/Neck/Head/HatContainer"),
+            nullptr);
     }
 }
 
@@ -73,12 +104,14 @@ TEST_F(ModelLibraryTest, EveryBoardAndHatLoadsWithItsNamedParts) {
 
 TEST_F(ModelLibraryTest, EveryModelOfTheLibraryBuildsAndEachCopyIsFresh) {
     const auto paths = ModelLibrary::Paths();
-    for (const char* p : {"ObjectivesAssets/Battery", "ObjectivesAssets/Coin", "ObjectivesAssets/Hat", "ObjectivesAssets/key",
-                          "UI/StarUnlocker", "UI/StarExplosion", "Tears", "Props/Cupcake", "City/TVBuilding", "Park/FootballGoal",
-                          "Park/RugbyPosts", "Park/Sandbox", "School/Light", "School/CafeteriaCounter", "School/Classroom",
-                          "Adventureland/FerrisWheel", "Adventureland/CoasterTrack"})
+    for (const char* p :
+         {"ObjectivesAssets/Battery", "ObjectivesAssets/Coin", "ObjectivesAssets/Hat", "ObjectivesAssets/key",
+          "UI/StarUnlocker", "UI/StarExplosion", "Tears", "Props/Cupcake", "City/TVBuilding",
+          "Park/FootballGoal", "Park/RugbyPosts", "Park/Sandbox", "School/Light", "School/CafeteriaCounter",
+          "School/Classroom", "Adventureland/FerrisWheel", "Adventureland/CoasterTrack"})
         EXPECT_TRUE(ModelLibrary::Has(p)) << p;
-    for (const auto& path : paths) EXPECT_NE(ModelLibrary::Instantiate(path), nullptr) << path << ": " << ModelLibrary::LastError();
+    for (const auto& path : paths)
+        EXPECT_NE(ModelLibrary::Instantiate(path), nullptr) << path << ": " << ModelLibrary::LastError();
 
     GameObject* a = ModelLibrary::Instantiate("Hats/Viking_hat");
     GameObject* b = ModelLibrary::Instantiate("Hats/Viking_hat");
@@ -92,7 +125,8 @@ TEST_F(ModelLibraryTest, EveryModelOfTheLibraryBuildsAndEachCopyIsFresh) {
 TEST_F(ModelLibraryTest, AnUnknownPathGivesNothingAndSaysWhy) {
     EXPECT_FALSE(ModelLibrary::Has("Characters/Nobody"));
     EXPECT_EQ(ModelLibrary::Instantiate("Characters/Nobody"), nullptr);
-    EXPECT_NE(ModelLibrary::LastError().find("Characters/Nobody"), std::string::npos) << ModelLibrary::LastError();
+    EXPECT_NE(ModelLibrary::LastError().find("Characters/Nobody"), std::string::npos)
+        << ModelLibrary::LastError();
 }
 
 TEST_F(ModelLibraryTest, ABrokenModelIsRefusedWithItsFileAndProblem) {
@@ -106,9 +140,11 @@ TEST_F(ModelLibraryTest, ABrokenModelIsRefusedWithItsFileAndProblem) {
     EXPECT_NE(ModelLibrary::Instantiate("Hats/Good_hat"), nullptr);
     EXPECT_EQ(ModelLibrary::Instantiate("Hats/Bad_hat"), nullptr);
     EXPECT_NE(ModelLibrary::LastError().find("broken.json"), std::string::npos) << ModelLibrary::LastError();
-    EXPECT_NE(ModelLibrary::LastError().find("unknown shape 'blob'"), std::string::npos) << ModelLibrary::LastError();
+    EXPECT_NE(ModelLibrary::LastError().find("unknown shape 'blob'"), std::string::npos)
+        << ModelLibrary::LastError();
     EXPECT_EQ(ModelLibrary::Instantiate("Characters/Odd"), nullptr);
-    EXPECT_NE(ModelLibrary::LastError().find("hair style 'spaghetti'"), std::string::npos) << ModelLibrary::LastError();
+    EXPECT_NE(ModelLibrary::LastError().find("hair style 'spaghetti'"), std::string::npos)
+        << ModelLibrary::LastError();
     unsetenv("CUPCAKE_CONTENT");
     ModelLibrary::Reload();
     std::filesystem::remove_all(dir);

@@ -67,7 +67,9 @@ TEST_F(ParticleSystemTest, PlayingChildrenAndLeavingTheGameRandomAlone) {
     engine::Random::InitState(7);
     auto* parent = Make();
     parent->playOnAwake = false;
-    auto* child = engine_.ActiveScene().CreateObject("Child", parent->gameObject())->AddComponent<engine::ParticleSystem>();
+    auto* child = engine_.ActiveScene()
+                      .CreateObject("Child", parent->gameObject())
+                      ->AddComponent<engine::ParticleSystem>();
     child->playOnAwake = false;
     parent->Play();
     EXPECT_TRUE(child->IsPlaying()) << "Play reaches the systems below";

@@ -97,7 +97,8 @@ TEST_F(RenderTest, AmbientLightAndFogChangeTheSceneTheyBelongTo) {
     settings.fogStartDistance = 1.0f;
     settings.fogEndDistance = 3.0f;
     Draw(64, 36);
-    EXPECT_TRUE(Near(Pixel(32, 18), glm::vec3(sky), 0.05f)) << "past the fog's end, objects take the sky's colour";
+    EXPECT_TRUE(Near(Pixel(32, 18), glm::vec3(sky), 0.05f))
+        << "past the fog's end, objects take the sky's colour";
 }
 
 TEST_F(RenderTest, TransparentObjectsBlendOverWhatIsBehind) {
@@ -130,7 +131,8 @@ TEST_F(RenderTest, TheGalleryShowsEveryModelWithItsName) {
         const glm::vec3 s = cam->WorldToScreenPoint(go->transform().Position());
         const int x = static_cast<int>(s.x), y = 720 - static_cast<int>(s.y);
         const glm::vec3 shelf = Pixel(std::min(1279, x + 30), std::max(0, y - 6));
-        EXPECT_GT(CountUnlike(x - 12, y - 30, x + 12, y - 2, shelf, 0.08f), 20) << go->name << ": no model drawn";
+        EXPECT_GT(CountUnlike(x - 12, y - 30, x + 12, y - 2, shelf, 0.08f), 20)
+            << go->name << ": no model drawn";
         EXPECT_GT(CountUnlike(x - 20, y + 2, x + 20, y + 32, shelf, 0.1f), 20) << go->name << ": no name";
     }
     EXPECT_EQ(slots, 21 + 33 + 34 + 4 + 3);

@@ -44,7 +44,8 @@ void GLTest::Draw(int w, int h) {
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
     pixels_.resize(raw.size());
     for (int y = 0; y < h; ++y)
-        std::copy_n(&raw[static_cast<std::size_t>(h - 1 - y) * w * 3], w * 3, &pixels_[static_cast<std::size_t>(y) * w * 3]);
+        std::copy_n(&raw[static_cast<std::size_t>(h - 1 - y) * w * 3], w * 3,
+                    &pixels_[static_cast<std::size_t>(y) * w * 3]);
 }
 
 glm::vec3 GLTest::Pixel(int x, int y) const {
