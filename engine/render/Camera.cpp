@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -43,6 +44,10 @@ Camera::~Camera() {
 
 const std::vector<Camera*>& Camera::All() {
     return Registry();
+}
+
+void Camera::Awake() {
+    if (Scene* scene = gameObject()->scene()) RenderSettings::Of(*scene);
 }
 
 glm::mat4 Camera::ViewMatrix() const {

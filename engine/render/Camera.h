@@ -49,6 +49,10 @@ public:
 
     bool Draws(int layer) const { return (cullingMask >> (layer & 31)) & 1u; }
 
+    // Makes the scene's RenderSettings, so that game code may change them later from anywhere (a trigger
+    // inside a physics step included).
+    void Awake() override;
+
     // The camera of the object tagged "MainCamera", else of the object named "Main Camera"; null when
     // neither exists or the camera is off.
     static Camera* Main();

@@ -13,9 +13,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -724,6 +727,31 @@ const ModelLibrary::WorldLook* ModelLibrary::World(const std::string& name) {
     Lib().Load();
     auto it = Lib().worlds.find(name);
     return it == Lib().worlds.end() ? nullptr : &it->second;
+}
+
+bool ModelLibrary::ApplyWorld(const std::string& name, Scene& scene, Camera* camera) {
+    const WorldLook* look = World(name);
+    if (!look) {
+        Log::Error("ModelLibrary: no world '" + name + "' (City, Park, School, Adventureland)");
+        return false;
+    }
+    RenderSettings& settings = RenderSettings::Of(scene);
+    settings.ambientLight = look->ambient;
+    settings.fog = true;
+    settings.fogColor = look->fogColor;
+    settings.fogStartDistance = look->fogStart;
+    settings.fogEndDistance = look->fogEnd;
+    if (camera) camera->backgroundColor = look->sky;
+    Light* sun = nullptr;
+    for (Light* l : Light::All())
+        if (l->gameObject() && l->gameObject()->scene() == &scene) {
+            sun = l;
+            break;
+        }
+    if (!sun) sun = scene.CreateObject("Directional Light")->AddComponent<Light>();
+    sun->transform().SetLocalEulerAngles(look->sunRotation);
+    sun->color = look->sunColor;
+    return true;
 }
 
 void ModelLibrary::Reload() {

@@ -8,8 +8,10 @@
 
 namespace engine {
 
+class Camera;
 class GameObject;
 class ParticleSystem;
+class Scene;
 class Transform;
 
 // Every model the game loads by resource path ("Characters/Rufus", "Skates/hoverboard", "Hats/Viking_hat",
@@ -44,6 +46,9 @@ public:
     };
     // "City", "Park", "School", "Adventureland"; null for another name.
     static const WorldLook* World(const std::string& name);
+    // Gives a scene a world's look: its RenderSettings (ambient, fog), the camera's background and a sun
+    // (the scene's first Light, else a new "Directional Light"). False for an unknown world.
+    static bool ApplyWorld(const std::string& name, Scene& scene, Camera* camera);
 
     // Reads particle settings ({"rate", "lifetime", "speed", "size", "color", "gravity", "shape", ...}).
     static void ApplyParticleSettings(ParticleSystem& ps, const nlohmann::json& settings);

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// The look of one scene: ambient light and distance fog. Each scene has its own (made on first use), so a
-// level that dims its light leaves the next scene as it was built.
+// The look of one scene: ambient light and distance fog. Each scene has its own, so a level that dims its
+// light leaves the next scene as it was built. A scene's settings are made by its first camera (or by Of),
+// outside the physics step: Of must not add them while the scene's systems are stepping.
 class RenderSettings : public SceneSystem {
 public:
     glm::vec4 ambientLight{0.55f, 0.57f, 0.62f, 1.0f};

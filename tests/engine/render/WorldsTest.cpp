@@ -34,16 +34,6 @@ protected:
     void Build(const std::string& world, const char* ground, const std::vector<Placed>& scenery) {
         const auto* look = ModelLibrary::World(world);
         ASSERT_NE(look, nullptr);
-        auto& settings = engine::RenderSettings::Of(engine_->ActiveScene());
-        settings.ambientLight = look->ambient;
-        settings.fog = true;
-        settings.fogColor = look->fogColor;
-        settings.fogStartDistance = look->fogStart;
-        settings.fogEndDistance = look->fogEnd;
-        GameObject* sun = engine_->ActiveScene().CreateObject("Directional Light");
-        sun->transform().SetLocalEulerAngles(look->sunRotation);
-        sun->AddComponent<engine::Light>()->color = look->sunColor;
-
         for (float x = -20; x <= 40; x += 10) Place(ground, {x, 0, 0});
         for (const auto& p : scenery) Place(p.path, p.at, p.turn);
         if (world != "School") Place("Props/Clouds", {4, 13, 45});
@@ -68,7 +58,8 @@ protected:
         cam->tag = "MainCamera";
         cam->transform().SetPosition({3.0f, 2.8f, -9.5f});
         cam->transform().SetLocalEulerAngles({6, 0, 0});
-        cam->AddComponent<engine::Camera>()->backgroundColor = look->sky;
+        ASSERT_TRUE(
+            ModelLibrary::ApplyWorld(world, engine_->ActiveScene(), cam->AddComponent<engine::Camera>()));
         Frames(20);
         Draw(640, 360);
         Save("world_" + world + ".png");
