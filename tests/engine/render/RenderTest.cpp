@@ -139,22 +139,30 @@ TEST_F(RenderTest, TheGalleryShowsEveryModelWithItsName) {
 }
 
 TEST_F(RenderTest, TrickSheet) {
-    // Every character trick next to its board, part-way through, for the eye (screenshots/tricks.png), and a
-    // coarse check that each trick draws something where it stands.
-    MakeCamera({0, 1.2f, -30.0f}, {0.56f, 0.82f, 0.98f, 1})->fieldOfView = 24.0f;
+    // Every character trick next to its board, part-way through, then the other states, for the eye
+    // (screenshots/tricks.png), and a coarse check that each draws something where it stands.
+    MakeCamera({0, 1.3f, -34.0f}, {0.56f, 0.82f, 0.98f, 1})->fieldOfView = 23.0f;
     auto* sun = engine_->ActiveScene().CreateObject("Sun");
     sun->transform().SetLocalEulerAngles({35, -25, 0});
     sun->AddComponent<engine::Light>();
     const int boardFor[23] = {0, 5, 7, 6, 5, 6, 6, 5, 6, 5, 6, 5, 1, 6, 6, 5, 6, 5, 5, 6, 6, 5, 6};
     for (int n = 1; n <= 22; ++n) {
         const float x = ((n - 1) % 11 - 5) * 1.9f;
-        const float y = (n <= 11) ? 2.2f : -1.6f;
+        const float y = (n <= 11) ? 4.4f : 0.6f;
         GameObject* c = ModelLibrary::Instantiate("Characters/Rufus");
         c->transform().SetPosition({x, y, 0});
         c->GetComponentInChildren<engine::Animator>()->Play("trick" + std::to_string(n), 0, 0.4f);
         GameObject* b = ModelLibrary::Instantiate("Skates/skate");
         b->transform().SetPosition({x, y, 0});
         b->GetComponentInChildren<engine::Animator>()->Play("trick" + std::to_string(boardFor[n]), 0, 0.4f);
+    }
+    const char* states[] = {"skate", "push", "prejump", "land", "air", "grind", "rufus_idle", "rufus_win", "rufus_lose"};
+    for (int i = 0; i < 9; ++i) {
+        const float x = (i - 4) * 2.3f;
+        GameObject* c = ModelLibrary::Instantiate("Characters/Rufus");
+        c->transform().SetPosition({x, -3.4f, 0});
+        c->GetComponentInChildren<engine::Animator>()->Play(states[i], 0, 0.4f);
+        if (i < 6) ModelLibrary::Instantiate("Skates/skate")->transform().SetPosition({x, -3.4f, 0});
     }
     Draw(1280, 720);
     Save("tricks.png");
