@@ -123,7 +123,7 @@ void BM_FullFrame1280x720(benchmark::State& state) {
         engine::Engine engine;
         GameObject* camera = nullptr;
         GameObject* player = BuildLevel(engine, &camera);
-        auto renderer = engine::Renderer::CreateOpenGL();
+        auto renderer = engine::Renderer::CreateOpenGL(static_cast<int>(state.range(0)));
         renderer->Draw(engine, 1280, 720);  // uploads
         glFinish();
         float x = 0.0f;
@@ -138,6 +138,7 @@ void BM_FullFrame1280x720(benchmark::State& state) {
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
 }
-BENCHMARK(BM_FullFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument: multisampling (1: none, 4: what headless screenshots use).
+BENCHMARK(BM_FullFrame1280x720)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/render/OpenGLRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -106,11 +107,17 @@ void SetAttributes() {
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateOpenGL() {
-    return std::make_unique<OpenGLRenderer>();
+std::unique_ptr<Renderer> Renderer::CreateOpenGL(int samples) {
+    return std::make_unique<OpenGLRenderer>(samples);
 }
 
-OpenGLRenderer::OpenGLRenderer() {
+OpenGLRenderer::OpenGLRenderer(int samples) {
+    GLint windowSamples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = (windowSamples == 0 && samples > 1) ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
@@ -148,6 +155,9 @@ OpenGLRenderer::OpenGLRenderer() {
 
 OpenGLRenderer::~OpenGLRenderer() {
     FreePending();
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+    if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteProgram(program_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteVertexArrays(1, &dynamicVao_);
@@ -213,6 +223,7 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     list_.Build(engine, width, height);
     triangles_ = 0;
 
+    const bool own = BindTarget(width, height);
     glViewport(0, 0, width, height);
     glUseProgram(program_);
     glUniform1i(u_.tex, 0);
@@ -241,6 +252,7 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     }
     for (const CameraPass& pass : list_.passes) DrawPass(pass);
 
+    if (own) ResolveTarget(width, height);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -248,6 +260,45 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
+}
+
+bool OpenGLRenderer::BindTarget(int width, int height) {
+    if (samples_ <= 1 || width <= 0 || height <= 0) return false;
+    if (!fbo_ || width != targetWidth_ || height != targetHeight_) {
+        if (!fbo_) {
+            glGenFramebuffers(1, &fbo_);
+            glGenRenderbuffers(1, &colorBuffer_);
+            glGenRenderbuffers(1, &depthBuffer_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("renderer: no multisampled target on this driver; drawing without smoothing");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            samples_ = 0;
+            return false;
+        }
+        targetWidth_ = width;
+        targetHeight_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return true;
+}
+
+void OpenGLRenderer::ResolveTarget(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // What is drawn next (the interface) starts from a clear depth, as it would without our own target.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void OpenGLRenderer::DrawPass(const CameraPass& pass) {

@@ -21,7 +21,8 @@ class Engine;
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    static std::unique_ptr<Renderer> CreateOpenGL();
+    // samples: multisampling used when the window has none (headless screenshots); 1 turns it off.
+    static std::unique_ptr<Renderer> CreateOpenGL(int samples = 4);
     // Prepares every frame as the real one would (camera aspect ratios, draw lists) and draws nothing.
     static std::unique_ptr<Renderer> CreateNull();
 

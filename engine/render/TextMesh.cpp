@@ -86,7 +86,8 @@ const std::vector<TextMesh*>& TextMesh::All() {
 
 bool TextMesh::Prepare() {
     if (text.empty()) return false;
-    if (mesh_ && builtText_ == text && builtOutline_ == outlineColor) return true;
+    if (mesh_ && builtText_ == text && builtOutline_ == outlineColor && builtSize_ == characterSize)
+        return true;
     Fonts& fonts = LoadFonts();
     if (!fonts.fill) return false;
     SDL_Surface* fill = RenderLine(fonts.fill, text);
@@ -132,6 +133,7 @@ bool TextMesh::Prepare() {
     material_.doubleSided = true;
     builtText_ = text;
     builtOutline_ = outlineColor;
+    builtSize_ = characterSize;
     return true;
 }
 

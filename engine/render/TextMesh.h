@@ -39,6 +39,7 @@ public:
 private:
     std::string builtText_;
     glm::vec4 builtOutline_{-1.0f};
+    float builtSize_ = 0.0f;
     std::shared_ptr<Mesh> mesh_;
     Material material_;
 };

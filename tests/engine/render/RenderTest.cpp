@@ -156,7 +156,8 @@ TEST_F(RenderTest, TrickSheet) {
         b->transform().SetPosition({x, y, 0});
         b->GetComponentInChildren<engine::Animator>()->Play("trick" + std::to_string(boardFor[n]), 0, 0.4f);
     }
-    const char* states[] = {"skate", "push", "prejump", "land", "air", "grind", "rufus_idle", "rufus_win", "rufus_lose"};
+    const char* states[] = {"skate", "push",       "prejump",   "land",      "air",
+                            "grind", "rufus_idle", "rufus_win", "rufus_lose"};
     for (int i = 0; i < 9; ++i) {
         const float x = (i - 4) * 2.3f;
         GameObject* c = ModelLibrary::Instantiate("Characters/Rufus");
