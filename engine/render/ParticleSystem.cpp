@@ -26,7 +26,8 @@ ParticleSystem::ParticleSystem() : rng_(NextSeed()) {
     Registry().push_back(this);
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem() {
+ParticleSystem::ParticleSystem(const ParticleSystem& o) : Component(o), rng_(NextSeed()) {
+    Registry().push_back(this);
     // Settings copy; the copy starts with no particles, as a fresh effect.
     duration = o.duration, looping = o.looping, playOnAwake = o.playOnAwake, startDelay = o.startDelay;
     startLifetime = o.startLifetime, startSpeed = o.startSpeed, startSize = o.startSize;
@@ -39,7 +40,6 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o) : ParticleSystem() {
     angle = o.angle, boxSize = o.boxSize, shapeDirection = o.shapeDirection, endColor = o.endColor;
     endSize = o.endSize, growIn = o.growIn, texture = o.texture, additive = o.additive;
     sortingOrder = o.sortingOrder;
-    SetEnabled(o.IsEnabled());
 }
 
 ParticleSystem::~ParticleSystem() {

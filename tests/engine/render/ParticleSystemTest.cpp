@@ -91,3 +91,20 @@ TEST_F(ParticleSystemTest, ATrailForgetsPointsOlderThanItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleSystemTest, ACopyStartsEmptyWithTheSameSettingsEvenWhenOff) {
+    auto* ps = Make();
+    ps->rateOverTime = 33;
+    ps->Emit(4);
+    ps->SetEnabled(false);
+    engine::GameObject* copy = engine::Instantiate(*ps->gameObject());
+    auto* other = copy->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->rateOverTime, 33);
+    EXPECT_EQ(other->ParticleCount(), 0);
+    EXPECT_FALSE(other->IsEnabled());
+}
+
+}  // namespace
