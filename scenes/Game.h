@@ -15,15 +15,20 @@ struct LaunchOptions {
     bool headless = false;
 };
 
-// Registers every scene builder with the engine's scene manager.
+// Registers every scene builder with the engine's scene manager, the levels by their codes from the
+// files of content/levels (a file that breaks the format is not registered; Validate names its fault).
 void RegisterScenes();
 
-// Checks the options against the registered scenes; an empty answer means fine, else the message to show.
+// Checks the options against the registered scenes (and reads --level-file); an empty answer means fine,
+// else the message to show.
 std::string Validate(const LaunchOptions& options);
 
 // Makes what the start-up scene would have made before the first scene opens (persistent objects), and
 // answers the scene to open.
 std::string Prepare(const LaunchOptions& options);
+
+// "win", "crash" or "running" in a level scene; empty elsewhere.
+std::string Outcome();
 
 // Adds the game's part of the --json result (outcome, level, scores, objectives, player, save).
 void DescribeRun(nlohmann::json& result);

@@ -11,17 +11,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::string size;
 
     app.add_option("--level", o.level, "open a level scene directly (its code, e.g. M1N1)");
-    app.add_option("--level-file", o.levelFile, "open a level from a file anywhere (its \"code\" names the scene)");
+    app.add_option("--level-file", o.levelFile,
+                   "open a level from a file anywhere (its \"code\" names the scene)");
     app.add_option("--scene", o.scene, "open any other scene by name (menus, Gallery, WidgetGallery)");
-    app.add_flag("--headless", o.headless, "no window, no audio device; deterministic; draws only for --screenshot");
+    app.add_flag("--headless", o.headless,
+                 "no window, no audio device; deterministic; draws only for --screenshot");
     app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--fps", o.fps, "frame rate of headless runs (50 gives one physics step per frame)")
+    app.add_option("--fps", o.fps,
+                   "frame rate of headless runs (default: the timeline's, else 60; 50 gives one physics step "
+                   "per frame)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--inputs", o.inputs, "play an input timeline (JSON)");
     app.add_option("--record", o.record, "write the input timeline of this run");
     app.add_flag("--json", o.json, "print the run's result as one JSON object on stdout when it stops");
     app.add_option("--trace", o.trace, "write one JSON line per physics step of the skater");
-    app.add_option("--data-dir", o.dataDir, "the persistent data folder (default: $XDG_DATA_HOME/cupcake-skate)");
+    app.add_option("--data-dir", o.dataDir,
+                   "the persistent data folder (default: $XDG_DATA_HOME/cupcake-skate)");
     app.add_option("--lang", o.lang, "device language (en, fr, de, es, ar, ...)");
     app.add_option("--seed", o.seed, "random seed");
     app.add_option("--now", o.now, "device clock at start, ISO 8601 (e.g. 2026-12-22T10:00:00)");
@@ -30,7 +35,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--texts", o.texts, "print one language's translation table as JSON and exit");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     app.footer(
-        "Keys: Space (or the gamepad's south button) charges and releases a jump; Ctrl or W (east button) pushes,\n"
+        "Keys: Space (or the gamepad's south button) charges and releases a jump; Ctrl or W (east button) "
+        "pushes,\n"
         "grabs rails and taps the landing; Escape (start) pauses; F11 toggles fullscreen.");
 
     try {

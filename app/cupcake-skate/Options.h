@@ -9,7 +9,7 @@ struct Options {
     std::string scene;
     bool headless = false;
     std::optional<int> frames;
-    int fps = 60;
+    std::optional<int> fps;  // headless frame rate; the timeline's, else 60
     std::string inputs;
     std::string record;
     bool json = false;

@@ -1,4 +1,5 @@
 // cupcake-skate: the game in a window, or headless for tests, replays and benchmarks.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -7,11 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioCheck.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputTimeline.h"
+#include "engine/input/Keyboard.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -20,6 +25,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
+#include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
 
@@ -30,16 +36,15 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// A headless level run without --frames plays until the run is settled and the timeline has been played,
+// and gives up this long (in seconds of play) after the last input.
+constexpr int kHeadlessGraceSeconds = 120;
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
-
-    for (const auto& [flag, used] : {std::pair{"--inputs", !o.inputs.empty()}, {"--record", !o.record.empty()},
-                                     {"--trace", !o.trace.empty()}, {"--level-file", !o.levelFile.empty()}}) {
-        if (used) return Fail(std::string(flag) + " is not available yet in this build");
-    }
 
     if (!o.texts.empty()) {
         engine::Log::SetQuiet(true);
@@ -50,13 +55,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::optional<engine::InputTimeline> timeline;
+    if (!o.inputs.empty()) {
+        std::string error;
+        timeline = engine::InputTimeline::Load(o.inputs, &error);
+        if (!timeline) return Fail(error);
+    }
+    const int fps = o.fps.value_or(timeline && timeline->fps ? *timeline->fps : 60);
+
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
     engine::Log::SetQuiet(o.json);
     engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
-    engine::Random::InitState(o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
+    engine::Random::InitState(
+        o.seed.value_or(o.headless ? 1u : static_cast<unsigned>(std::random_device{}())));
     if (!o.now.empty()) {
         auto start = engine::DateTime::Parse(o.now);
-        if (!start) return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now + "'");
+        if (!start)
+            return Fail("--now: expected an ISO 8601 date-time such as 2026-12-22T10:00:00, not '" + o.now +
+                        "'");
         engine::DeviceClock::SetStart(*start);
     } else if (o.headless) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
@@ -65,9 +81,18 @@ int main(int argc, char** argv) {
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
+    engine::Keyboard keyboard;
+    // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
+    engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
+    engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
     game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
     if (std::string problem = game::Validate(launch); !problem.empty()) return Fail(problem);
+
+    if (!o.trace.empty()) {
+        std::string error;
+        if (!PlayerTrace::Open(o.trace, &error)) return Fail(error);
+    }
 
     // A window when playing; a hidden offscreen one when a headless run must produce pixels.
     std::unique_ptr<engine::Window> window;
@@ -84,6 +109,14 @@ int main(int argc, char** argv) {
             return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
         }
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+        // Keys by physical position; auto-repeat is not a press.
+        window->events.Add([&keyboard](const SDL_Event& e) {
+            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat)
+                keyboard.SetKey(engine::Keyboard::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+        });
+        window->focusChanged.Add([&keyboard](bool regained) {
+            if (!regained) keyboard.ReleaseAll();
+        });
     }
     // The interface draws over the 3D scene with its own pipeline, and takes the window's pointer events.
     std::unique_ptr<engine::ui::UIRenderer> ui;
@@ -96,14 +129,24 @@ int main(int argc, char** argv) {
     engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
     std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
 
+    int frames = 0;
+    engine::InputTimeline recorded;
+    recorded.fps = fps;
+    if (!o.record.empty())
+        keyboard.changed.Add([&](engine::Key key, bool down) { recorded.Add(frames, key, down); });
+
     const std::string first = game::Prepare(launch);
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
 
-    const double headlessStep = 1.0 / o.fps;
+    const bool levelRun = !game::Outcome().empty();
+    const int lastInput = timeline ? timeline->LastFrame() : -1;
+    const int giveUpAt = std::max(lastInput, 0) + kHeadlessGraceSeconds * fps;
+    const double headlessStep = 1.0 / fps;
     auto last = std::chrono::steady_clock::now();
-    int frames = 0;
     while (!o.frames || frames < *o.frames) {
+        keyboard.BeginFrame();
         if (window && !window->Offscreen() && !window->PollEvents()) break;
+        if (timeline) timeline->Apply(frames, keyboard);
         double dt = headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
@@ -123,7 +166,12 @@ int main(int argc, char** argv) {
             }
             if (!o.headless) window->Swap();
         }
-        if (o.headless && !o.frames) break;  // a headless run without --frames plays one frame
+        if (o.headless && !o.frames) {
+            // Without --frames: a level plays until it is settled, anything else plays one frame.
+            if (!levelRun) break;
+            const bool inputsDone = frames > lastInput;
+            if ((inputsDone && game::Outcome() != "running") || frames >= giveUpAt) break;
+        }
     }
 
     if (!o.screenshot.empty() && !o.headless && window) {
@@ -131,7 +179,13 @@ int main(int argc, char** argv) {
         renderer->Draw(engine, window->Width(), window->Height());
         ui->Draw(window->Width(), window->Height());
         std::string error;
-        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error)) return Fail(error);
+        if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
+            return Fail(error);
+    }
+    PlayerTrace::Close();
+    if (!o.record.empty()) {
+        std::string error;
+        if (!recorded.Save(o.record, &error)) return Fail(error);
     }
 
     if (o.json) {
@@ -144,6 +198,7 @@ int main(int argc, char** argv) {
     ui.reset();
     renderer.reset();
     window.reset();
+    engine::Audio::Close();
     SDL_Quit();
     return 0;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+// Every clip the game names, by resource path ("Musique/music_03", "Sons/Skate/jump"). Clips are
+// synthesised from the recipes in content/audio/ on their first Load and kept in memory after that; the
+// recipes are read once, on the first call. Effects are made at once (a few milliseconds); music loops
+// on a background thread, so Load returns at once and the clip is ready() a little later.
+class AudioClips {
+public:
+    // The clip, or null (with an error in the log, once per path) when no recipe has that path or its
+    // recipe is broken. The clip stays valid until Forget.
+    static const AudioClip* Load(std::string_view path);
+    static bool Exists(std::string_view path);
+    // Every path the recipes describe, sorted.
+    static std::vector<std::string> Paths();
+    // Starts making every effect (not the music) on a background thread, so that the first scene that
+    // loads them does not wait. Load of a clip not made yet waits for that clip only.
+    static void Preload();
+
+    // Silent: clips are still read from their recipes (and refused when broken) and have their lengths,
+    // but no samples are made. For runs where nothing is heard; Audio::Open sets it.
+    static void SetSilent(bool silent);
+    static bool Silent();
+
+    // Where recipes are read from: content/audio by default. Changing it forgets the recipes read so far.
+    static void SetFolder(const std::filesystem::path& folder);
+    static std::filesystem::path Folder();
+    // Drops the recipes and the clips made from them (tests). Back ends playing a clip keep it alive,
+    // but fields pointing at a forgotten clip must not be used again.
+    static void Forget();
+
+    // Time Load spent so far (seconds of wall-clock time on the calling thread), time spent making music on
+    // background threads (finished ones), and how many clips were made.
+    static double SynthesisSeconds();
+    static double BackgroundSynthesisSeconds();
+    static int SynthesisedCount();
+    // Loads that the preloader had made (or was making).
+    static int PreloadedCount();
+};
+
+}  // namespace engine

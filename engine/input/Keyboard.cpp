@@ -1,0 +1,190 @@
+#include "engine/input/Keyboard.h"
+
+#include <cassert>
+
+#include <SDL_scancode.h>
+
+namespace engine {
+namespace {
+
+Keyboard* current = nullptr;
+
+struct Named {
+    std::string_view name;
+    Key key;
+};
+
+// Canonical names first: Name() answers the first entry of a key.
+constexpr Named kNames[] = {
+    {"a", Key::A},
+    {"b", Key::B},
+    {"c", Key::C},
+    {"d", Key::D},
+    {"e", Key::E},
+    {"f", Key::F},
+    {"g", Key::G},
+    {"h", Key::H},
+    {"i", Key::I},
+    {"j", Key::J},
+    {"k", Key::K},
+    {"l", Key::L},
+    {"m", Key::M},
+    {"n", Key::N},
+    {"o", Key::O},
+    {"p", Key::P},
+    {"q", Key::Q},
+    {"r", Key::R},
+    {"s", Key::S},
+    {"t", Key::T},
+    {"u", Key::U},
+    {"v", Key::V},
+    {"w", Key::W},
+    {"x", Key::X},
+    {"y", Key::Y},
+    {"z", Key::Z},
+    {"0", Key::Digit0},
+    {"1", Key::Digit1},
+    {"2", Key::Digit2},
+    {"3", Key::Digit3},
+    {"4", Key::Digit4},
+    {"5", Key::Digit5},
+    {"6", Key::Digit6},
+    {"7", Key::Digit7},
+    {"8", Key::Digit8},
+    {"9", Key::Digit9},
+    {"space", Key::Space},
+    {"enter", Key::Enter},
+    {"escape", Key::Escape},
+    {"tab", Key::Tab},
+    {"backspace", Key::Backspace},
+    {"leftCtrl", Key::LeftCtrl},
+    {"ctrl", Key::LeftCtrl},
+    {"rightCtrl", Key::RightCtrl},
+    {"leftShift", Key::LeftShift},
+    {"shift", Key::LeftShift},
+    {"rightShift", Key::RightShift},
+    {"leftAlt", Key::LeftAlt},
+    {"alt", Key::LeftAlt},
+    {"rightAlt", Key::RightAlt},
+    {"upArrow", Key::UpArrow},
+    {"downArrow", Key::DownArrow},
+    {"leftArrow", Key::LeftArrow},
+    {"rightArrow", Key::RightArrow},
+    {"f1", Key::F1},
+    {"f2", Key::F2},
+    {"f3", Key::F3},
+    {"f4", Key::F4},
+    {"f5", Key::F5},
+    {"f6", Key::F6},
+    {"f7", Key::F7},
+    {"f8", Key::F8},
+    {"f9", Key::F9},
+    {"f10", Key::F10},
+    {"f11", Key::F11},
+    {"f12", Key::F12},
+};
+
+}  // namespace
+
+Keyboard::Keyboard() {
+    assert(current == nullptr && "only one Keyboard at a time");
+    current = this;
+}
+
+Keyboard::~Keyboard() {
+    if (current == this) current = nullptr;
+}
+
+Keyboard* Keyboard::Current() {
+    return current;
+}
+
+void Keyboard::BeginFrame() {
+    pressed_.fill(false);
+    released_.fill(false);
+}
+
+void Keyboard::SetKey(Key key, bool down) {
+    if (key == Key::None || key == Key::Count) return;
+    const std::size_t i = Index(key);
+    if (held_[i] == down) return;
+    held_[i] = down;
+    (down ? pressed_ : released_)[i] = true;
+    changed.Invoke(key, down);
+}
+
+void Keyboard::ReleaseAll() {
+    for (std::size_t i = 1; i < kCount; ++i)
+        if (held_[i]) SetKey(static_cast<Key>(i), false);
+}
+
+std::optional<Key> Keyboard::FromName(std::string_view name) {
+    for (const Named& n : kNames)
+        if (n.name == name) return n.key;
+    return std::nullopt;
+}
+
+std::string_view Keyboard::Name(Key key) {
+    for (const Named& n : kNames)
+        if (n.key == key) return n.name;
+    return "none";
+}
+
+std::string Keyboard::NameList() {
+    std::string out;
+    for (const Named& n : kNames) {
+        if (!out.empty()) out += ", ";
+        out += n.name;
+    }
+    return out;
+}
+
+Key Keyboard::FromScancode(int scancode) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (scancode - SDL_SCANCODE_A));
+    // SDL orders the digit row 1..9 then 0.
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (scancode - SDL_SCANCODE_F1));
+    switch (scancode) {
+        case SDL_SCANCODE_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return Key::RightAlt;
+        case SDL_SCANCODE_UP:
+            return Key::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return Key::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return Key::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return Key::RightArrow;
+        default:
+            return Key::None;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+// A volume that crashes the skater: whatever solid collider enters it ends the run with a crash.
+// Sensors (trigger colliders, such as the skater's rail sensor) pass through without effect, so one
+// skater entering reports one crash.
+class CrashTrigger : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+};

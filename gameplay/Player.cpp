@@ -1,0 +1,633 @@
+#include "gameplay/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
+#include "engine/tween/TweenManager.h"
+#include "gameplay/ColliderGrind.h"
+#include "gameplay/PlayerTrace.h"
+#include "gameplay/standin/AnimationDriverStandIn.h"
+#include "gameplay/standin/ParticleStandIn.h"
+#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/standin/TrailStandIn.h"
+#include "level/Main.h"
+#include "level/R.h"
+#include "level/standin/MenuManagerStandIn.h"
+#include "level/standin/MusicSoundStandIn.h"
+#include "level/standin/ObjectiveManagerStandIn.h"
+#include "level/standin/SpriteStandIn.h"
+#include "progress/SaveManager.h"
+
+namespace {
+
+const char* const kOnGround = "onGround";
+const char* const kOnTrick = "onTrick";
+const char* const kOnGrind = "onGrind";
+const char* const kOnAir = "onAir";
+const char* const kAutoPushTimer = "autoPushTimer";
+const char* const kLandingPush = "landingPush";
+const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+Main* TheMain() {
+    return R::get ? R::get->main.Get() : nullptr;
+}
+MenuManagerStandIn* Hud() {
+    return R::get ? R::get->menu.Get() : nullptr;
+}
+SoundManagerStandIn* Sound() {
+    return R::get ? R::get->_soundManager.Get() : nullptr;
+}
+ObjectiveManagerStandIn* Objectives() {
+    return R::get ? R::get->objManager.Get() : nullptr;
+}
+
+// Degrees between two vectors, 0 when either is (nearly) zero.
+float AngleDegrees(const glm::vec3& a, const glm::vec3& b) {
+    const float lengths = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
+    if (lengths < 1e-15f) return 0.0f;
+    const float c = std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+}
+
+// Nearest integer, halves to even (the default rounding mode).
+float RoundEven(float v) {
+    return std::nearbyint(v);
+}
+
+std::string Whole(float v) {
+    return std::to_string(static_cast<long long>(std::llround(v)));
+}
+
+}  // namespace
+
+// Without a save manager (a bare test scene) the skater pushes by itself, as a fresh game does.
+bool Player::AutoPush() const {
+    return SaveManager::singleton ? SaveManager::singleton->_modeAutoPush : true;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Player::Start() {
+    engine::Transform& t = transform();
+    auto child = [&t](const char* name) -> engine::GameObject* {
+        engine::Transform* c = t.Find(name);
+        return c ? c->gameObject() : nullptr;
+    };
+    if (engine::GameObject* go = child("ColliderGrind")) colliderGrind = go->GetComponent<ColliderGrind>();
+    if (engine::GameObject* go = child("ParticleCrash")) particleCrash = go->GetComponent<ParticleStandIn>();
+    particleGrind = child("ParticleGrind");
+    if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<TrailStandIn>(true);
+    if (engine::GameObject* go = child("ParticlePlaquage1"))
+        particlePlaquage1 = go->GetComponent<ParticleStandIn>();
+    if (engine::GameObject* go = child("ParticlePlaquage2"))
+        particlePlaquage2 = go->GetComponent<ParticleStandIn>();
+    if (engine::GameObject* go = child("ParticlePlaquage3"))
+        particlePlaquage3 = go->GetComponent<ParticleStandIn>();
+    perso = child("Perso");
+    if (engine::GameObject* camera = engine::GameObject::Find("Main Camera");
+        camera && camera->transform().ChildCount() > 0)
+        particleWind = camera->transform().GetChild(0)->gameObject();
+    controller = GetComponent<engine::CharacterMover>();
+    if (!controller) engine::Log::Error("Player: no capsule mover on \"" + gameObject()->name + "\"");
+
+    state = kOnAir;
+    moveDirection = glm::vec3(0.0f);
+    lastPosition = glm::vec3(0.0f);
+    gravity = 26.0f;
+    acceleration = 6.5f;
+    friction = 0.9988f;
+    airFriction = 0.9979f;
+    maxSpeedHorizontal = 23.0f;
+    maxSpeedFall = -35.0f;
+    maxPrepareJumpTimer = 1.0f;
+    delayBeforePlaquage = 0.22f;
+    delayAfterPlaquage = 0.15f;
+    SetGrindEffects(false);
+
+    if (SaveManager* save = SaveManager::singleton) {
+        ++save->_videoStartLevel;
+        ++save->_videoStartLevelInter30;
+        save->SaveGame();
+    }
+}
+
+void Player::Update() {
+    if (engine::Keyboard* keys = engine::Keyboard::Current()) {
+        if (keys->IsHeld(engine::Key::N)) jumpKeyIsPressed = true;
+        if (keys->WasReleased(engine::Key::N)) {
+            jumpKeyIsPressed = false;
+            jumpKeyReleased = true;
+        }
+        if (keys->WasPressed(engine::Key::W)) pushKeyPressed = true;
+        if (keys->WasPressed(engine::Key::Space)) debug = !debug;
+    }
+
+    if (SoundManagerStandIn* sound = Sound()) {
+        if (trailGrind && trailGrind->gameObject()->ActiveInHierarchy())
+            sound->StartGrindSound();
+        else
+            sound->StopGrindSound();
+    }
+
+    // A fresh fade every frame: the ring eases towards its target while the gauge shows, out when hidden.
+    if (SpriteStandIn* ring = circleJump.Get()) {
+        engine::Weak<SpriteStandIn> weak = ring;
+        engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
+                           [weak](float a) {
+                               if (weak) weak->alpha = a;
+                           },
+                           ring->IsEnabled() ? 0.65f : 0.0f, 0.25f, ring)
+            .SetDelay(0.15f)
+            .SetEase(engine::Ease::OutSine);
+    }
+}
+
+void Player::FixedUpdate() {
+    ++steps_;
+    Step(engine::Time::deltaTime);
+    PlayerTrace::Step(*this);
+}
+
+// ---------------------------------------------------------------- the physics step
+
+void Player::Step(float dt) {
+    Main* main = TheMain();
+    const bool onPlay = main && main->onPlay;
+    if (!onPlay) CancelInvoke();
+
+    const glm::vec3 position = transform().Position();
+    if (position.z < -2.0f && !donceOnceCrash) {
+        if (main) main->PlayerCrash();
+        donceOnceCrash = true;
+    }
+
+    instantSpeed = position.x - lastX;
+    lastX = position.x;
+    if (instantSpeed < 0.03f && hasPushed) {
+        timerNotMoving += dt;
+        if (timerNotMoving > 0.25f && !donceOnceCrash && !shouldStop) {
+            if (main) main->PlayerCrash();
+            donceOnceCrash = true;
+        }
+    } else {
+        timerNotMoving = 0.0f;
+    }
+
+    if (hasCrashed) return;
+
+    lastMovement = transform().Position() - lastPosition;
+    if (debug) PlaceDebugMarkers();
+
+    raycasted = false;
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Active()) {
+        const glm::vec3 down = transform().Rotation() * -kUp;
+        raycasted = world->Raycast(transform().Position(), down, 1.5f, hit, engine::TriggerQuery::Ignore,
+                                   controller.Get());
+        if (raycasted) transform().SetRotation(glm::rotation(kUp, glm::normalize(hit.normal)));
+    }
+
+    if (state == kOnGround)
+        StepOnGround(dt);
+    else if (state == kOnTrick)
+        StepOnTrick(dt);
+    else if (state == kOnGrind)
+        StepOnGrind(dt);
+    else if (state == kOnAir)
+        StepOnAir(dt);
+
+    if (particleWind) particleWind->SetActive(moveDirection.x > 17.0f);
+    jumpKeyReleased = false;
+    pushKeyPressed = false;
+    UpdateJumpGauge();
+}
+
+void Player::Move(float dt) {
+    lastPosition = transform().Position();
+    grounded = false;
+    if (engine::CharacterMover* mover = controller.Get()) {
+        const engine::CollisionFlags flags = mover->Move(moveDirection * dt);
+        grounded = (flags & engine::CollisionBelow) != 0;
+    }
+}
+
+void Player::StepOnGround(float dt) {
+    if (SoundManagerStandIn* sound = Sound()) {
+        if (speedHorizontal > 1.0f)
+            sound->StartOnGroundSound();
+        else
+            sound->StopOnGroundSound();
+    }
+
+    // A board tipped steeply nose-down is set straight again; the bounds themselves are left alone.
+    const float tilt = transform().EulerAngles().z;
+    if (tilt > 270.0f && tilt < 300.0f) transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+
+    if (onTimerAfterPlaquage) {
+        timerPlaquage += dt;
+        if (timerPlaquage >= delayAfterPlaquage)
+            ResolvePlaquage(kOk);
+        else if (pushKeyPressed)
+            ResolvePlaquage(timerPlaquage <= 0.33f * delayAfterPlaquage ? kPerfect : kGood);
+        pushKeyPressed = false;  // a tap inside the window grades, it never pushes
+    }
+
+    const bool autoPush = AutoPush();
+    if (!autoPush && pushKeyPressed && !jumpKeyIsPressed) Push();
+
+    if (autoPush) {
+        Main* main = TheMain();
+        if (speedHorizontal > 1.0f && main && main->onPlay && !jumpKeyIsPressed) {
+            if (!_runedTimerOnce) StartAutoPushTimer();
+            _runedTimerOnce = true;
+        } else {
+            CancelAutoPushTimer();
+            _runedTimerOnce = false;
+        }
+    }
+
+    if (jumpKeyIsPressed && !onTimerAfterPlaquage) Charge(dt);
+
+    moveDirection = raycasted ? glm::vec3(0.0f) : lastMovement / dt;
+
+    if (jumpKeyReleased && !shouldStop && onPrepareJump) {
+        Jump(9.5f, lastMovement);
+        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_jumpSkate);
+    }
+
+    moveDirection.x = speedHorizontal;
+    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
+
+    const float keep = shouldStop ? friction * 0.96f : friction;
+    speedHorizontal = std::max(speedHorizontal - std::max(speedHorizontal * (1.0f - keep), 0.0085f), 0.0f);
+
+    Move(dt);
+    if (state == kOnGround && !grounded) {
+        frameAir = 0;
+        state = kOnAir;
+    }
+}
+
+void Player::StepOnTrick(float dt) {
+    CancelAutoPushTimer();
+    _runedTimerOnce = false;
+    timerUpdateCombo += dt;
+    AddTrickPoints(dt);
+
+    if (pushKeyPressed || onTimerBeforePlaquage) {
+        if (!onTimerBeforePlaquage) {
+            onTimerBeforePlaquage = true;
+            timerPlaquage = 0.0f;
+        }
+        timerPlaquage += dt;
+        if (timerPlaquage >= delayBeforePlaquage) {
+            onTimerBeforePlaquage = false;
+            timerPlaquage = 0.0f;
+        }
+    }
+
+    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
+    Move(dt);
+
+    if (grounded) {
+        if (onTimerBeforePlaquage) {
+            ResolvePlaquage(timerPlaquage <= 0.33f * delayBeforePlaquage ? kPerfect : kGood);
+        } else {
+            onTimerAfterPlaquage = true;
+            timerPlaquage = 0.0f;
+        }
+        if (anim) anim->LandAnim();
+        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_landSkate);
+        state = kOnGround;
+    } else if (pushKeyPressed) {
+        RailGrab(0.5f);
+    }
+}
+
+void Player::StepOnGrind(float dt) {
+    CancelAutoPushTimer();
+    _runedTimerOnce = false;
+    SetGrindEffects(true);
+    if (raycasted) okRaycastGrind = true;
+    AddTrickPoints(dt);
+    if (jumpKeyIsPressed) Charge(dt);
+
+    if (grounded) moveDirection = raycasted ? glm::vec3(0.0f) : lastMovement / dt;
+
+    if (jumpKeyReleased && onPrepareJump) {
+        SetZ(0.0f);
+        Jump(9.5f, lastMovement);
+        currentGrind = 0;
+        okRaycastGrind = false;
+        SetGrindEffects(false);
+    }
+
+    moveDirection.x = speedHorizontal;
+    // Pressed hard onto the rail while on it, but a rail that ends under a skater who had found it lets
+    // the skater fall normally.
+    const bool leftTheRail = !raycasted && okRaycastGrind;
+    const float g = (state == kOnGrind && !leftTheRail) ? gravity * 50.0f : gravity;
+    moveDirection.y = std::max(moveDirection.y - g * dt, maxSpeedFall);
+
+    Move(dt);
+
+    if (state == kOnGrind && !grounded && frameGrind > 2) {
+        SetZ(0.0f);
+        frameAir = 0;
+        okRaycastGrind = false;
+        state = kOnAir;
+        SetGrindEffects(false);
+    }
+    if (state == kOnGrind && grounded) {
+        const ColliderGrind* sensor = colliderGrind.Get();
+        const bool onRail = sensor && (currentGrind == 2 ? sensor->touchingRail2 : sensor->touchingRail);
+        if (!onRail) {
+            SetZ(0.0f);
+            currentGrind = 0;
+            ResolvePlaquage(kGood);
+            okRaycastGrind = false;
+            state = kOnGround;
+            if (anim) anim->LandAnim();
+            SetGrindEffects(false);
+        }
+    }
+    ++frameGrind;
+}
+
+void Player::StepOnAir(float dt) {
+    CancelAutoPushTimer();
+    _runedTimerOnce = false;
+
+    if (frameAir < 7) {
+        if (jumpKeyReleased && !shouldStop && onPrepareJump) {
+            glm::vec3 flat = lastMovement;
+            flat.z = 0.0f;
+            Jump(10.0f, flat);
+        }
+        ++frameAir;
+    } else if (frameAir != 999) {
+        // The air phase is settled once: a chain still open is scored without a landing effect.
+        if (combo != 0) {
+            noFxPlaquage = true;
+            ResolvePlaquage(kOk);
+        }
+        if (anim) anim->AirAnim();
+        frameAir = 999;
+        onPrepareJump = false;
+    }
+
+    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
+    speedHorizontal =
+        std::max(speedHorizontal - std::max(speedHorizontal * (1.0f - airFriction), 0.0085f), 0.0f);
+
+    Move(dt);
+
+    if (grounded) {
+        if (anim) anim->LandAnim();
+        state = kOnGround;
+    } else if (pushKeyPressed) {
+        RailGrab(10.0f);
+    }
+}
+
+// ---------------------------------------------------------------- moves
+
+void Player::Charge(float dt) {
+    if (!onPrepareJump) {
+        if (fillJump) fillJump->alpha = 0.4f;
+        if (anim) anim->PreJumpAnim();
+    }
+    onPrepareJump = true;
+    prepareJumpTimer = std::min(prepareJumpTimer + dt, 1.0f);
+}
+
+void Player::Jump(float base, const glm::vec3& angleFrom) {
+    const float a = AngleDegrees(glm::vec3(1.0f, 0.0f, 0.0f), angleFrom);
+    moveDirection.y = speedHorizontal * 0.0625f + base + a / 12.0f + prepareJumpTimer * 5.5f;
+    prepareJumpTimer = 0.0f;
+    onPrepareJump = false;
+    if (anim) anim->JumpAnim();
+    engine::Tweens::RotateLocal(transform(), glm::vec3(0.0f), 0.9f).SetEase(engine::Ease::InOutSine);
+    state = kOnTrick;
+    UpdateCombo();
+}
+
+void Player::RailGrab(float comboThreshold) {
+    const ColliderGrind* sensor = colliderGrind.Get();
+    if (!sensor) return;
+    int rail = 0;
+    if (sensor->touchingRail)
+        rail = 1;
+    else if (sensor->touchingRail2)
+        rail = 2;
+    if (rail == 0) return;
+
+    SetZ(rail == 1 ? 0.95f : 1.9f);
+    currentGrind = rail;
+    frameGrind = 0;
+    state = kOnGrind;
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Active()) {
+        const glm::quat rotation = transform().Rotation();
+        const glm::vec3 from = transform().Position() + rotation * (kUp * 2.0f);
+        engine::RaycastHit railHit;
+        if (world->Raycast(from, rotation * -kUp, 3.0f, railHit, engine::TriggerQuery::Ignore,
+                           controller.Get())) {
+            glm::vec3 p = transform().Position();
+            // The back rail lifts the skater by two from where it is, not from the hit.
+            p.y = rail == 1 ? railHit.point.y + 2.0f : p.y + 2.0f;
+            transform().SetPosition(p);
+        }
+    }
+
+    if (timerUpdateCombo > comboThreshold) {
+        timerUpdateCombo = 0.0f;
+        UpdateCombo();
+    }
+    if (anim) anim->GrindAnim();
+    if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_grindEnter);
+    if (ObjectiveManagerStandIn* objectives = Objectives()) objectives->CheckGrind();
+}
+
+void Player::AddTrickPoints(float dt) {
+    const float q = std::floor(moveDirection.x - 5.0f) * 0.5f;
+    currentScore += RoundEven(20.0f * dt + q * q * dt);
+    if (MenuManagerStandIn* hud = Hud()) {
+        hud->labelScore.text = Whole(currentScore);
+        hud->ShowLabelScore();
+    }
+}
+
+void Player::UpdateJumpGauge() {
+    if (!onPrepareJump) {
+        engine::Tweens::Kill("flashFX");
+        if (circleJump) circleJump->SetEnabled(false);
+        if (fillJump) fillJump->SetEnabled(false);
+        return;
+    }
+    SpriteStandIn* disc = fillJump.Get();
+    if (disc) disc->transform().SetLocalScale(prepareJumpTimer * 0.8f + 0.2f);
+    if (prepareJumpTimer >= 1.0f) {
+        if (!hideFillJump) {
+            hideFillJump = true;
+            if (disc) {
+                engine::Weak<SpriteStandIn> weak = disc;
+                engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
+                                   [weak](float a) {
+                                       if (weak) weak->alpha = a;
+                                   },
+                                   0.85f, 0.12f, disc)
+                    .SetEase(engine::Ease::InSine)
+                    .SetPingPong(-1)
+                    .SetId("flashFX");
+            }
+            if (circleJump) circleJump->SetEnabled(false);
+        }
+    } else {
+        if (disc) disc->SetEnabled(true);
+        if (circleJump) circleJump->SetEnabled(true);
+        hideFillJump = false;
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+void Player::Push() {
+    if (!hasPushed) {
+        if (engine::GameObject* container = engine::GameObject::Find("InformationContainer"))
+            if (MusicSoundStandIn* music = container->GetComponent<MusicSoundStandIn>())
+                music->playInGameMusic();
+    }
+    hasPushed = true;
+    // Pushes only from plain rolling: any other move that is playing swallows the push.
+    if (anim && anim->BaseLayerState() != "skate") return;
+    if (SoundManagerStandIn* sound = Sound()) sound->PlaySoundPush();
+    speedHorizontal = std::min(speedHorizontal + acceleration, maxSpeedHorizontal);
+    if (anim) anim->PushAnim();
+}
+
+void Player::StartLevel() {
+    Push();
+    if (AutoPush()) {
+        speedHorizontal = 10.0f;
+        StartAutoPushTimer();
+    }
+}
+
+void Player::StartAutoPushTimer() {
+    Invoke(
+        [this] {
+            Push();
+            _runedTimerOnce = false;
+        },
+        _timerToPush, kAutoPushTimer);
+}
+
+void Player::CancelAutoPushTimer() {
+    CancelInvoke(kAutoPushTimer);
+}
+
+void Player::UpdateCombo() {
+    ++combo;
+    if (MenuManagerStandIn* hud = Hud()) hud->UpdateCombo(combo);
+}
+
+void Player::ResolvePlaquage(int note) {
+    if (AutoPush()) {
+        CancelInvoke(kLandingPush);
+        Invoke([this] { Push(); }, 0.275f, kLandingPush);
+    }
+    onTimerBeforePlaquage = false;
+    onTimerAfterPlaquage = false;
+    timerPlaquage = 0.0f;
+    ResolveTrick(note);
+}
+
+void Player::ResolveTrick(int note) {
+    if (note == kGood || note == kPerfect)
+        if (ObjectiveManagerStandIn* objectives = Objectives()) objectives->CheckPlaquage();
+
+    const float factor = note == kPerfect ? 1.5f : note == kGood ? 1.25f : 1.0f;
+    currentScore = RoundEven(currentScore * static_cast<float>(combo) * factor);
+    const int score = static_cast<int>(currentScore);
+
+    MenuManagerStandIn* hud = Hud();
+    if (hud) hud->labelFinalScore.text = std::to_string(score);
+    if (Main* main = TheMain()) main->hiddenScore += score;
+
+    if (!noFxPlaquage) {
+        engine::Weak<ParticleStandIn>& fx = note == kPerfect ? particlePlaquage3
+                                            : note == kGood  ? particlePlaquage2
+                                                             : particlePlaquage1;
+        if (fx) fx->Play();
+    }
+    noFxPlaquage = false;
+
+    if (note == kPerfect) Push();
+
+    if (hud) {
+        hud->labelScore.text = std::to_string(score);
+        hud->SetLabelPlaquage(note);
+    }
+    PlayerTrace::Resolve(*this, note, score);
+    currentScore = 0.0f;
+    combo = 0;
+    if (anim) anim->StopUpdateTricks();
+}
+
+// ---------------------------------------------------------------- run control
+
+void Player::Crash() {
+    if (controller) controller->SetEnabled(false);
+    if (perso) perso->SetActive(false);
+    SetGrindEffects(false);
+    hasCrashed = true;
+    if (particleCrash) particleCrash->Play();
+}
+
+void Player::GoToLevelSelect() {
+    engine::SceneManager::LoadScene("LevelSelection");
+}
+
+void Player::InitUIRef() {
+    if (engine::GameObject* go = engine::GameObject::Find("UI Root/HUD/FillJump"))
+        fillJump = go->GetComponent<SpriteStandIn>();
+    if (engine::GameObject* go = engine::GameObject::Find("UI Root/HUD/CircleJump"))
+        circleJump = go->GetComponent<SpriteStandIn>();
+}
+
+void Player::HideFillJump() {
+    if (fillJump) fillJump->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Player::SetGrindEffects(bool on) {
+    if (particleGrind) particleGrind->SetActive(on);
+    if (trailGrind) trailGrind->gameObject()->SetActive(on);
+}
+
+void Player::SetZ(float z) {
+    glm::vec3 p = transform().Position();
+    p.z = z;
+    transform().SetPosition(p);
+}
+
+void Player::PlaceDebugMarkers() {
+    engine::GameObject* marker = grounded ? debugSphere.Get() : debugSphere2.Get();
+    const glm::vec3 at = transform().Position();
+    if (marker) engine::Instantiate(*marker)->transform().SetPosition(at);
+    if (engine::GameObject* dir = debugDir.Get()) {
+        engine::GameObject* copy = engine::Instantiate(*dir);
+        copy->transform().SetPosition(at);
+        const glm::vec3 towards = -lastMovement;
+        if (glm::dot(towards, towards) > 1e-12f)
+            copy->transform().SetRotation(glm::quatLookAtLH(glm::normalize(towards), kUp));
+    }
+}

@@ -1,0 +1,79 @@
+#include "gameplay/PlayerTrace.h"
+
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "gameplay/Player.h"
+#include "level/Main.h"
+#include "level/R.h"
+
+namespace {
+
+std::unique_ptr<std::ofstream> file;
+
+void Write(const nlohmann::ordered_json& line) {
+    if (file) *file << line.dump() << '\n';
+}
+
+}  // namespace
+
+bool PlayerTrace::Open(const std::filesystem::path& path, std::string* error) {
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        if (error) *error = path.string() + ": cannot write the trace";
+        return false;
+    }
+    file = std::move(out);
+    return true;
+}
+
+void PlayerTrace::Close() {
+    if (file) file->flush();
+    file.reset();
+}
+
+bool PlayerTrace::IsOpen() {
+    return file != nullptr;
+}
+
+void PlayerTrace::Step(const Player& p) {
+    if (!file) return;
+    const glm::vec3 at = p.transform().Position();
+    const Main* main = R::get ? R::get->main.Get() : nullptr;
+    nlohmann::ordered_json line;
+    line["step"] = p.StepCount();
+    line["x"] = at.x;
+    line["y"] = at.y;
+    line["z"] = at.z;
+    line["state"] = p.state;
+    line["speedHorizontal"] = p.speedHorizontal;
+    line["moveDirection"] = {p.moveDirection.x, p.moveDirection.y, p.moveDirection.z};
+    line["grounded"] = p.grounded;
+    line["prepareJumpTimer"] = p.prepareJumpTimer;
+    line["combo"] = p.combo;
+    line["currentScore"] = p.currentScore;
+    line["hiddenScore"] = main ? main->hiddenScore : 0;
+    line["onTimerBeforePlaquage"] = p.onTimerBeforePlaquage;
+    line["onTimerAfterPlaquage"] = p.onTimerAfterPlaquage;
+    Write(line);
+}
+
+void PlayerTrace::Resolve(const Player& p, int note, int score) {
+    if (!file) return;
+    nlohmann::ordered_json line;
+    line["step"] = p.StepCount();
+    line["event"] = "resolve";
+    line["note"] = note;
+    line["score"] = score;
+    Write(line);
+}
+
+void PlayerTrace::Event(const Player& p, const std::string& event) {
+    if (!file) return;
+    nlohmann::ordered_json line;
+    line["step"] = p.StepCount();
+    line["event"] = event;
+    Write(line);
+}

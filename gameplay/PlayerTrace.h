@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class Player;
+
+// The skater's trace (`--trace FILE`): one JSON line per physics step of the skater, and event lines
+// such as {"step", "event": "resolve", "note", "score"}. Closed unless a run opens it.
+class PlayerTrace {
+public:
+    static bool Open(const std::filesystem::path& file, std::string* error);
+    static void Close();
+    static bool IsOpen();
+
+    static void Step(const Player& player);
+    static void Resolve(const Player& player, int note, int score);
+    static void Event(const Player& player, const std::string& event);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+// A level as its file describes it (content/levels/<code>.json, format in content/levels/README.md).
+// Positions are world units: x along the level, y up, z depth (0 is the skating lane).
+struct LevelData {
+    struct Box {
+        glm::vec3 min{0.0f};
+        glm::vec3 max{0.0f};
+    };
+    struct Ramp {
+        float x = 0.0f;
+        float length = 0.0f;
+        float height = 0.0f;
+        bool down = false;
+        float y = 0.0f;                // height of its foot
+        glm::vec2 depth{-3.0f, 3.0f};  // z from, to
+    };
+    struct Rail {
+        std::string id;
+        int lane = 1;  // 1: front rail (z 0.95, tag "Rail"), 2: back rail (z 1.9, tag "Rail2")
+        float from = 0.0f;
+        float to = 0.0f;
+        float y = 0.0f;  // height of its top
+    };
+    struct Item {
+        std::string id;
+        std::string type;
+        glm::vec3 at{0.0f};
+    };
+    struct Gap {
+        std::string id;
+        glm::vec3 at{0.0f};
+        glm::vec2 size{0.0f};
+    };
+    struct Objective {
+        std::string type;       // "objDoXGrind", "objGetXCupcake", ...
+        nlohmann::json fields;  // the type's own fields, checked against its table
+    };
+
+    std::string source;  // the file it was read from
+    std::string code;
+    std::string world;
+    float playerX = 0.0f;
+    float playerY = 0.0f;
+    float playerSpeedHorizontal = 0.0f;
+    std::vector<Box> blocks;
+    std::vector<Ramp> ramps;
+    std::vector<Rail> rails;
+    std::vector<glm::vec3> cupcakes;
+    std::vector<Item> items;
+    std::vector<Gap> gaps;
+    std::vector<Box> crash;
+    float finishX = 0.0f;
+    std::vector<Objective> objectives;
+
+    // Lowest point of the level's ground (blocks and ramps), and its extent along x.
+    float LowestGround() const;
+    float StartX() const;
+    float EndX() const;
+};

@@ -1,0 +1,401 @@
+#include "level/LevelLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using nlohmann::json;
+
+// A problem with one field; `field` is a path such as rails[2].lane.
+struct FieldError : std::runtime_error {
+    FieldError(std::string f, const std::string& expected)
+        : std::runtime_error(expected), field(std::move(f)) {}
+    std::string field;
+};
+
+[[noreturn]] void Expected(const std::string& field, const std::string& what) {
+    throw FieldError(field, what);
+}
+
+std::string Shown(const json& v) {
+    std::string s = v.dump();
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+float Number(const json& v, const std::string& field) {
+    if (!v.is_number() || !std::isfinite(v.get<double>())) Expected(field, "a number, not " + Shown(v));
+    return v.get<float>();
+}
+
+int Whole(const json& v, const std::string& field, int min) {
+    if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > 1000000000)
+        Expected(field, "a whole number from " + std::to_string(min) + ", not " + Shown(v));
+    return v.get<int>();
+}
+
+std::string Text(const json& v, const std::string& field) {
+    if (!v.is_string() || v.get<std::string>().empty()) Expected(field, "a non-empty text, not " + Shown(v));
+    return v.get<std::string>();
+}
+
+bool Flag(const json& v, const std::string& field) {
+    if (!v.is_boolean()) Expected(field, "true or false, not " + Shown(v));
+    return v.get<bool>();
+}
+
+// [x, y] at depth 0, or [x, y, z].
+glm::vec3 Position(const json& v, const std::string& field) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3)
+        Expected(field, "a position [x, y] or [x, y, z], not " + Shown(v));
+    glm::vec3 p(0.0f);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        p[static_cast<int>(i)] = Number(v[i], field + "[" + std::to_string(i) + "]");
+    return p;
+}
+
+glm::vec3 Vector3(const json& v, const std::string& field) {
+    if (!v.is_array() || v.size() != 3) Expected(field, "three numbers [x, y, z], not " + Shown(v));
+    return Position(v, field);
+}
+
+glm::vec2 Pair(const json& v, const std::string& field) {
+    if (!v.is_array() || v.size() != 2) Expected(field, "two numbers, not " + Shown(v));
+    return {Number(v[0], field + "[0]"), Number(v[1], field + "[1]")};
+}
+
+// The fields of one object: required and optional ones are read through it, and anything left unread is
+// refused, so a misspelt field never passes unnoticed.
+class Fields {
+public:
+    Fields(const json& v, std::string path) : v_(v), path_(std::move(path)) {
+        if (!v.is_object()) Expected(path_, "an object, not " + Shown(v));
+    }
+    std::string Path(const std::string& name) const { return path_.empty() ? name : path_ + "." + name; }
+    const json& Required(const std::string& name) {
+        if (!v_.contains(name)) Expected(Path(name), "this field (it is missing)");
+        seen_.insert(name);
+        return v_.at(name);
+    }
+    const json* Optional(const std::string& name) {
+        if (!v_.contains(name)) return nullptr;
+        seen_.insert(name);
+        return &v_.at(name);
+    }
+    void RefuseOthers(const std::string& known) const {
+        for (auto it = v_.begin(); it != v_.end(); ++it)
+            if (!seen_.count(it.key()))
+                Expected(Path(it.key()), "no such field here; known fields: " + known);
+    }
+
+private:
+    const json& v_;
+    std::string path_;
+    std::set<std::string> seen_;
+};
+
+const json& List(const json& v, const std::string& field) {
+    if (!v.is_array()) Expected(field, "a list [...], not " + Shown(v));
+    return v;
+}
+
+std::string At(const std::string& kind, std::size_t i) {
+    return kind + "[" + std::to_string(i) + "]";
+}
+
+LevelData::Box ReadBox(const json& v, const std::string& path) {
+    Fields f(v, path);
+    LevelData::Box b;
+    b.min = Vector3(f.Required("min"), f.Path("min"));
+    b.max = Vector3(f.Required("max"), f.Path("max"));
+    f.RefuseOthers("min, max");
+    for (int a = 0; a < 3; ++a)
+        if (!(b.min[a] < b.max[a])) Expected(f.Path("max"), "each coordinate above the one of \"min\"");
+    return b;
+}
+
+std::string UniqueId(const json& v, const std::string& field, std::set<std::string>& ids) {
+    std::string id = Text(v, field);
+    if (!ids.insert(id).second) Expected(field, "an id not used by another entry, not \"" + id + "\"");
+    return id;
+}
+
+// ---------------------------------------------------------------- the kinds
+
+void ReadCode(const json& v, LevelData& level) {
+    level.code = Text(v, "code");
+    for (char c : level.code)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            Expected("code", "letters, digits, '_' or '-' (it names the scene), not \"" + level.code + "\"");
+}
+
+void ReadWorld(const json& v, LevelData& level) {
+    level.world = Text(v, "world");
+    static const std::set<std::string> worlds = {"City", "Park", "School", "Adventureland"};
+    if (!worlds.count(level.world)) Expected("world", "City, Park, School or Adventureland, not " + Shown(v));
+}
+
+void ReadPlayer(const json& v, LevelData& level) {
+    Fields f(v, "player");
+    level.playerX = Number(f.Required("x"), "player.x");
+    level.playerY = Number(f.Required("y"), "player.y");
+    if (const json* s = f.Optional("speedHorizontal"))
+        level.playerSpeedHorizontal = Number(*s, "player.speedHorizontal");
+    f.RefuseOthers("x, y, speedHorizontal");
+}
+
+void ReadBlocks(const json& v, LevelData& level) {
+    const json& list = List(v, "blocks");
+    for (std::size_t i = 0; i < list.size(); ++i) level.blocks.push_back(ReadBox(list[i], At("blocks", i)));
+}
+
+void ReadCrash(const json& v, LevelData& level) {
+    const json& list = List(v, "crash");
+    for (std::size_t i = 0; i < list.size(); ++i) level.crash.push_back(ReadBox(list[i], At("crash", i)));
+}
+
+void ReadRamps(const json& v, LevelData& level) {
+    const json& list = List(v, "ramps");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("ramps", i));
+        LevelData::Ramp r;
+        r.x = Number(f.Required("x"), f.Path("x"));
+        r.length = Number(f.Required("length"), f.Path("length"));
+        r.height = Number(f.Required("height"), f.Path("height"));
+        if (const json* d = f.Optional("down")) r.down = Flag(*d, f.Path("down"));
+        if (const json* y = f.Optional("y")) r.y = Number(*y, f.Path("y"));
+        if (const json* d = f.Optional("depth")) r.depth = Pair(*d, f.Path("depth"));
+        f.RefuseOthers("x, length, height, down, y, depth");
+        if (r.length <= 0.0f) Expected(f.Path("length"), "a length above 0");
+        if (r.height <= 0.0f) Expected(f.Path("height"), "a height above 0");
+        if (!(r.depth[0] < r.depth[1])) Expected(f.Path("depth"), "[from, to] with from below to");
+        level.ramps.push_back(r);
+    }
+}
+
+void ReadRails(const json& v, LevelData& level) {
+    const json& list = List(v, "rails");
+    std::set<std::string> railIds;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("rails", i));
+        LevelData::Rail r;
+        if (const json* id = f.Optional("id")) r.id = UniqueId(*id, f.Path("id"), railIds);
+        r.lane = Whole(f.Required("lane"), f.Path("lane"), 1);
+        if (r.lane != 1 && r.lane != 2)
+            Expected(f.Path("lane"), "1 (front rail, depth 0.95) or 2 (back rail, depth 1.9)");
+        r.from = Number(f.Required("from"), f.Path("from"));
+        r.to = Number(f.Required("to"), f.Path("to"));
+        r.y = Number(f.Required("y"), f.Path("y"));
+        f.RefuseOthers("id, lane, from, to, y");
+        if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
+        // Longer boxes lose precision in the collision sweeps; a rail is one collider for the objectives.
+        if (r.to - r.from > 200.0f)
+            Expected(f.Path("to"), "a rail at most 200 long (make two rails of a longer one)");
+        level.rails.push_back(r);
+    }
+}
+
+void ReadCupcakes(const json& v, LevelData& level) {
+    const json& list = List(v, "cupcakes");
+    for (std::size_t i = 0; i < list.size(); ++i)
+        level.cupcakes.push_back(Position(list[i], At("cupcakes", i)));
+}
+
+const std::set<std::string> kItemTypes = {"Piles", "Pieces", "Casques", "Clefs"};
+
+void ReadItems(const json& v, LevelData& level) {
+    const json& list = List(v, "items");
+    std::set<std::string> itemIds;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("items", i));
+        LevelData::Item item;
+        item.id = UniqueId(f.Required("id"), f.Path("id"), itemIds);
+        item.type = Text(f.Required("type"), f.Path("type"));
+        if (!kItemTypes.count(item.type))
+            Expected(f.Path("type"), "Piles, Pieces, Casques or Clefs, not \"" + item.type + "\"");
+        item.at = Position(f.Required("at"), f.Path("at"));
+        f.RefuseOthers("id, type, at");
+        level.items.push_back(item);
+    }
+}
+
+void ReadGaps(const json& v, LevelData& level) {
+    const json& list = List(v, "gaps");
+    std::set<std::string> gapIds;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("gaps", i));
+        LevelData::Gap gap;
+        gap.id = UniqueId(f.Required("id"), f.Path("id"), gapIds);
+        gap.at = Position(f.Required("at"), f.Path("at"));
+        gap.size = Pair(f.Required("size"), f.Path("size"));
+        f.RefuseOthers("id, at, size");
+        if (gap.size.x <= 0.0f || gap.size.y <= 0.0f)
+            Expected(f.Path("size"), "a width and a height above 0");
+        level.gaps.push_back(gap);
+    }
+}
+
+void ReadFinish(const json& v, LevelData& level) {
+    Fields f(v, "finish");
+    level.finishX = Number(f.Required("x"), "finish.x");
+    f.RefuseOthers("x");
+}
+
+// The objectives keep the game's own field names; references name rails, items or gaps by id.
+enum class FieldKind { Count, Seconds, Text, ItemType, RailIds, ItemIds, GapIds };
+struct ObjectiveField {
+    const char* name;
+    FieldKind kind;
+    bool required;
+};
+struct ObjectiveType {
+    const char* type;
+    std::vector<ObjectiveField> fields;
+};
+const std::vector<ObjectiveType> kObjectiveTypes = {
+    {"objDoXGrind", {{"nbGrind", FieldKind::Count, true}}},
+    {"objDoXPlaquage", {{"nbPlaquage", FieldKind::Count, true}}},
+    {"objFinishUnderXTime", {{"time", FieldKind::Seconds, true}}},
+    {"objGetXCombo", {{"comboAmount", FieldKind::Count, true}}},
+    {"objGetXCupcake", {{"cupcakeAmount", FieldKind::Count, true}}},
+    {"objGetXItem",
+     {{"specialDesc", FieldKind::Text, true},
+      {"items", FieldKind::ItemIds, true},
+      {"_itemType", FieldKind::ItemType, false}}},
+    {"objGetXScore", {{"scoreAmount", FieldKind::Count, true}}},
+    {"objGrindSpecial", {{"specialDesc", FieldKind::Text, true}, {"rails", FieldKind::RailIds, true}}},
+    {"objJumpGap", {{"specialDesc", FieldKind::Text, true}, {"items", FieldKind::GapIds, true}}},
+};
+
+void CheckIds(const json& v, const std::string& field, const std::set<std::string>& known, const char* what) {
+    List(v, field);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string id = Text(v[i], field + "[" + std::to_string(i) + "]");
+        if (!known.count(id))
+            Expected(field + "[" + std::to_string(i) + "]",
+                     std::string("the id of one of the level's ") + what + ", not \"" + id + "\"");
+    }
+}
+
+void ReadObjectives(const json& v, LevelData& level) {
+    const json& list = List(v, "objectives");
+    if (list.size() != 3)
+        Expected("objectives", "exactly three objectives, not " + std::to_string(list.size()));
+    std::set<std::string> railIds, itemIds, gapIds;
+    for (const auto& r : level.rails)
+        if (!r.id.empty()) railIds.insert(r.id);
+    for (const auto& item : level.items) itemIds.insert(item.id);
+    for (const auto& gap : level.gaps) gapIds.insert(gap.id);
+    std::string typeNames;
+    for (const ObjectiveType& t : kObjectiveTypes)
+        typeNames += std::string(typeNames.empty() ? "" : ", ") + t.type;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("objectives", i));
+        const std::string type = Text(f.Required("type"), f.Path("type"));
+        const ObjectiveType* found = nullptr;
+        for (const ObjectiveType& t : kObjectiveTypes)
+            if (type == t.type) found = &t;
+        if (!found) Expected(f.Path("type"), "one of " + typeNames + ", not \"" + type + "\"");
+        LevelData::Objective objective{type, json::object()};
+        std::string known = "type";
+        for (const ObjectiveField& field : found->fields) {
+            known += std::string(", ") + field.name;
+            const json* value = field.required ? &f.Required(field.name) : f.Optional(field.name);
+            if (!value) continue;
+            const std::string path = f.Path(field.name);
+            switch (field.kind) {
+                case FieldKind::Count:
+                    Whole(*value, path, 0);
+                    break;
+                case FieldKind::Seconds:
+                    if (Number(*value, path) <= 0.0f) Expected(path, "a time in seconds above 0");
+                    break;
+                case FieldKind::Text:
+                    Text(*value, path);
+                    break;
+                case FieldKind::ItemType:
+                    if (!kItemTypes.count(Text(*value, path)))
+                        Expected(path, "Piles, Pieces, Casques or Clefs");
+                    break;
+                case FieldKind::RailIds:
+                    CheckIds(*value, path, railIds, "rails");
+                    break;
+                case FieldKind::ItemIds:
+                    CheckIds(*value, path, itemIds, "items");
+                    break;
+                case FieldKind::GapIds:
+                    CheckIds(*value, path, gapIds, "gaps");
+                    break;
+            }
+            objective.fields[field.name] = *value;
+        }
+        f.RefuseOthers(known);
+        level.objectives.push_back(std::move(objective));
+    }
+}
+
+// The table of kinds, in reading order: objectives come last so that their references can be checked.
+struct Kind {
+    const char* name;
+    bool required;
+    std::function<void(const json&, LevelData&)> read;
+};
+const std::vector<Kind> kKinds = {
+    {"code", true, ReadCode},          {"world", false, ReadWorld},  {"player", true, ReadPlayer},
+    {"blocks", true, ReadBlocks},      {"ramps", false, ReadRamps},  {"rails", false, ReadRails},
+    {"cupcakes", false, ReadCupcakes}, {"items", false, ReadItems},  {"gaps", false, ReadGaps},
+    {"crash", false, ReadCrash},       {"finish", true, ReadFinish}, {"objectives", true, ReadObjectives},
+};
+
+}  // namespace
+
+std::optional<LevelData> LevelLoader::Load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot open the level file";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string(), error);
+}
+
+std::optional<LevelData> LevelLoader::Parse(const std::string& text, const std::string& source,
+                                            std::string* error) {
+    auto fail = [&](const std::string& message) -> std::optional<LevelData> {
+        if (error) *error = source + ": " + message;
+        return std::nullopt;
+    };
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return fail("not valid JSON");
+    if (!doc.is_object())
+        return fail("expected an object with the level's kinds (code, player, blocks, ...)");
+
+    std::string names;
+    for (const Kind& k : kKinds) names += std::string(names.empty() ? "" : ", ") + k.name;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        bool known = false;
+        for (const Kind& k : kKinds) known = known || it.key() == k.name;
+        if (!known) return fail("\"" + it.key() + "\": unknown kind; known kinds: " + names);
+    }
+
+    LevelData level;
+    level.source = source;
+    try {
+        for (const Kind& k : kKinds) {
+            if (!doc.contains(k.name)) {
+                if (k.required) Expected(k.name, "this kind (it is missing)");
+                continue;
+            }
+            k.read(doc.at(k.name), level);
+        }
+    } catch (const FieldError& e) {
+        return fail(e.field + ": expected " + e.what());
+    }
+    if (level.blocks.empty()) return fail("blocks: expected at least one block of ground");
+    return level;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+#include "level/LevelData.h"
+
+// Builds a level scene from its file: the ground, ramps, rails, pick-up and gap markers, crash volumes
+// (one under the whole level, below its lowest ground), the finish volume, the skater with the children
+// its controller looks up, the camera, and the objects the level run expects ("UI Root", "EndLevelUI",
+// "ObjectiveManager", the object with R and Main).
+class LevelBuilder {
+public:
+    // The skater's capsule: 2 tall, radius 0.5, pivot at its centre.
+    static constexpr float kCapsuleHeight = 2.0f;
+    static constexpr float kCapsuleRadius = 0.5f;
+    // Rails are thin boxes whose top is at the file's y.
+    static constexpr float kRailThickness = 0.1f;
+    static constexpr float kFrontRailZ = 0.95f;
+    static constexpr float kBackRailZ = 1.9f;
+
+    // Blocks are laid in pieces no longer than this along x.
+    static constexpr float kMaxBlockLength = 50.0f;
+
+    static void Build(engine::Scene& scene, const LevelData& level);
+};

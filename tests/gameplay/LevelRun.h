@@ -1,0 +1,120 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputTimeline.h"
+#include "engine/input/Keyboard.h"
+#include "engine/platform/DataFolder.h"
+#include "gameplay/Player.h"
+#include "level/Main.h"
+#include "level/R.h"
+#include "level/standin/MenuManagerStandIn.h"
+#include "progress/SaveManager.h"
+#include "scenes/Game.h"
+
+// A fixture level played headless, one physics step per frame, through the game's own seam and the
+// keyboard device, as `cupcake-skate --headless --level-file` plays it.
+class LevelRun {
+public:
+    explicit LevelRun(const std::string& fixture, bool autoPush = false) {
+        engine::Time::Reset();
+        engine::Log::SetQuiet(true);
+        // Level starts save the game: into a folder of this test program's own, removed at its end.
+        static const struct DataFolder {
+            std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("cupcake-levelrun-" + std::to_string(::getpid()));
+            DataFolder() { std::filesystem::remove_all(path); }
+            ~DataFolder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        } data;
+        engine::DataFolder::Set(data.path);
+        engine_ = std::make_unique<engine::Engine>();
+        keyboard_ = std::make_unique<engine::Keyboard>();
+        game::RegisterScenes();
+        game::LaunchOptions options;
+        options.levelFile = std::string(CUPCAKE_TEST_DATA) + "/" + fixture;
+        options.headless = true;
+        problem = game::Validate(options);
+        if (!problem.empty()) return;
+        const std::string scene = game::Prepare(options);
+        SaveManager::singleton->_modeAutoPush = autoPush;
+        engine_->LoadScene(scene);
+    }
+    ~LevelRun() {
+        engine_.reset();
+        keyboard_.reset();
+    }
+
+    Player& player() const { return *R::get->player; }
+    Main& main() const { return *R::get->main; }
+    MenuManagerStandIn& hud() const { return *R::get->menu; }
+    int frame() const { return frame_; }
+
+    // Key changes fed before the next frame.
+    void Down(engine::Key key) { queued_.push_back({key, true}); }
+    void Up(engine::Key key) { queued_.push_back({key, false}); }
+
+    void Frame() {
+        keyboard_->BeginFrame();
+        for (auto [key, down] : std::exchange(queued_, {})) keyboard_->SetKey(key, down);
+        engine_->Frame(0.02);
+        ++frame_;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames fed from a timeline, in the program's order: edges cleared, the frame's events, the frame.
+    void Play(const engine::InputTimeline& timeline, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            keyboard_->BeginFrame();
+            timeline.Apply(frame_, *keyboard_);
+            engine_->Frame(0.02);
+            ++frame_;
+        }
+    }
+    // A key pressed for one frame.
+    void Tap(engine::Key key) {
+        Down(key);
+        Frame();
+        Up(key);
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    // Waits for the start menu and starts the run with W, as a player would.
+    void StartRun() {
+        RunUntil([this] { return hud().onWaitAfterObjectives; });
+        Tap(engine::Key::W);
+    }
+    // Holds the main button for `steps` physics steps, then lets go before the next one.
+    void Jump(int chargeSteps) {
+        Down(engine::Key::Space);
+        Frames(chargeSteps);
+        Up(engine::Key::Space);
+        Frame();
+    }
+
+    std::string problem;
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Keyboard> keyboard_;
+    std::vector<std::pair<engine::Key, bool>> queued_;
+    int frame_ = 0;
+};

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "gameplay/standin/ParticleStandIn.h"
+#include "level/standin/EndGameUIStandIn.h"
+#include "level/standin/TweenComponentStandIn.h"
+
+namespace {
+
+using engine::Key;
+
+// Standing still for more than 0.25 s after the first push crashes: the 13th slow step.
+TEST(Crash, StallingAfterTheFirstPush) {
+    LevelRun run("flat.json");
+    run.StartRun();
+    run.Frames(20);
+    run.player().speedHorizontal = 0.0f;
+    run.RunUntil([&] { return run.player().instantSpeed < 0.03f; }, 5);
+    ASSERT_EQ(run.player().timerNotMoving, 0.02f);
+    run.Frames(11);
+    EXPECT_FALSE(run.player().hasCrashed);
+    run.Frame();
+    EXPECT_TRUE(run.player().hasCrashed);
+    EXPECT_FALSE(run.main().onPlay);
+    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
+    EXPECT_EQ(game::Outcome(), "crash");
+}
+
+TEST(Crash, NoStallBeforeTheFirstPush) {
+    LevelRun run("flat.json");
+    run.Frames(200);
+    EXPECT_FALSE(run.player().hasCrashed);
+    EXPECT_EQ(game::Outcome(), "running");
+}
+
+TEST(Crash, FallingIntoTheVolumeUnderTheLevel) {
+    LevelRun run("gap.json", true);
+    run.StartRun();
+    ASSERT_TRUE(run.RunUntil([&] { return run.player().hasCrashed; }, 600));
+    Player& p = run.player();
+    EXPECT_GT(p.transform().Position().x, 20.0f);
+    EXPECT_LT(p.transform().Position().y, 0.0f);
+    EXPECT_FALSE(p.perso->ActiveSelf());
+    EXPECT_EQ(p.particleCrash->playCount, 1);
+    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});  // reported once
+    // The end screen is revealed 0.75 s later.
+    EXPECT_FALSE(R::get->_scorePanelEndGame->IsEnabled());
+    run.Frames(38);
+    EXPECT_TRUE(R::get->_scorePanelEndGame->IsEnabled());
+    EXPECT_TRUE(R::get->_objectivesPanelEndGame->IsEnabled());
+}
+
+TEST(Crash, WinOnReachingTheFinish) {
+    LevelRun run("gap.json", true);
+    // Jump the gap from its edge.
+    run.StartRun();
+    run.RunUntil([&] { return run.player().speedHorizontal > 20.0f; });
+    run.Down(Key::Space);
+    run.RunUntil([&] { return run.player().transform().Position().x > 18.0f; });
+    run.Up(Key::Space);
+    ASSERT_TRUE(run.RunUntil([&] { return run.main().hasEnded || run.player().hasCrashed; }, 2000));
+    EXPECT_TRUE(run.main().hasEnded);
+    EXPECT_EQ(game::Outcome(), "win");
+    EXPECT_GT(run.main().finalTimerLevel, 1.0f);
+    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Win"});
+    EXPECT_TRUE(run.player().shouldStop);
+    EXPECT_TRUE(R::get->_objectivesPanelEndGame->IsEnabled());
+}
+
+}  // namespace

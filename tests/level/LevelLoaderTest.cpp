@@ -1,0 +1,133 @@
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "level/LevelLoader.h"
+
+namespace {
+
+using nlohmann::json;
+
+json ValidLevel() {
+    return json::parse(R"({
+      "code": "T1", "world": "City",
+      "player": { "x": 0, "y": 1.2 },
+      "blocks": [ { "min": [-5, -1, -3], "max": [100, 0, 3] } ],
+      "ramps": [ { "x": 20, "length": 6, "height": 2 } ],
+      "rails": [ { "id": "r1", "lane": 2, "from": 40, "to": 50, "y": 1.5 } ],
+      "cupcakes": [ [10, 1.5], [12, 1.5, 0.5] ],
+      "items": [ { "id": "b1", "type": "Clefs", "at": [60, 2] } ],
+      "gaps": [ { "id": "g1", "at": [70, 4], "size": [2, 6] } ],
+      "crash": [ { "min": [80, -1, -3], "max": [81, 1, 3] } ],
+      "finish": { "x": 90 },
+      "objectives": [
+        { "type": "objGrindSpecial", "specialDesc": "T1obj1", "rails": ["r1"] },
+        { "type": "objGetXItem", "specialDesc": "T1obj2", "items": ["b1"], "_itemType": "Clefs" },
+        { "type": "objFinishUnderXTime", "time": 25.5 }
+      ]
+    })");
+}
+
+TEST(LevelLoader, ReadsEveryKind) {
+    std::string error;
+    auto level = LevelLoader::Parse(ValidLevel().dump(), "t1.json", &error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->code, "T1");
+    EXPECT_FLOAT_EQ(level->playerY, 1.2f);
+    ASSERT_EQ(level->ramps.size(), 1u);
+    EXPECT_FALSE(level->ramps[0].down);
+    EXPECT_FLOAT_EQ(level->ramps[0].depth[0], -3.0f);
+    ASSERT_EQ(level->rails.size(), 1u);
+    EXPECT_EQ(level->rails[0].lane, 2);
+    ASSERT_EQ(level->cupcakes.size(), 2u);
+    EXPECT_FLOAT_EQ(level->cupcakes[0].z, 0.0f);  // [x, y] lies in the skating lane
+    EXPECT_FLOAT_EQ(level->cupcakes[1].z, 0.5f);
+    EXPECT_EQ(level->items[0].type, "Clefs");
+    EXPECT_FLOAT_EQ(level->finishX, 90.0f);
+    ASSERT_EQ(level->objectives.size(), 3u);
+    EXPECT_EQ(level->objectives[0].fields["rails"], json::array({"r1"}));
+    EXPECT_FLOAT_EQ(level->objectives[2].fields["time"].get<float>(), 25.5f);
+    EXPECT_FLOAT_EQ(level->LowestGround(), -1.0f);
+}
+
+struct BadCase {
+    const char* what;
+    std::function<void(json&)> change;
+    const char* message;  // the error must contain this
+};
+
+TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
+    const BadCase cases[] = {
+        {"unknown kind", [](json& j) { j["spikes"] = json::array(); },
+         "t1.json: \"spikes\": unknown kind; known kinds: code"},
+        {"missing finish", [](json& j) { j.erase("finish"); },
+         "t1.json: finish: expected this kind (it is missing)"},
+        {"misspelt field", [](json& j) { j["rails"][0]["lenght"] = 3; },
+         "rails[0].lenght: expected no such field here"},
+        {"rail lane", [](json& j) { j["rails"][0]["lane"] = 3; }, "rails[0].lane: expected 1 (front rail"},
+        {"rail backwards", [](json& j) { j["rails"][0]["to"] = 30; }, "rails[0].to: expected an end beyond"},
+        {"rail too long", [](json& j) { j["rails"][0]["to"] = 241; },
+         "rails[0].to: expected a rail at most 200 long"},
+        {"text for number", [](json& j) { j["player"]["x"] = "0"; },
+         "player.x: expected a number, not \"0\""},
+        {"position size", [](json& j) { j["cupcakes"][1] = {1}; }, "cupcakes[1]: expected a position [x, y]"},
+        {"box inverted", [](json& j) { j["blocks"][0]["max"][1] = -2; },
+         "blocks[0].max: expected each coordinate"},
+        {"no blocks", [](json& j) { j["blocks"] = json::array(); }, "blocks: expected at least one block"},
+        {"ramp height", [](json& j) { j["ramps"][0]["height"] = 0; },
+         "ramps[0].height: expected a height above 0"},
+        {"item type", [](json& j) { j["items"][0]["type"] = "Coins"; },
+         "items[0].type: expected Piles, Pieces"},
+        {"duplicate id", [](json& j) { j["gaps"].push_back(j["gaps"][0]); },
+         "gaps[1].id: expected an id not used"},
+        {"two objectives", [](json& j) { j["objectives"].erase(2); },
+         "objectives: expected exactly three objectives, not 2"},
+        {"objective type", [](json& j) { j["objectives"][2]["type"] = "objFly"; },
+         "objectives[2].type: expected one of objDoXGrind"},
+        {"objective amount",
+         [](json& j) {
+             j["objectives"][2] = {{"type", "objGetXCupcake"}, {"cupcakeAmount", 2.5}};
+         },
+         "objectives[2].cupcakeAmount: expected a whole number from 0"},
+        {"objective field of another type", [](json& j) { j["objectives"][2]["nbGrind"] = 2; },
+         "objectives[2].nbGrind: expected no such field here; known fields: type, time"},
+        {"unknown rail id", [](json& j) { j["objectives"][0]["rails"] = {"r9"}; },
+         "objectives[0].rails[0]: expected the id of one of the level's rails, not \"r9\""},
+        {"gap id where items are expected", [](json& j) { j["objectives"][1]["items"] = {"g1"}; },
+         "objectives[1].items[0]: expected the id of one of the level's items"},
+        {"world", [](json& j) { j["world"] = "Moon"; },
+         "world: expected City, Park, School or Adventureland"},
+        {"code", [](json& j) { j["code"] = "M1 N1"; }, "code: expected letters, digits"},
+    };
+    for (const BadCase& c : cases) {
+        json level = ValidLevel();
+        c.change(level);
+        std::string error;
+        EXPECT_FALSE(LevelLoader::Parse(level.dump(), "t1.json", &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(LevelLoader, RefusesFilesThatAreNotLevels) {
+    std::string error;
+    EXPECT_FALSE(LevelLoader::Parse("{ \"code\": ", "broken.json", &error));
+    EXPECT_EQ(error, "broken.json: not valid JSON");
+    EXPECT_FALSE(LevelLoader::Load(std::string(CUPCAKE_TEST_DATA) + "/missing.json", &error));
+    EXPECT_NE(error.find("missing.json: cannot open the level file"), std::string::npos);
+}
+
+// The shipped levels are read by the same loader the game uses.
+TEST(LevelLoader, ReadsTheShippedLevels) {
+    for (const char* code : {"M1N1", "M1N2", "M1N3"}) {
+        std::string error;
+        auto level =
+            LevelLoader::Load(std::string(CUPCAKE_CONTENT_DIR) + "/levels/" + code + ".json", &error);
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(level->code, code);
+        EXPECT_EQ(level->objectives.size(), 3u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "gameplay/standin/SoundManagerStandIn.h"
+#include "i18n/Lang.h"
+#include "level/standin/EndGameUIStandIn.h"
+#include "level/standin/ObjectiveManagerStandIn.h"
+#include "level/standin/ObjectiveStandIn.h"
+#include "level/standin/TweenComponentStandIn.h"
+#include "tests/gameplay/LevelRun.h"
+
+namespace {
+
+TEST(Main, ClockRunsInScaledTimeWhilePlaying) {
+    LevelRun run("../gameplay/flat.json");
+    run.Frames(10);
+    EXPECT_EQ(run.main().timerLevel, 0.0f);  // waiting at the start menu
+    run.StartRun();
+    EXPECT_TRUE(run.main().onPlay);
+    const float start = run.main().timerLevel;
+    run.Frames(50);
+    EXPECT_NEAR(run.main().timerLevel - start, 1.0f, 1e-4f);
+    engine::Time::timeScale = 0.0f;  // paused
+    run.Frames(50);
+    EXPECT_NEAR(run.main().timerLevel - start, 1.0f, 1e-4f);
+    engine::Time::timeScale = 1.0f;
+    EXPECT_GT(R::get->objManager->objectives[0]->checkCount, 50);  // checked every frame of play
+}
+
+TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
+    for (const char* lang : {"en", "ar"}) {
+        LevelRun run("../gameplay/flat.json");
+        Lang::currentLang = lang;
+        run.StartRun();
+        run.Frames(20);
+        const int checks = R::get->objManager->objectives[2]->checkCount;
+        run.main().EndLevel();
+        EXPECT_FALSE(run.main().onPlay);
+        EXPECT_TRUE(run.main().hasEnded);
+        EXPECT_EQ(run.main().finalTimerLevel, run.main().timerLevel);
+        EXPECT_EQ(R::get->objManager->objectives[2]->checkCount, checks + 1);
+        EXPECT_TRUE(run.player().shouldStop);
+        EXPECT_TRUE(run.hud().endMenuShown);
+        EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Win"});
+        for (auto* t : {R::get->_backgroundEndGame.Get(), R::get->_winnerRufusEndGame.Get(),
+                        R::get->_winnerRufusPosEndGame.Get(), R::get->_typeOfMenuNameEndGame.Get(),
+                        R::get->_scorePanelEndGame.Get(), R::get->_cupcakesAndTimePanelEndGame.Get()})
+            EXPECT_TRUE(t->IsEnabled()) << lang;
+        TweenComponentStandIn* objectives = R::get->_objectivesPanelEndGame.Get();
+        run.Frames(15);
+        if (std::string(lang) == "ar") {
+            // Mirrored for right-to-left reading instead of its own tween.
+            EXPECT_FALSE(objectives->IsEnabled());
+            EXPECT_EQ(objectives->transform().LocalScale(), glm::vec3(-1.0f, 1.0f, 1.0f));
+        } else {
+            EXPECT_TRUE(objectives->IsEnabled());
+            EXPECT_EQ(objectives->transform().LocalScale(), glm::vec3(1.0f));
+        }
+        const float frozen = run.main().finalTimerLevel;
+        run.Frames(10);
+        EXPECT_EQ(run.main().finalTimerLevel, frozen);
+    }
+    Lang::currentLang = "en";
+}
+
+// Falling off before the run starts still crashes, with the whole crash sequence.
+TEST(Main, CrashBeforeTheStart) {
+    LevelRun run("void.json");
+    ASSERT_EQ(run.problem, "");
+    ASSERT_TRUE(run.RunUntil([&] { return run.player().hasCrashed; }, 200));
+    EXPECT_FALSE(run.main().onPlay);
+    EXPECT_FALSE(run.main().hasEnded);
+    EXPECT_EQ(run.main().finalTimerLevel, 0.0f);
+    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
+    EXPECT_FALSE(R::get->_soundManager->onGroundPlaying);
+    run.Frames(36);
+    EXPECT_FALSE(R::get->_backgroundEndGame->IsEnabled());
+    run.Frames(2);
+    EXPECT_TRUE(R::get->_backgroundEndGame->IsEnabled());  // 0.75 s later
+}
+
+TEST(R, RegistryFilledAtCreationAndClearedWithItsScene) {
+    {
+        LevelRun run("../gameplay/flat.json");
+        ASSERT_NE(R::get, nullptr);
+        EXPECT_TRUE(R::get->main && R::get->menu && R::get->player && R::get->objManager &&
+                    R::get->_endGameUI);
+        EXPECT_TRUE(R::get->_cupcakesTweenScale && R::get->_cupcakesparticles && R::get->_soundManager);
+        EXPECT_FALSE(R::get->_cupcakesTweenScale->IsEnabled());
+        EXPECT_EQ(R::get->_cupcakesTweenScale->resetCount, 1);
+        EXPECT_TRUE(R::get->_endGameUI->initialised);
+        ASSERT_EQ(R::get->objManager->objectives.size(), 3u);
+        EXPECT_EQ(R::get->objManager->objectives[1]->typeObj, "objDoXPlaquage");
+        EXPECT_EQ(R::get->objManager->objectives[1]->id, 1);
+        EXPECT_TRUE(R::get->player->fillJump);  // handed over by the HUD's Init
+    }
+    EXPECT_EQ(R::get, nullptr);
+}
+
+}  // namespace
