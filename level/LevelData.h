@@ -66,6 +66,13 @@ struct LevelData {
         std::string type;       // "objDoXGrind", "objGetXCupcake", ...
         nlohmann::json fields;  // the type's own fields, checked against its table
     };
+    // A model of the library placed as it stands (a landmark, a sign): a look only, nothing collides.
+    struct Prop {
+        std::string model;  // its path, "City/TVBuilding"
+        glm::vec3 at{0.0f};
+        float turn = 0.0f;  // degrees about the vertical
+        float scale = 1.0f;
+    };
 
     std::string source;  // the file it was read from
     std::string code;
@@ -87,6 +94,7 @@ struct LevelData {
     std::vector<Box> crash;
     float finishX = 0.0f;
     std::vector<Objective> objectives;
+    std::vector<Prop> props;
 
     // Lowest point of the level's ground (blocks and ramps), and its extent along x.
     float LowestGround() const;

@@ -318,6 +318,21 @@ void ReadFinish(const json& v, LevelData& level) {
     f.RefuseOthers("x");
 }
 
+void ReadProps(const json& v, LevelData& level) {
+    const json& list = List(v, "props");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("props", i));
+        LevelData::Prop prop;
+        prop.model = Text(f.Required("model"), f.Path("model"));
+        prop.at = Position(f.Required("at"), f.Path("at"));
+        if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
+        if (const json* s = f.Optional("scale")) prop.scale = Number(*s, f.Path("scale"));
+        f.RefuseOthers("model, at, turn, scale");
+        if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
+        level.props.push_back(prop);
+    }
+}
+
 // The objectives keep the game's own field names; references name rails, items or gaps by id.
 enum class FieldKind { Count, Seconds, Text, ItemType, RailIds, ItemIds, GapIds };
 struct ObjectiveField {
@@ -447,6 +462,7 @@ const std::vector<Kind> kKinds = {
     {"endCarZones", false, ReadEndCarZones},
     {"cars", false, ReadCars},  // after carZones: cars name their start zone
     {"crash", false, ReadCrash},
+    {"props", false, ReadProps},
     {"finish", true, ReadFinish},
     {"objectives", true, ReadObjectives},
 };

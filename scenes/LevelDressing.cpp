@@ -181,6 +181,9 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
     DressGround(scene, level, kit, looks);
     DressRails(scene, level, looks);
     DressScenery(scene, level, kit, looks);
+    for (const LevelData::Prop& prop : level.props)
+        if (GameObject* go = Place(prop.model, looks, prop.at, prop.turn))
+            go->transform().SetLocalScale(glm::vec3(prop.scale));
 
     if (GameObject* finish = scene.Find("Finish"))
         Place("Props/Finish", looks, {level.finishX + 1.0f, level.LowestGround() + 1.0f, 0.0f});
