@@ -1,5 +1,7 @@
 #include "scenes/LevelBuilder.h"
 
+#include "scenes/LevelDressing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -354,6 +356,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
                      itemIds, gapIds);
 
     BuildInterface(scene);
+    LevelDressing::Dress(scene, level);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");
