@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Sprite.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/PushButtonSprite.h"
-#include "gameplay/standin/AnimatorStandIn.h"
-#include "gameplay/standin/RenderSettingsStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "level/ObjGetXItem.h"
 #include "level/ObjGrindSpecial.h"
@@ -126,14 +126,15 @@ TEST(Triggers, DoorOpensAndLightDims) {
     engine::GameObject::Find("InformationContainer")
         ->GetComponent<PersonalisationInformation>()
         ->_enableFXSounds = false;
-    auto* door = engine::GameObject::Find("Doors/Door")->GetComponent<AnimatorStandIn>();
-    RenderSettingsStandIn& light = *RenderSettingsStandIn::Active();
+    auto* door = engine::GameObject::Find("Doors/Door")->GetComponent<engine::Animator>();
+    ASSERT_NE(door, nullptr);
+    engine::RenderSettings& light = engine::RenderSettings::Of(engine::Engine::Current().ActiveScene());
     const glm::vec4 before = light.ambientLight;
     run.StartRun();
     ASSERT_TRUE(run.RunUntil([&] { return X(run) > 14.0f; }));
-    EXPECT_TRUE(door->played.empty());
+    EXPECT_EQ(door->CurrentStateName(), "Closed");
     ASSERT_TRUE(run.RunUntil([&] { return X(run) > 22.0f; }));
-    EXPECT_EQ(door->played, std::vector<std::string>{"Open"});
+    EXPECT_EQ(door->CurrentStateName(), "Open");
     int creaks = 0;
     for (const engine::AudioCall& call : audio.CallsFor("Door"))
         if (call.op == engine::AudioCall::Op::PlayOneShot && call.clip == "Sons/Menu/door_open") ++creaks;

@@ -20,7 +20,7 @@ json ValidLevel() {
       "cupcakes": [ [10, 1.5], [12, 1.5, 0.5] ],
       "items": [ { "id": "b1", "type": "Clefs", "at": [60, 2] } ],
       "gaps": [ { "id": "g1", "at": [70, 4], "size": [2, 6] } ],
-      "doors": [ { "at": [30, 1.5, 3.5], "size": [2, 3] } ],
+      "doors": [ { "at": [30, 0, 3.5] } ],
       "lightSwitches": [ { "at": [35, 1], "size": [1, 2] } ],
       "carZones": [ { "id": "north", "at": [0, 0, -12] } ],
       "endCarZones": [ { "min": [-5, -1, 8], "max": [100, 3, 12] } ],
@@ -58,7 +58,7 @@ TEST(LevelLoader, ReadsEveryKind) {
     EXPECT_EQ(level->cars[0].startZone, "north");
     EXPECT_FLOAT_EQ(level->cars[0].speed, 6.0f);
     EXPECT_FLOAT_EQ(level->cars[0].heading, 0.0f);
-    EXPECT_EQ(level->cars[0].size, glm::vec3(2.0f, 1.5f, 4.0f));
+    EXPECT_EQ(level->cars[0].size, glm::vec3(1.8f, 1.8f, 3.6f));
     EXPECT_FLOAT_EQ(level->finishX, 90.0f);
     ASSERT_EQ(level->objectives.size(), 3u);
     EXPECT_EQ(level->objectives[0].fields["rails"], json::array({"r1"}));
@@ -128,11 +128,8 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "cars[0].size: expected a width, height and length above 0"},
         {"car backwards", [](json& j) { j["cars"][0]["speed"] = -1; },
          "cars[0].speed: expected a speed from 0"},
-        {"door size",
-         [](json& j) {
-             j["doors"][0]["size"] = {2, -3};
-         },
-         "doors[0].size: expected a width and a height above 0"},
+        {"door reach", [](json& j) { j["doors"][0]["reach"] = -1; },
+         "doors[0].reach: expected a distance from 0"},
         {"light switch field", [](json& j) { j["lightSwitches"][0]["colour"] = "grey"; },
          "lightSwitches[0].colour: expected no such field here; known fields: at, size"},
         {"end zone inverted", [](json& j) { j["endCarZones"][0]["max"][2] = 7; },
