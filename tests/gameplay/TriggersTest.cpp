@@ -44,8 +44,12 @@ TEST(Triggers, SensorOverTwoRailsTouchesUntilItHasLeftBoth) {
         run.Frame();
         const float x = X(run);
         sawTwo = sawTwo || sensor.nbTouchedRails == 2;
-        if (x > 21.0f && x < 59.0f) EXPECT_TRUE(sensor.touchingRail) << "at x " << x;
-        if (x > 41.0f && x < 59.0f) EXPECT_EQ(sensor.nbTouchedRails, 1) << "at x " << x;
+        if (x > 21.0f && x < 59.0f) {
+            EXPECT_TRUE(sensor.touchingRail) << "at x " << x;
+        }
+        if (x > 41.0f && x < 59.0f) {
+            EXPECT_EQ(sensor.nbTouchedRails, 1) << "at x " << x;
+        }
     }
     EXPECT_TRUE(sawTwo);
     EXPECT_FALSE(sensor.touchingRail);
@@ -81,7 +85,9 @@ TEST(Triggers, CupcakesCountRestartTheBounceAndSpawnTheirEffects) {
     EXPECT_EQ(CountNamed("CollectCupcakeFX(Clone)"), 2);
     const glm::vec3 hud = R::get->_cupcakesparticles->transform().Position();
     for (const auto& go : engine::Engine::Current().ActiveScene().Objects())
-        if (go->name == "CollectCupcakeFX(Clone)") EXPECT_EQ(go->transform().Position(), hud);
+        if (go->name == "CollectCupcakeFX(Clone)") {
+            EXPECT_EQ(go->transform().Position(), hud);
+        }
     const auto& played = R::get->_soundManager->played;
     EXPECT_EQ(std::count(played.begin(), played.end(), "cupcake"), 2);
     EXPECT_TRUE(R::get->objManager->objectives[2]->completed);

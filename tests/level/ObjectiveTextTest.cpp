@@ -113,8 +113,12 @@ TEST(Objective, InitBuildsTheTextAndResetsTheCounters) {
             EXPECT_EQ(o->typeObj, c.typeObj);
             EXPECT_EQ(o->desc, std::string(lang) == "en" ? c.english : c.arabic())
                 << c.typeObj << " " << lang;
-            if (auto* g = dynamic_cast<ObjDoXGrind*>(o)) EXPECT_EQ(g->currentNbGrind, 0);
-            if (auto* p = dynamic_cast<ObjDoXPlaquage*>(o)) EXPECT_EQ(p->currentNbPlaquage, 0);
+            if (auto* g = dynamic_cast<ObjDoXGrind*>(o)) {
+                EXPECT_EQ(g->currentNbGrind, 0);
+            }
+            if (auto* p = dynamic_cast<ObjDoXPlaquage*>(o)) {
+                EXPECT_EQ(p->currentNbPlaquage, 0);
+            }
             engine::Destroy(o);
         }
     }
