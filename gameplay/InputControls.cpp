@@ -37,7 +37,8 @@ InputControls::InputControls(std::unique_ptr<engine::InputActionAsset> asset) : 
     }
     auto find = [this](const char* name) {
         engine::InputAction* action = m_Player->FindAction(name);
-        if (!action) engine::Log::Error(std::string("InputControls: no action \"") + name + "\" in \"Player\"");
+        if (!action)
+            engine::Log::Error(std::string("InputControls: no action \"") + name + "\" in \"Player\"");
         return action;
     };
     m_Player_TouchPress = find("TouchPress");
@@ -70,7 +71,8 @@ bool InputControls::PlayerActions::enabled() const {
 }
 
 int InputControls::GamepadSchemeIndex() {
-    if (m_GamepadSchemeIndex == -1 && m_Asset) m_GamepadSchemeIndex = m_Asset->FindControlSchemeIndex("Gamepad");
+    if (m_GamepadSchemeIndex == -1 && m_Asset)
+        m_GamepadSchemeIndex = m_Asset->FindControlSchemeIndex("Gamepad");
     return m_GamepadSchemeIndex;
 }
 

@@ -24,8 +24,10 @@ void InputManager::AttachCallbacks() {
         a->started.Add([this](const Context&) { TapInput(); });
         a->canceled.Add([this](const Context&) { ReleaseMainButton(); });
     }
-    if (engine::InputAction* a = player.SecondaryButton()) a->started.Add([this](const Context&) { SecondaryButton(); });
-    if (engine::InputAction* a = player.PauseButton()) a->performed.Add([this](const Context&) { PauseInput(); });
+    if (engine::InputAction* a = player.SecondaryButton())
+        a->started.Add([this](const Context&) { SecondaryButton(); });
+    if (engine::InputAction* a = player.PauseButton())
+        a->performed.Add([this](const Context&) { PauseInput(); });
     if (engine::InputAction* a = player.MenuNavigation()) {
         a->performed.Add([this](const Context& c) { axeJoystick = c.value; });
         // Back at rest is no "performed": without this a stick let go at once would never re-arm.
@@ -35,7 +37,8 @@ void InputManager::AttachCallbacks() {
         a->started.Add([this](const Context&) {
             if (engine::InputAction* touch = controls->Player().Touch()) refInput = touch->ReadValue();
         });
-    if (engine::InputAction* a = player.Touch()) a->performed.Add([this](const Context& c) { refInput = c.value; });
+    if (engine::InputAction* a = player.Touch())
+        a->performed.Add([this](const Context& c) { refInput = c.value; });
     if (engine::InputAction* a = player.Movement())
         a->performed.Add([this](const Context& c) {
             next = c.value;

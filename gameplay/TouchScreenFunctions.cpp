@@ -37,7 +37,8 @@ void TouchScreenFunctions::Push() {
 void TouchScreenFunctions::Handle(const engine::Touchscreen::Touch& touch, int half) {
     const bool began = touch.phase == engine::TouchPhase::Began;
     // A cancelled finger (focus lost) lets go too, so the jump is never left held.
-    const bool ended = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
+    const bool ended =
+        touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
     if (touch.position.x < static_cast<float>(half)) {
         if (began) Push();
     } else if (touch.position.x > static_cast<float>(half)) {

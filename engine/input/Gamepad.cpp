@@ -6,9 +6,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "buttonSouth",    "buttonEast",      "buttonWest", "buttonNorth", "start",       "select",
-    "leftShoulder",   "rightShoulder",   "leftStickPress", "rightStickPress", "dpad/up", "dpad/down",
-    "dpad/left",      "dpad/right",      "leftTrigger", "rightTrigger", "leftStick", "rightStick",
+    "buttonSouth",  "buttonEast",    "buttonWest",     "buttonNorth",     "start",     "select",
+    "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up",   "dpad/down",
+    "dpad/left",    "dpad/right",    "leftTrigger",    "rightTrigger",    "leftStick", "rightStick",
 };
 static_assert(std::size(kNames) == static_cast<std::size_t>(GamepadControl::Count));
 

@@ -51,7 +51,9 @@ public:
     glm::vec2 Stick(GamepadControl stick) const { return Value(static_cast<int>(stick)); }
     glm::vec2 Value(int control) const override;
 
-    static bool IsStick(GamepadControl c) { return c == GamepadControl::LeftStick || c == GamepadControl::RightStick; }
+    static bool IsStick(GamepadControl c) {
+        return c == GamepadControl::LeftStick || c == GamepadControl::RightStick;
+    }
     static bool IsTrigger(GamepadControl c) {
         return c == GamepadControl::LeftTrigger || c == GamepadControl::RightTrigger;
     }

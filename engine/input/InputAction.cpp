@@ -4,8 +4,8 @@
 
 namespace engine {
 
-InputAction::InputAction(std::string name, Type type, std::string expectedControlType, std::string interactions,
-                         PressBehavior press)
+InputAction::InputAction(std::string name, Type type, std::string expectedControlType,
+                         std::string interactions, PressBehavior press)
     : name_(std::move(name)),
       type_(type),
       expectedControlType_(std::move(expectedControlType)),

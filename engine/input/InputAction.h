@@ -46,8 +46,8 @@ public:
         float ReadFloat() const { return value.x; }
     };
 
-    InputAction(std::string name, Type type, std::string expectedControlType = {}, std::string interactions = {},
-                PressBehavior press = PressBehavior::PressOnly);
+    InputAction(std::string name, Type type, std::string expectedControlType = {},
+                std::string interactions = {}, PressBehavior press = PressBehavior::PressOnly);
     ~InputAction();
     InputAction(const InputAction&) = delete;
     InputAction& operator=(const InputAction&) = delete;

@@ -21,8 +21,8 @@ struct Reader {
         return false;
     }
     // A string member; absent reads as `fallback` unless required.
-    bool String(const Json& object, const std::string& where, const char* key, std::string& out, bool required,
-                const std::string& fallback = {}) {
+    bool String(const Json& object, const std::string& where, const char* key, std::string& out,
+                bool required, const std::string& fallback = {}) {
         if (!object.contains(key)) {
             if (required) return Fail(where, std::string("\"") + key + "\": expected a string");
             out = fallback;
@@ -45,10 +45,14 @@ bool ParsePress(const std::string& text, InputAction::PressBehavior& press) {
 }
 
 bool ParseType(const std::string& text, InputAction::Type& type) {
-    if (text == "Button") type = InputAction::Type::Button;
-    else if (text == "Value") type = InputAction::Type::Value;
-    else if (text == "PassThrough") type = InputAction::Type::PassThrough;
-    else return false;
+    if (text == "Button")
+        type = InputAction::Type::Button;
+    else if (text == "Value")
+        type = InputAction::Type::Value;
+    else if (text == "PassThrough")
+        type = InputAction::Type::PassThrough;
+    else
+        return false;
     return true;
 }
 
@@ -77,7 +81,8 @@ bool ResolveBinding(const std::string& path, InputAction::Binding& binding, std:
 
 }  // namespace
 
-std::unique_ptr<InputActionAsset> InputActionAsset::Load(const std::filesystem::path& file, std::string* error) {
+std::unique_ptr<InputActionAsset> InputActionAsset::Load(const std::filesystem::path& file,
+                                                         std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = file.string() + ": cannot open the input actions";
@@ -127,12 +132,14 @@ std::unique_ptr<InputActionAsset> InputActionAsset::Parse(const std::string& tex
             std::string name, type, expected, interactions;
             if (!r.String(ja, at, "name", name, true)) return nullptr;
             at += " \"" + name + "\"";
-            if (!r.String(ja, at, "type", type, true) || !r.String(ja, at, "expectedControlType", expected, false) ||
+            if (!r.String(ja, at, "type", type, true) ||
+                !r.String(ja, at, "expectedControlType", expected, false) ||
                 !r.String(ja, at, "interactions", interactions, false))
                 return nullptr;
             InputAction::Type t;
             if (!ParseType(type, t))
-                return r.Fail(at, "\"type\": expected \"Button\", \"Value\" or \"PassThrough\", not \"" + type + "\""),
+                return r.Fail(at, "\"type\": expected \"Button\", \"Value\" or \"PassThrough\", not \"" +
+                                      type + "\""),
                        nullptr;
             InputAction::PressBehavior press;
             if (!ParsePress(interactions, press))
@@ -159,12 +166,15 @@ std::unique_ptr<InputActionAsset> InputActionAsset::Parse(const std::string& tex
                 return r.Fail(at, "composite bindings are not supported"), nullptr;
             if (!interactions.empty())
                 return r.Fail(at, "\"interactions\": bindings take none (put them on the action)"), nullptr;
-            if (!processors.empty()) return r.Fail(at, "\"processors\": not supported, expected \"\""), nullptr;
+            if (!processors.empty())
+                return r.Fail(at, "\"processors\": not supported, expected \"\""), nullptr;
             InputAction* action = map->FindAction(actionName);
-            if (!action) return r.Fail(at, "\"action\": no action \"" + actionName + "\" in this map"), nullptr;
+            if (!action)
+                return r.Fail(at, "\"action\": no action \"" + actionName + "\" in this map"), nullptr;
             InputAction::Binding binding;
             std::string why;
-            if (!ResolveBinding(path, binding, why)) return r.Fail(at, "\"path\" \"" + path + "\": " + why), nullptr;
+            if (!ResolveBinding(path, binding, why))
+                return r.Fail(at, "\"path\" \"" + path + "\": " + why), nullptr;
             binding.groups = groups;
             action->bindings.push_back(std::move(binding));
         }
@@ -184,7 +194,9 @@ std::unique_ptr<InputActionAsset> InputActionAsset::Parse(const std::string& tex
         if (js.contains("devices")) {
             if (!js["devices"].is_array()) return r.Fail(at, "\"devices\": expected an array"), nullptr;
             for (const Json& d : js["devices"]) {
-                const std::string device = d.is_object() ? d.value("devicePath", "") : d.is_string() ? d.get<std::string>() : "";
+                const std::string device = d.is_object()   ? d.value("devicePath", "")
+                                           : d.is_string() ? d.get<std::string>()
+                                                           : "";
                 if (device.empty())
                     return r.Fail(at, "\"devices\": expected device paths such as \"<Gamepad>\""), nullptr;
                 scheme.devices.push_back(device);

@@ -90,7 +90,8 @@ InputSystem::InputSystem() {
 
 InputSystem::~InputSystem() {
     Application::focusChanged.Remove(focus_);
-    for (auto& [id, entry] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(entry.handle));
+    for (auto& [id, entry] : controllers_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(entry.handle));
     controllers_.clear();
     gamepads_.clear();
     if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -216,7 +217,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             // By physical position; auto-repeat is not a press.
-            if (!e.key.repeat) keyboard_.SetKey(Keyboard::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            if (!e.key.repeat)
+                keyboard_.SetKey(Keyboard::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -224,13 +226,15 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const int button = MouseButtonOf(e.button.button);
             if (button < 0) break;
-            MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
-                        ToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            MouseButton(
+                button, e.type == SDL_MOUSEBUTTONDOWN,
+                ToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            MouseMove(ToPixels(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            MouseMove(
+                ToPixels(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -239,7 +243,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
             const glm::vec2 pixel(e.tfinger.x * screen.x, e.tfinger.y * screen.y);
             const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
             Finger(id,
-                   e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                   e.type == SDL_FINGERDOWN ? TouchPhase::Began
                    : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                             : TouchPhase::Moved,
                    pixel);

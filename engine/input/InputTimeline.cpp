@@ -78,7 +78,9 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
             entry.down = e["down"].get<bool>();
             return true;
         };
-        auto needPixel = [&]() -> bool { return Number(e, "x", entry.pixel.x) && Number(e, "y", entry.pixel.y); };
+        auto needPixel = [&]() -> bool {
+            return Number(e, "x", entry.pixel.x) && Number(e, "y", entry.pixel.y);
+        };
         constexpr const char* kDown = ": \"down\": expected true (pressed) or false (released)";
 
         if (e.contains("key")) {
@@ -95,8 +97,8 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
             const std::string name = e["gamepad"].get<std::string>();
             const std::optional<GamepadControl> control = Gamepad::FromName(name);
             if (!control)
-                return fail(at + ": unknown gamepad control \"" + name + "\"; known controls: " +
-                            Gamepad::NameList());
+                return fail(at + ": unknown gamepad control \"" + name +
+                            "\"; known controls: " + Gamepad::NameList());
             entry.control = *control;
             if (Gamepad::IsStick(*control)) {
                 if (!Number(e, "x", entry.value.x) || !Number(e, "y", entry.value.y) ||
@@ -140,10 +142,12 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
             entry.path = e["tap"].get<std::string>();
         } else if (e.contains("focus")) {
             entry.kind = Kind::Focus;
-            if (!e["focus"].is_boolean()) return fail(at + ": \"focus\": expected true (regained) or false (lost)");
+            if (!e["focus"].is_boolean())
+                return fail(at + ": \"focus\": expected true (regained) or false (lost)");
             entry.focus = e["focus"].get<bool>();
         } else {
-            return fail(at + ": expected one of \"key\", \"gamepad\", \"touch\", \"mouse\", \"tap\", \"focus\"");
+            return fail(at +
+                        ": expected one of \"key\", \"gamepad\", \"touch\", \"mouse\", \"tap\", \"focus\"");
         }
         timeline.events.push_back(std::move(entry));
     }

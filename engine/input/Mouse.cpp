@@ -42,7 +42,8 @@ void Mouse::Move(glm::vec2 pixel) {
     changed.Invoke(kPosition, false, pixel);
     RaiseChanged(kPosition);
     if (simulateTouch && buttons_[kLeftButton])
-        if (Touchscreen* screen = Touchscreen::Current()) screen->Feed(kSimulatedTouch, TouchPhase::Moved, pixel);
+        if (Touchscreen* screen = Touchscreen::Current())
+            screen->Feed(kSimulatedTouch, TouchPhase::Moved, pixel);
 }
 
 void Mouse::SetButton(int button, bool down, glm::vec2 pixel) {
@@ -59,7 +60,8 @@ void Mouse::SetButton(int button, bool down, glm::vec2 pixel) {
 
 glm::vec2 Mouse::Value(int control) const {
     if (control == kPosition) return position_;
-    if (control > kPosition && control < kControlCount) return glm::vec2(buttons_[control] ? 1.0f : 0.0f, 0.0f);
+    if (control > kPosition && control < kControlCount)
+        return glm::vec2(buttons_[control] ? 1.0f : 0.0f, 0.0f);
     return glm::vec2(0.0f);
 }
 

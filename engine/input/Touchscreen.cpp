@@ -1,8 +1,8 @@
 #include "engine/input/Touchscreen.h"
 
 #include <algorithm>
-#include <utility>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 namespace {

@@ -44,7 +44,8 @@ class Hub : public ::testing::Test {
 protected:
     Hub() {
         // A player's own bindings.json must not reach the tests.
-        engine::DataFolder::Set(std::filesystem::temp_directory_path() / ("cupcake-hub-" + std::to_string(::getpid())));
+        engine::DataFolder::Set(std::filesystem::temp_directory_path() /
+                                ("cupcake-hub-" + std::to_string(::getpid())));
         engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
     }
     InputManager& hub() { return *InputManager::instance; }
@@ -61,7 +62,8 @@ protected:
 
 TEST_F(Hub, AMenuNavigatorTakesTheMainButtonButNotTheSecondary) {
     int main = 0, release = 0, secondary = 0, validate = 0;
-    Listener skater(InputManager::mainButtonEvent, main), skaterRelease(InputManager::mainButtonReleaseEvent, release),
+    Listener skater(InputManager::mainButtonEvent, main),
+        skaterRelease(InputManager::mainButtonReleaseEvent, release),
         skaterPush(InputManager::secondaryButtonEvent, secondary);
     Listener navigator(InputManager::menuValidationEvent, validate);
     hub().CheckIfInMenu();
@@ -96,7 +98,8 @@ TEST_F(Hub, AHeldStickFlicksOnceAndReArmsAtHalfway) {
     hub().CheckIfInMenu();
 
     // x of the left stick, frame after frame, and the right flicks counted so far.
-    const std::pair<float, int> steps[] = {{0.9f, 1}, {0.9f, 1}, {0.6f, 1}, {0.51f, 1}, {0.5f, 1}, {0.8f, 2}, {0.0f, 2}};
+    const std::pair<float, int> steps[] = {{0.9f, 1}, {0.9f, 1}, {0.6f, 1}, {0.51f, 1},
+                                           {0.5f, 1}, {0.8f, 2}, {0.0f, 2}};
     for (const auto& [x, count] : steps) {
         pad.SetStick(GamepadControl::LeftStick, {x, 0.0f});
         Frame();
@@ -232,12 +235,12 @@ TEST_F(InLevel, TouchesOnEachHalfAndOnTheLine) {
         bool push, jump;
     };
     const Case cases[] = {
-        {{{100, 300}}, 1280, true, false},                  // left half
-        {{{1000, 300}}, 1280, false, true},                 // right half
-        {{{640, 300}}, 1280, false, false},                 // exactly W / 2
+        {{{100, 300}}, 1280, true, false},   // left half
+        {{{1000, 300}}, 1280, false, true},  // right half
+        {{{640, 300}}, 1280, false, false},  // exactly W / 2
         {{{639.5f, 300}}, 1280, true, false},
-        {{{640.3f, 300}}, 1281, false, true},                // W / 2 is 640 in whole pixels
-        {{{100, 300}, {1000, 300}}, 1280, true, true},       // two at once
+        {{{640.3f, 300}}, 1281, false, true},           // W / 2 is 640 in whole pixels
+        {{{100, 300}, {1000, 300}}, 1280, true, true},  // two at once
         {{{1000, 300}, {100, 300}}, 1280, true, true},
         {{{100, 300}, {1000, 300}, {1100, 300}}, 1280, false, false},  // three: nothing
     };
@@ -246,16 +249,19 @@ TEST_F(InLevel, TouchesOnEachHalfAndOnTheLine) {
         run->Frame();  // the last case's push is taken
         player().jumpKeyIsPressed = false;
         Frame([&] {
-            for (std::size_t i = 0; i < c.fingers.size(); ++i) screen.Feed(static_cast<int>(i), TouchPhase::Began, c.fingers[i]);
+            for (std::size_t i = 0; i < c.fingers.size(); ++i)
+                screen.Feed(static_cast<int>(i), TouchPhase::Began, c.fingers[i]);
         });
-        const std::string what = std::to_string(c.fingers.size()) + " finger(s), first at " + std::to_string(c.fingers[0].x);
+        const std::string what =
+            std::to_string(c.fingers.size()) + " finger(s), first at " + std::to_string(c.fingers[0].x);
         EXPECT_EQ(player().pushKeyPressed, c.push) << what;
         EXPECT_EQ(player().jumpKeyIsPressed, c.jump) << what;
         // Held fingers do nothing more; lifting the right one releases the jump.
         Frame();
         EXPECT_FALSE(player().pushKeyPressed) << what;
         Frame([&] {
-            for (std::size_t i = 0; i < c.fingers.size(); ++i) screen.Feed(static_cast<int>(i), TouchPhase::Ended, c.fingers[i]);
+            for (std::size_t i = 0; i < c.fingers.size(); ++i)
+                screen.Feed(static_cast<int>(i), TouchPhase::Ended, c.fingers[i]);
         });
         EXPECT_EQ(player().jumpKeyReleased, c.jump) << what;
         EXPECT_FALSE(player().jumpKeyIsPressed) << what;

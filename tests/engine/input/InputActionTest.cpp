@@ -28,7 +28,8 @@ struct PhaseLog {
     void Note(const char* phase, const InputAction::CallbackContext& c) {
         std::string s = phase;
         if (c.action->type() != InputAction::Type::Button)
-            s += "(" + std::to_string(c.value.x).substr(0, 4) + "," + std::to_string(c.value.y).substr(0, 4) + ")";
+            s += "(" + std::to_string(c.value.x).substr(0, 4) + "," + std::to_string(c.value.y).substr(0, 4) +
+                 ")";
         seen.push_back(s);
     }
     std::vector<std::string> Take() { return std::exchange(seen, {}); }
@@ -43,7 +44,8 @@ std::unique_ptr<InputActionAsset> ParseOk(const std::string& text) {
 
 TEST(InputActionAsset, TheGameFileHoldsThePlayerMapInItsOrder) {
     std::string error;
-    auto asset = InputActionAsset::Load(std::string(CUPCAKE_CONTENT_DIR) + "/input/InputControls.json", &error);
+    auto asset =
+        InputActionAsset::Load(std::string(CUPCAKE_CONTENT_DIR) + "/input/InputControls.json", &error);
     ASSERT_TRUE(asset) << error;
     EXPECT_EQ(asset->name(), "InputControls");
     ASSERT_EQ(asset->actionMaps().size(), 1u);
@@ -87,7 +89,8 @@ TEST(InputActionAsset, TheGameFileHoldsThePlayerMapInItsOrder) {
     EXPECT_EQ(bindings("MenuNavigation"), (V{"<Gamepad>/rightStick Gamepad", "<Gamepad>/leftStick Gamepad"}));
     EXPECT_EQ(bindings("Pause Button"), (V{"<Gamepad>/start Gamepad", "<Keyboard>/escape Mouse&Keyboard"}));
     EXPECT_EQ(bindings("SecondaryButton"), (V{"<Gamepad>/buttonEast ", "<Keyboard>/ctrl Mouse&Keyboard"}));
-    EXPECT_EQ(bindings("MainButton"), (V{"<Gamepad>/buttonSouth Gamepad", "<Keyboard>/space Mouse&Keyboard"}));
+    EXPECT_EQ(bindings("MainButton"),
+              (V{"<Gamepad>/buttonSouth Gamepad", "<Keyboard>/space Mouse&Keyboard"}));
 
     ASSERT_EQ(asset->controlSchemes().size(), 2u);
     EXPECT_EQ(asset->FindControlSchemeIndex("Gamepad"), 0);
@@ -98,10 +101,12 @@ TEST(InputActionAsset, TheGameFileHoldsThePlayerMapInItsOrder) {
 }
 
 TEST(InputActionAsset, RefusesBadEntriesByName) {
-    const std::string head = R"({ "maps": [ { "name": "Player", "actions": [ { "name": "Jump", "type": "Button" } ], )";
+    const std::string head =
+        R"({ "maps": [ { "name": "Player", "actions": [ { "name": "Jump", "type": "Button" } ], )";
     const std::pair<std::string, std::string> cases[] = {
         {head + R"("bindings": [ { "path": "<Keyboard>/spacebar", "action": "Jump" } ] } ] })",
-         "t.json: maps[0] \"Player\".bindings[0]: \"path\" \"<Keyboard>/spacebar\": the Keyboard has no control "
+         "t.json: maps[0] \"Player\".bindings[0]: \"path\" \"<Keyboard>/spacebar\": the Keyboard has no "
+         "control "
          "\"spacebar\""},
         {head + R"("bindings": [ { "path": "<Joystick>/trigger", "action": "Jump" } ] } ] })",
          "bindings[0]: \"path\" \"<Joystick>/trigger\": unknown device \"Joystick\""},
@@ -109,10 +114,12 @@ TEST(InputActionAsset, RefusesBadEntriesByName) {
          "expected \"<Device>/control\""},
         {head + R"("bindings": [ { "path": "<Keyboard>/space", "action": "Fly" } ] } ] })",
          "bindings[0]: \"action\": no action \"Fly\" in this map"},
-        {head + R"("bindings": [ { "path": "<Keyboard>/space", "action": "Jump", "processors": "invert" } ] } ] })",
+        {head +
+             R"("bindings": [ { "path": "<Keyboard>/space", "action": "Jump", "processors": "invert" } ] } ] })",
          "bindings[0]: \"processors\": not supported"},
         {R"({ "maps": [ { "name": "Player", "actions": [ { "name": "Jump", "type": "Trigger" } ] } ] })",
-         "maps[0] \"Player\".actions[0] \"Jump\": \"type\": expected \"Button\", \"Value\" or \"PassThrough\""},
+         "maps[0] \"Player\".actions[0] \"Jump\": \"type\": expected \"Button\", \"Value\" or "
+         "\"PassThrough\""},
         {R"({ "maps": [ { "name": "P", "actions": [ { "name": "J", "type": "Button", "interactions": "Hold" } ] } ] })",
          "actions[0] \"J\": \"interactions\": expected \"\" or \"Press(behavior=0|1|2)\", not \"Hold\""},
         {R"({ "maps": [ { "name": "P", "actions": [ { "name": "J", "type": "Button" }, { "name": "J", "type": "Value" } ] } ] })",
@@ -144,11 +151,13 @@ TEST(InputActionAsset, PlayerBindingsReplaceOnlyTheActionsTheyBind) {
     EXPECT_EQ(jump[1].path, "<Gamepad>/buttonNorth");
     ASSERT_EQ(game->FindAction("Push")->bindings.size(), 1u);  // not bound by the player: the game's stay
 
-    auto unknown = ParseOk(R"({ "maps": [ { "name": "Player", "actions": [ { "name": "Jump", "type": "Button" },
+    auto unknown =
+        ParseOk(R"({ "maps": [ { "name": "Player", "actions": [ { "name": "Jump", "type": "Button" },
         { "name": "Fly", "type": "Button" } ],
         "bindings": [ { "path": "<Keyboard>/a", "action": "Jump" }, { "path": "<Keyboard>/f", "action": "Fly" } ] } ] })");
     EXPECT_FALSE(game->ApplyOverrides(*unknown, "bindings.json", &error));
-    EXPECT_EQ(error, "bindings.json: maps[0] \"Player\".actions[1] \"Fly\": the game has no action of this name");
+    EXPECT_EQ(error,
+              "bindings.json: maps[0] \"Player\".actions[1] \"Fly\": the game has no action of this name");
     EXPECT_EQ(game->FindAction("Jump")->bindings[0].path, "<Keyboard>/enter");  // nothing changed
 }
 
@@ -189,7 +198,8 @@ TEST_F(Actions, AButtonHeldOnTwoDevicesEndsWhenBothLetGo) {
     input.keyboard().SetKey(Key::RightCtrl, true);
     input.keyboard().SetKey(Key::RightCtrl, false);
     input.keyboard().SetKey(Key::LeftCtrl, true);
-    EXPECT_EQ(push.Take(), (std::vector<std::string>{"started", "performed", "canceled", "started", "performed"}));
+    EXPECT_EQ(push.Take(),
+              (std::vector<std::string>{"started", "performed", "canceled", "started", "performed"}));
     // Disabling an action in progress cancels it; a disabled one hears nothing.
     asset->Disable();
     EXPECT_EQ(push.Take(), (std::vector<std::string>{"canceled"}));
@@ -235,7 +245,8 @@ TEST(Touchscreen, PhasesPerFrameAndThePrimaryTouch) {
     using engine::TouchPhase;
     auto phases = [&] {
         std::string s;
-        for (const auto& t : screen.Touches()) s += std::to_string(t.id) + ":" + std::string(engine::Touchscreen::PhaseName(t.phase)) + " ";
+        for (const auto& t : screen.Touches())
+            s += std::to_string(t.id) + ":" + std::string(engine::Touchscreen::PhaseName(t.phase)) + " ";
         return s;
     };
     screen.BeginFrame();

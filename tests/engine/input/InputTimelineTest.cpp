@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/InputTimeline.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/Application.h"
 
@@ -87,7 +87,8 @@ TEST(InputTimeline, RefusesBadEventsByName) {
          "\"leftStick\": expected \"x\" and \"y\" from -1 to 1"},
         {R"({ "events": [ { "frame": 2, "touch": 0, "x": 1, "y": 2, "phase": "tapped" } ] })",
          "\"phase\": expected \"began\", \"moved\", \"ended\" or \"canceled\""},
-        {R"({ "events": [ { "frame": 2, "touch": 0, "phase": "began" } ] })", "expected \"x\" and \"y\" in pixels"},
+        {R"({ "events": [ { "frame": 2, "touch": 0, "phase": "began" } ] })",
+         "expected \"x\" and \"y\" in pixels"},
         {R"({ "events": [ { "frame": 2, "mouse": "wheel", "x": 1, "y": 2 } ] })",
          "\"mouse\": expected \"left\", \"right\", \"middle\" or \"move\""},
         {R"({ "events": [ { "frame": 2, "stick": "left" } ] })",
@@ -162,12 +163,13 @@ TEST(InputTimeline, PlaysEveryDeviceAndRecordsWhatItFeeds) {
     for (const char* line : {R"({"frame":0,"gamepad":"leftStick","x":0.75,"y":-0.5})",
                              R"({"frame":0,"touch":3,"x":100.0,"y":200.0,"phase":"began"})",
                              R"({"frame":1,"mouse":"right","down":true,"x":10.0,"y":20.0})",
-                             R"({"frame":1,"mouse":"move","x":15.0,"y":25.0})", R"({"frame":2,"key":"space","down":false})",
-                             R"({"frame":2,"focus":false})"})
+                             R"({"frame":1,"mouse":"move","x":15.0,"y":25.0})",
+                             R"({"frame":2,"key":"space","down":false})", R"({"frame":2,"focus":false})"})
         EXPECT_NE(json.find(line), std::string::npos) << line << " in\n" << json;
 
     // A tap that finds nothing stops the timeline with the reason.
-    auto tap = InputTimeline::Parse(R"({ "events": [ { "frame": 4, "tap": "UI Root/HUD/Pause" } ] })", "t.json", &error);
+    auto tap = InputTimeline::Parse(R"({ "events": [ { "frame": 4, "tap": "UI Root/HUD/Pause" } ] })",
+                                    "t.json", &error);
     ASSERT_TRUE(tap) << error;
     EXPECT_FALSE(tap->Apply(4, &error));
     EXPECT_EQ(error, "input timeline, frame 4: tap: no active object 'UI Root/HUD/Pause'");
