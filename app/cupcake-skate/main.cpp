@@ -23,7 +23,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
-#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PlayerTrace.h"
