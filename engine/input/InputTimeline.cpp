@@ -192,6 +192,7 @@ bool InputTimeline::Apply(int frame, std::string* error) const {
                     if (error) *error = "input timeline, frame " + std::to_string(frame) + ": " + why;
                     return false;
                 }
+                tapPlayed.Invoke(e.path);
                 break;
             }
             case Kind::Focus:
@@ -331,6 +332,13 @@ InputTimeline::Recorder::Recorder(InputSystem& input, InputTimeline& into, const
         e.pixel = pixel;
         into_.Add(e);
     });
+    taps_ = tapPlayed.Add([this](const std::string& path) {
+        Entry e;
+        e.frame = frame_;
+        e.kind = Kind::Tap;
+        e.path = path;
+        into_.Add(e);
+    });
     focus_ = Application::focusChanged.Add([this](bool focused) {
         Entry e;
         e.frame = frame_;
@@ -344,6 +352,7 @@ InputTimeline::Recorder::~Recorder() {
     InputDevice::ControlChanged().Remove(devices_);
     if (InputSystem* input = InputSystem::Current()) input->touchscreen().fed.Remove(touches_);
     Application::focusChanged.Remove(focus_);
+    tapPlayed.Remove(taps_);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Touchscreen.h"
@@ -73,8 +74,12 @@ public:
     std::string ToJson() const;
     bool Save(const std::filesystem::path& file, std::string* error) const;
 
+    // Raised for every widget tap a timeline plays, with its path (a recording keeps them).
+    inline static Event<const std::string&> tapPlayed;
+
     // Writes what the devices of an input system are fed into a timeline, each change at the frame
-    // `frame` reads when it happens (simulated touches are left out: the mouse that made them is recorded).
+    // `frame` reads when it happens (simulated touches are left out: the mouse that made them is recorded),
+    // with the focus changes and the widget taps a played timeline made.
     class Recorder {
     public:
         Recorder(InputSystem& input, InputTimeline& into, const int& frame);
@@ -85,7 +90,7 @@ public:
     private:
         InputTimeline& into_;
         const int& frame_;
-        std::uint64_t devices_ = 0, touches_ = 0, focus_ = 0;
+        std::uint64_t devices_ = 0, touches_ = 0, focus_ = 0, taps_ = 0;
     };
 };
 

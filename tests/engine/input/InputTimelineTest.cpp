@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIRoot.h"
 
 namespace {
 
@@ -174,6 +179,40 @@ TEST(InputTimeline, PlaysEveryDeviceAndRecordsWhatItFeeds) {
     EXPECT_FALSE(tap->Apply(4, &error));
     EXPECT_EQ(error, "input timeline, frame 4: tap: no active object 'UI Root/HUD/Pause'");
     engine::Application::focusChanged.Clear();
+}
+
+TEST(InputTimeline, TapsGoThroughTheWidgetPointerAndAreRecorded) {
+    engine::ui::UIRoot::SetScreenSize(1280, 720);
+    engine::ui::UIInput::Reset();
+    engine::Engine engine;
+    engine::InputSystem input;
+    int clicks = 0;
+    engine.RegisterScene("Test", [&](engine::Scene& scene) {
+        engine::GameObject* go = scene.CreateObject("Pause", engine::ui::UIRoot::Create(scene));
+        go->AddComponent<engine::ui::Sprite>()->SetDimensions(120, 80);
+        go->AddComponent<engine::ui::Button>()->onClick.Add([&] { ++clicks; });
+    });
+    engine.LoadScene("Test");
+    std::string error;
+    auto t =
+        InputTimeline::Parse(R"({ "events": [ { "frame": 1, "tap": "UI Root/Pause" } ] })", "t.json", &error);
+    ASSERT_TRUE(t) << error;
+    InputTimeline recorded;
+    int frame = 0;
+    {
+        InputTimeline::Recorder recorder(input, recorded, frame);
+        for (; frame < 3; ++frame) {
+            input.BeginFrame();
+            ASSERT_TRUE(t->Apply(frame, &error)) << error;
+            engine.Frame(0.02);
+        }
+    }
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(recorded.events.size(), 1u);
+    EXPECT_EQ(recorded.events[0].kind, InputTimeline::Kind::Tap);
+    EXPECT_EQ(recorded.events[0].path, "UI Root/Pause");
+    EXPECT_EQ(recorded.events[0].frame, 1);
+    engine::ui::UIInput::Reset();
 }
 
 }  // namespace
