@@ -22,6 +22,7 @@
 #include "gameplay/EndLevel.h"
 #include "gameplay/ItemCollectible.h"
 #include "gameplay/Player.h"
+#include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/TriggerGap.h"
 #include "gameplay/carMove.h"
 #include "gameplay/changeLighting.h"
@@ -45,7 +46,6 @@
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
@@ -101,6 +101,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
     go->AddComponent<SoundManagerStandIn>();
+    go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -397,5 +398,4 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     GameObject* run = scene.CreateObject("Level");
     run->AddComponent<R>();
     run->AddComponent<Main>();
-    run->AddComponent<KeyboardBindingStandIn>();
 }
