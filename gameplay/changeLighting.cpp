@@ -1,13 +1,15 @@
 #include "gameplay/changeLighting.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/RenderSettings.h"
 #include "gameplay/PlayerTrace.h"
-#include "gameplay/standin/RenderSettingsStandIn.h"
 
 void changeLighting::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Character")) return;
-    RenderSettingsStandIn* settings = RenderSettingsStandIn::Active();
+    // Looked up, not made: trigger events arrive while the scene's systems step.
+    auto* settings = engine::Engine::Current().ActiveScene().GetSystem<engine::RenderSettings>();
     if (!settings) {
         engine::Log::Warning("changeLighting: the scene has no render settings to dim");
         return;

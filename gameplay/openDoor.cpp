@@ -1,12 +1,12 @@
 #include "gameplay/openDoor.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/PlayerTrace.h"
-#include "gameplay/standin/AnimatorStandIn.h"
 
 void openDoor::OnEnable() {
-    animator = GetComponent<AnimatorStandIn>();
+    animator = GetComponent<engine::Animator>();
     _source = GetComponent<engine::AudioSource>();
 }
 

@@ -38,11 +38,10 @@ struct LevelData {
         glm::vec3 at{0.0f};
         glm::vec2 size{0.0f};
     };
-    // A door standing at `at` (its centre), `size` wide and high; it opens when the skater comes within
-    // `reach` of it along x.
+    // A door standing at `at` (the middle of its threshold); it opens when the skater comes within `reach`
+    // of it along x.
     struct Door {
         glm::vec3 at{0.0f};
-        glm::vec2 size{0.0f};
         float reach = 4.0f;
     };
     // A light switch: a trigger box centred on `at`, `size` wide and high, across every lane.
@@ -59,7 +58,7 @@ struct LevelData {
         glm::vec3 at{0.0f};                // the middle of its underside
         float heading = 0.0f;              // degrees about the vertical; 0 drives along +z, into the screen
         float speed = 1.0f;                // units per second
-        glm::vec3 size{2.0f, 1.5f, 4.0f};  // width, height, length along its heading
+        glm::vec3 size{1.8f, 1.8f, 3.6f};  // width, height, length along its heading
         std::string startZone;             // a CarZone id
     };
     struct Objective {

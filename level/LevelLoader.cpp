@@ -250,9 +250,8 @@ void ReadDoors(const json& v, LevelData& level) {
         Fields f(list[i], At("doors", i));
         LevelData::Door door;
         door.at = Position(f.Required("at"), f.Path("at"));
-        door.size = Size(f.Required("size"), f.Path("size"));
         if (const json* r = f.Optional("reach")) door.reach = Number(*r, f.Path("reach"));
-        f.RefuseOthers("at, size, reach");
+        f.RefuseOthers("at, reach");
         if (door.reach < 0.0f) Expected(f.Path("reach"), "a distance from 0");
         level.doors.push_back(door);
     }

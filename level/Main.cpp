@@ -44,6 +44,8 @@ void Main::EndLevel() {
 
 void Main::PlayerCrash() {
     R* r = R::get;
+    // A run crashes once: after a crash volume, the stopped skater would report its own stall as well.
+    if (r && r->player && r->player->hasCrashed) return;
     if (r && r->_soundManager) r->_soundManager->StopLoopingSources();
     onPlay = false;
     if (r && r->player) {

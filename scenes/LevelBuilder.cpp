@@ -13,6 +13,8 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/RenderSettings.h"
 #include "gameplay/CameraBehavior.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
@@ -20,16 +22,15 @@
 #include "gameplay/EndLevel.h"
 #include "gameplay/ItemCollectible.h"
 #include "gameplay/Player.h"
+#include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/TriggerGap.h"
 #include "gameplay/carMove.h"
 #include "gameplay/changeLighting.h"
 #include "gameplay/openDoor.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
-#include "gameplay/standin/AnimatorStandIn.h"
 #include "gameplay/standin/AutoDestroyParticleStandIn.h"
 #include "gameplay/standin/CupcakesSoundsStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/RenderSettingsStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
@@ -45,7 +46,6 @@
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
@@ -101,6 +101,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
     go->AddComponent<SoundManagerStandIn>();
+    go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -176,46 +177,72 @@ void AddObjective(GameObject* slot, const LevelData::Objective& o, const Collide
     }
 }
 
+// A model of the library under `parent`, named `name`; an empty object when the library cannot make it.
+GameObject* Model(Scene& scene, const std::string& path, GameObject* parent, const std::string& name) {
+    GameObject* go = engine::ModelLibrary::Instantiate(path, &parent->transform());
+    if (!go) {
+        engine::Log::Warning("LevelBuilder: " + engine::ModelLibrary::LastError());
+        go = scene.CreateObject(name, parent);
+    }
+    go->name = name;
+    return go;
+}
+
 // Effect templates, kept under an inactive root: copies are spawned active and remove themselves.
 struct Templates {
-    GameObject* cupcakeFX = nullptr;         // left where a cupcake was
-    GameObject* collectCupcakeFX = nullptr;  // at the HUD counter, with the pick-up sound
-    GameObject* itemFX = nullptr;            // left where an item was
+    GameObject* cupcakeFX = nullptr;  // left where a cupcake was
+    GameObject* collectCupcakeFX =
+        nullptr;                   // at the HUD counter, with the pick-up sound; its look is the HUD's
+    GameObject* itemFX = nullptr;  // left where an item was
 };
 
 Templates BuildTemplates(Scene& scene) {
     GameObject* root = scene.CreateObject("Templates");
     root->SetActive(false);
     Templates t;
-    t.cupcakeFX = Child(scene, "CupcakeFX", root);
-    t.cupcakeFX->AddComponent<ParticleStandIn>();
+    t.cupcakeFX = Model(scene, "FX/CupcakePop", root, "CupcakeFX");
     t.cupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
     t.collectCupcakeFX = Child(scene, "CollectCupcakeFX", root);
     t.collectCupcakeFX->AddComponent<CupcakesSoundsStandIn>();
     t.collectCupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
-    t.itemFX = Child(scene, "ItemFX", root);
-    t.itemFX->AddComponent<ParticleStandIn>();
+    t.itemFX = Model(scene, "FX/ItemPop", root, "ItemFX");
     t.itemFX->AddComponent<AutoDestroyParticleStandIn>();
     return t;
 }
 
-// Doors, the light switch and cars with their zones.
+const char* ItemModel(const std::string& type) {
+    if (type == "Pieces") return "ObjectivesAssets/Coin";
+    if (type == "Casques") return "ObjectivesAssets/Hat";
+    if (type == "Clefs") return "ObjectivesAssets/key";
+    return "ObjectivesAssets/Battery";
+}
+
+// Doors, light switches and cars with their zones.
 void BuildProps(Scene& scene, const LevelData& level) {
     GameObject* doors = scene.CreateObject("Doors");
     for (const LevelData::Door& d : level.doors) {
-        // The door opens as the skater comes within reach of it, whatever the lane or the door's depth.
-        const glm::vec3 min(d.at.x - d.size.x * 0.5f - d.reach, d.at.y - d.size.y * 0.5f, -3.0f);
-        const glm::vec3 max(d.at.x + d.size.x * 0.5f, d.at.y + d.size.y * 0.5f, 3.0f);
-        GameObject* door = Box(scene, "Door", doors, min, max, true);
-        Child(scene, "DoorLeaf", door)->transform().SetPosition(d.at);
-        door->AddComponent<AnimatorStandIn>();
+        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
+        // height and across every lane whatever the door's depth.
+        GameObject* door = Model(scene, "Props/Door", doors, "Door");
+        door->transform().SetPosition(d.at);
+        auto* box = door->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->isStatic = true;
+        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
+        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
+                       -d.at.z};
         door->AddComponent<engine::AudioSource>();
         door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
     }
     GameObject* lights = scene.CreateObject("LightSwitches");
     for (const LevelData::LightSwitch& l : level.lightSwitches) {
         const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
-        Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true)->AddComponent<changeLighting>();
+        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
+        light->AddComponent<changeLighting>();
+        // The switch itself on the wall behind the lanes.
+        Model(scene, "Props/LightSwitch", light, "Look")
+            ->transform()
+            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
     }
 
     GameObject* cars = scene.CreateObject("Cars");
@@ -227,7 +254,10 @@ void BuildProps(Scene& scene, const LevelData& level) {
     }
     for (const LevelData::Box& b : level.endCarZones)
         Box(scene, "endCarZone", cars, b.min, b.max, true)->tag = "endCarZone";
-    for (const LevelData::Car& c : level.cars) {
+    static const char* const kCarModels[] = {"City/Car_Red", "City/Car_Blue", "City/Car_Yellow",
+                                             "City/Car_Green"};
+    for (std::size_t i = 0; i < level.cars.size(); ++i) {
+        const LevelData::Car& c = level.cars[i];
         GameObject* car = Child(scene, "Car", cars);
         car->transform().SetPosition(c.at);
         car->transform().SetLocalEulerAngles({0.0f, c.heading, 0.0f});
@@ -240,6 +270,9 @@ void BuildProps(Scene& scene, const LevelData& level) {
         auto* move = car->AddComponent<carMove>();
         move->speed = c.speed;
         move->startZone = zones.at(c.startZone);
+        Model(scene, kCarModels[i % 4], car, "Look")
+            ->transform()
+            .SetLocalScale(c.size / LevelBuilder::kCarSize);
     }
 }
 
@@ -267,7 +300,8 @@ void BuildInterface(Scene& scene) {
 
 void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     scene.AddSystem<engine::PhysicsWorld>();
-    scene.AddSystem<RenderSettingsStandIn>();
+    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
+    engine::RenderSettings::Of(scene);
 
     GameObject* ground = scene.CreateObject("Ground");
     for (const LevelData::Box& b : level.blocks) {
@@ -302,6 +336,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         auto* s = c->AddComponent<engine::SphereCollider>();
         s->isTrigger = true;
         s->isStatic = true;
+        Model(scene, "Props/Cupcake", c, "Look")->transform().SetLocalPosition({0.0f, -0.45f, 0.0f});
         auto* cupcake = c->AddComponent<Cupcake>();
         cupcake->destroyFX = templates.cupcakeFX;
         cupcake->_collectCupcakesFX = templates.collectCupcakeFX;
@@ -314,6 +349,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         s->isTrigger = true;
         s->isStatic = true;
         c->AddComponent<ItemCollectible>()->destroyFX = templates.itemFX;
+        Model(scene, ItemModel(item.type), c, "Look")->transform().SetLocalPosition({0.0f, -0.4f, 0.0f});
         itemIds[item.id] = s;
     }
     GameObject* gaps = scene.CreateObject("Gaps");
@@ -362,5 +398,4 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     GameObject* run = scene.CreateObject("Level");
     run->AddComponent<R>();
     run->AddComponent<Main>();
-    run->AddComponent<KeyboardBindingStandIn>();
 }
