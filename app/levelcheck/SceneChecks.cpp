@@ -16,6 +16,9 @@
 
 namespace {
 
+// How far below a pit's edge a crash volume may lie.
+constexpr float kDeepestFall = 60.0f;
+
 std::string Num(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", v);
@@ -64,25 +67,24 @@ void CheckProps(const LevelData& level, std::vector<std::string>& problems) {
 }
 
 // A skater falling into a pit at depth 0 must meet a crash volume before anything else: else it falls
-// for ever and the run never ends.
+// for ever and the run never ends. Probed with small spheres going down (ray casts are not exact against
+// a box as long as the level).
 void CheckPits(const std::vector<LevelSurvey::Pit>& pits, std::vector<std::string>& problems) {
     const engine::PhysicsWorld* world = engine::PhysicsWorld::Active();
     if (!world) {
         problems.push_back("the built level has no physics world");
         return;
     }
+    auto caught = [world](float x, float top) {
+        for (float y = top; y > top - kDeepestFall; y -= 0.25f)
+            for (engine::Collider* c : world->OverlapSphere({x, y, 0.0f}, 0.2f))
+                if (!c->isTrigger || c->gameObject()->GetComponent<CrashTrigger>()) return true;
+        return false;
+    };
     for (const LevelSurvey::Pit& pit : pits) {
         for (float x = pit.from + 0.3f; x < pit.to; x += 1.0f) {
             const float at = std::min(x, pit.to - 0.3f);
-            bool caught = false;
-            for (const engine::RaycastHit& hit : world->RaycastAll({at, pit.edge + 0.5f, 0.0f}, {0, -1, 0},
-                                                                   200.0f, engine::TriggerQuery::Collide)) {
-                if (hit.collider->gameObject()->GetComponent<CrashTrigger>() || !hit.collider->isTrigger) {
-                    caught = true;
-                    break;
-                }
-            }
-            if (!caught) {
+            if (!caught(at, pit.edge - 0.3f)) {
                 problems.push_back("the pit from x " + Num(pit.from) + " to " + Num(pit.to) +
                                    " has no crash volume under it at x " + Num(at) +
                                    ": a skater falling in would fall for ever");

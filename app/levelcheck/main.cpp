@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
             for (const auto& entry : fs::directory_iterator(folderOf(folder / "x.json"), ec)) {
                 std::smatch m;
                 const std::string name = entry.path().filename().string();
+                if (entry.path().extension() != ".json") continue;
                 if (!std::regex_match(name, m, replayName) || !codes.count(m[1].str()))
                     report(entry.path(),
                            "a replay of no level here (expected <CODE>.hard.json or <CODE>.easy.json)");
@@ -167,8 +169,8 @@ int main(int argc, char** argv) {
         const std::vector<ReplayRunner::Outcome> outcomes = runner.Play(replays);
         for (std::size_t i = 0; i < replays.size(); ++i) {
             if (outcomes[i].ok)
-                std::cout << replays[i].code << " " << replays[i].mode << ": won in " << outcomes[i].seconds
-                          << " s with its objectives\n";
+                std::cout << replays[i].code << " " << replays[i].mode << ": won in " << std::fixed
+                          << std::setprecision(2) << outcomes[i].seconds << " s with its objectives\n";
             else
                 report(replays[i].timeline, outcomes[i].message);
         }

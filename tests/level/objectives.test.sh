@@ -6,7 +6,6 @@ set -euo pipefail
 build="$1"
 source="$2"
 game="$build/cupcake-skate"
-timelines="$source/tests/app"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -20,15 +19,16 @@ for mode in hard easy; do
     "$build/savetool" set "$work/$mode/Save.dat" gameMode=$mode > /dev/null
 done
 
-# The winning timelines of the first levels; in easy mode only the first objective can be met.
+# The proof replays of the first levels (every star in normal mode), played in both modes: in easy mode
+# only the first objective can be met.
 check() {
     local level="$1" mode="$2" expected="$3"
-    local timeline="$timelines/$(tr 'A-Z' 'a-z' <<<"$level")_win.json"
+    local timeline="$source/content/levels/replays/$level.hard.json"
     local out
     out="$("$game" --headless --data-dir "$work/$mode" --level "$level" --inputs "$timeline" --json 2>/dev/null)"
     [ "$(objectives "$out")" = "$expected" ] || fail "$level in $mode: $(objectives "$out"), not $expected"
 }
-check M1N1 hard '[true, false, true]'
+check M1N1 hard '[true, true, true]'
 check M1N1 easy '[true, false, false]'
 check M1N2 hard '[true, true, true]'
 check M1N2 easy '[true, false, false]'

@@ -122,7 +122,7 @@ class Planner:
                 return extra, (result, steps, marks)
         return None, runs[0][1] if runs else (None, [], [])
 
-    def jump(self, x, charge):
+    def jump(self, x, charge, safe=True):
         _, steps, marks = self.play()
         reach = [s for s in steps if s["x"] >= x and s["step"] > (self.lastTakeoff or 0)]
         if not reach:
@@ -135,10 +135,11 @@ class Planner:
             new = [t for t in Takeoffs(s) if t not in before and t >= at - 8]
             if not new or new[0] > at + 8:
                 return False
-            # ... and comes down safely: no crash in the flight and the second after it.
-            crash = [e["step"] for e in m if e["event"] == "crash"]
+            # ... and comes down safely: no crash in the flight (unless a grab
+            # comes next: the rail is what carries it then).
+            crash = [e["step"] for e in m if e["event"] == "crash"] if safe else []
             down = Touchdown(s, new[0])
-            return not crash or (down is not None and crash[0] > down + 50)
+            return not crash or (down is not None and crash[0] > down + 3)
 
         # The release is seen two steps later (keys are read in the frame, physics comes next); when the
         # jump from there falls short or long, a few steps earlier or later.
@@ -195,9 +196,10 @@ class Planner:
                                                                                  self.lastTakeoff))
 
     def follow(self, plan):
-        for move in plan:
+        for i, move in enumerate(plan):
             if move[0] == "jump":
-                self.jump(move[1], move[2])
+                grab = i + 1 < len(plan) and plan[i + 1][0] in ("grab", "grabx")
+                self.jump(move[1], move[2], safe=not grab)
             elif move[0] == "land":
                 self.land()
             elif move[0] == "grab":
