@@ -8,9 +8,9 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
 
 namespace {
@@ -56,7 +56,7 @@ void R::Awake() {
 
     main = GetComponent<Main>();
     menu = On<MenuManagerStandIn>("UI Root");
-    objManager = On<ObjectiveManagerStandIn>("ObjectiveManager");
+    objManager = On<ObjectiveManager>("ObjectiveManager");
     player = On<Player>("Player");
     _backgroundEndGame = On<TweenComponentStandIn>("EndLevelUI/Background");
     _winnerRufusEndGame = Nth<TweenComponentStandIn>("EndLevelUI/WinnerRufus", 0);

@@ -6,7 +6,7 @@
 class EndGameUIStandIn;
 class Main;
 class MenuManagerStandIn;
-class ObjectiveManagerStandIn;
+class ObjectiveManager;
 class Player;
 class SoundManagerStandIn;
 class TweenComponentStandIn;
@@ -21,7 +21,7 @@ public:
     engine::Weak<MenuManagerStandIn> menu;
     engine::Weak<Main> main;
     engine::Weak<Player> player;
-    engine::Weak<ObjectiveManagerStandIn> objManager;
+    engine::Weak<ObjectiveManager> objManager;
     engine::Weak<EndGameUIStandIn> _endGameUI;
     engine::Weak<TweenComponentStandIn> _backgroundEndGame;
     engine::Weak<TweenComponentStandIn> _winnerRufusEndGame;
