@@ -14,17 +14,17 @@
 #include "engine/tween/TweenManager.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/PlayerTrace.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/MusicSoundStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "progress/SaveManager.h"
+#include "services/MusicSound.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ Main* TheMain() {
 MenuManagerStandIn* Hud() {
     return R::get ? R::get->menu.Get() : nullptr;
 }
-SoundManagerStandIn* Sound() {
+SoundManagerIngame* Sound() {
     return R::get ? R::get->_soundManager.Get() : nullptr;
 }
 ObjectiveManagerStandIn* Objectives() {
@@ -130,7 +130,7 @@ void Player::Update() {
         if (keys->WasPressed(engine::Key::Space)) debug = !debug;
     }
 
-    if (SoundManagerStandIn* sound = Sound()) {
+    if (SoundManagerIngame* sound = Sound()) {
         if (trailGrind && trailGrind->gameObject()->ActiveInHierarchy())
             sound->StartGrindSound();
         else
@@ -219,7 +219,7 @@ void Player::Move(float dt) {
 }
 
 void Player::StepOnGround(float dt) {
-    if (SoundManagerStandIn* sound = Sound()) {
+    if (SoundManagerIngame* sound = Sound()) {
         if (speedHorizontal > 1.0f)
             sound->StartOnGroundSound();
         else
@@ -259,7 +259,7 @@ void Player::StepOnGround(float dt) {
 
     if (jumpKeyReleased && !shouldStop && onPrepareJump) {
         Jump(9.5f, lastMovement);
-        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_jumpSkate);
+        if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_jumpSkate);
     }
 
     moveDirection.x = speedHorizontal;
@@ -304,7 +304,7 @@ void Player::StepOnTrick(float dt) {
             timerPlaquage = 0.0f;
         }
         if (anim) anim->LandAnim();
-        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_landSkate);
+        if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_landSkate);
         state = kOnGround;
     } else if (pushKeyPressed) {
         RailGrab(0.5f);
@@ -451,7 +451,7 @@ void Player::RailGrab(float comboThreshold) {
         UpdateCombo();
     }
     if (anim) anim->GrindAnim();
-    if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_grindEnter);
+    if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_grindEnter);
     if (ObjectiveManagerStandIn* objectives = Objectives()) objectives->CheckGrind();
 }
 
@@ -501,13 +501,12 @@ void Player::UpdateJumpGauge() {
 void Player::Push() {
     if (!hasPushed) {
         if (engine::GameObject* container = engine::GameObject::Find("InformationContainer"))
-            if (MusicSoundStandIn* music = container->GetComponent<MusicSoundStandIn>())
-                music->playInGameMusic();
+            if (MusicSound* music = container->GetComponent<MusicSound>()) music->playInGameMusic();
     }
     hasPushed = true;
     // Pushes only from plain rolling: any other move that is playing swallows the push.
     if (anim && anim->BaseLayerState() != "skate") return;
-    if (SoundManagerStandIn* sound = Sound()) sound->PlaySoundPush();
+    if (SoundManagerIngame* sound = Sound()) sound->PlaySoundPush();
     speedHorizontal = std::min(speedHorizontal + acceleration, maxSpeedHorizontal);
     if (anim) anim->PushAnim();
 }

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Label.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/EndLevel.h"
 #include "gameplay/Player.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
@@ -65,6 +68,53 @@ T* Hidden(Scene& scene, const std::string& name, GameObject* parent) {
     return c;
 }
 
+// The level's sound effects: one source for the one-shots and one for each loop, and the clips of
+// content/audio by their resource paths.
+void BuildSoundManager(Scene& scene, GameObject* player) {
+    auto* sound = player->AddComponent<SoundManagerIngame>();
+    auto source = [&](const char* name, bool loop) {
+        auto* s = Child(scene, name, player)->AddComponent<engine::AudioSource>();
+        s->loop = loop;
+        return s;
+    };
+    sound->_source = source("Sound", false);
+    sound->_sourceGrind = source("SoundGrind", true);
+    sound->_sourceUpdateScore = source("SoundUpdateScore", true);
+    sound->_sourceGroundRolling = source("SoundGroundRolling", true);
+
+    const auto clip = [](const char* path) { return engine::AudioClips::Load(path); };
+    sound->_startLevel = clip("Sons/HUD/start_level");
+    sound->_comboOK = clip("Sons/HUD/combo_ok");
+    sound->_comboGood = clip("Sons/HUD/combo_good");
+    sound->_comboPerfect = clip("Sons/HUD/combo_perfect");
+    sound->_finalScore = clip("Sons/HUD/final_score");
+    sound->_objectiveDone = clip("Sons/HUD/objective_done");
+    sound->_comboUpToScore = clip("Sons/HUD/score_count");
+    sound->_gameOver = clip("Sons/EndLevel/game_over");
+    sound->_crash = clip("Sons/EndLevel/crash");
+    sound->_win = clip("Sons/EndLevel/win");
+    sound->_starExplosion = clip("Sons/EndLevel/star_explosion");
+    sound->_cupcakesWonAfterAd = clip("Sons/EndLevel/cupcakes_won");
+    sound->_jumpSkate = clip("Sons/Skate/jump");
+    sound->_landSkate = clip("Sons/Skate/land");
+    sound->_grindEnter = clip("Sons/Skate/grind_enter");
+    sound->_trickSound1 = clip("Sons/Skate/trick");
+    sound->_push1 = clip("Sons/Skate/push_1");
+    sound->_push2 = clip("Sons/Skate/push_2");
+    sound->_push3 = clip("Sons/Skate/push_3");
+    sound->_push4 = clip("Sons/Skate/push_4");
+    sound->_push5 = clip("Sons/Skate/push_5");
+    sound->_grindLoop1 = clip("Sons/Skate/grind_loop_1");
+    sound->_grindLoop2 = clip("Sons/Skate/grind_loop_2");
+    sound->_rollOnGround = clip("Sons/Skate/roll_ground");
+    sound->_rollOnAir = clip("Sons/Skate/roll_air");
+    sound->_cupcakeSound1 = clip("Sons/Cupcakes/cupcake_1");
+    sound->_cupcakeSound2 = clip("Sons/Cupcakes/cupcake_2");
+    sound->_cupcakeSound3 = clip("Sons/Cupcakes/cupcake_3");
+    sound->_cupcakeSound4 = clip("Sons/Cupcakes/cupcake_4");
+    sound->_cupcakeSound5 = clip("Sons/Cupcakes/cupcake_5");
+}
+
 GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     GameObject* go = scene.CreateObject("Player");
     go->tag = "Character";
@@ -74,7 +124,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     mover->radius = LevelBuilder::kCapsuleRadius;
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
-    go->AddComponent<SoundManagerStandIn>();
+    BuildSoundManager(scene, go);
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -118,6 +168,28 @@ void BuildInterface(Scene& scene) {
     winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // position
     for (const char* name : {"TypeOfMenuName", "ScorePanel", "CupcakesAndTimePanel", "ObjectivesPanel"})
         Hidden<TweenComponentStandIn>(scene, name, end);
+}
+
+// The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.
+void SkaterLabels(Scene& scene) {
+    GameObject* ui = scene.Find("UI Root");
+    if (!ui) return;
+    const struct {
+        const char* name;
+        glm::vec2 at;
+        int size;
+        engine::ui::Pivot pivot;
+    } labels[] = {{"TricksLabel", {0.0f, 230.0f}, 40, engine::ui::Pivot::Center},
+                  {"MusicLabel", {-500.0f, -360.0f}, 20, engine::ui::Pivot::BottomLeft}};
+    for (const auto& l : labels) {
+        if (ui->transform().Find(l.name)) continue;
+        GameObject* go = Child(scene, l.name, ui);
+        go->transform().SetLocalPosition({l.at, 0.0f});
+        auto* label = go->AddComponent<engine::ui::Label>();
+        label->font = "InterfaceOutline";
+        label->fontSize = l.size;
+        label->pivot = l.pivot;
+    }
 }
 
 }  // namespace
@@ -203,6 +275,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     }
 
     BuildInterface(scene);
+    SkaterLabels(scene);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");
