@@ -19,6 +19,7 @@
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
@@ -67,6 +68,7 @@ void RegisterScenes() {
     // Menu scenes arrive with their features; until then the start-up scene is an empty stage.
     engine::SceneManager::Register(kStartScene,
                                    [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
+    engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
 }
