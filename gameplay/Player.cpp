@@ -11,13 +11,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Keyboard.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/SoundManagerIngame.h"
-#include "gameplay/standin/AnimationDriverStandIn.h"
-#include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
@@ -82,15 +82,16 @@ void Player::Start() {
         return c ? c->gameObject() : nullptr;
     };
     if (engine::GameObject* go = child("ColliderGrind")) colliderGrind = go->GetComponent<ColliderGrind>();
-    if (engine::GameObject* go = child("ParticleCrash")) particleCrash = go->GetComponent<ParticleStandIn>();
+    if (engine::GameObject* go = child("ParticleCrash"))
+        particleCrash = go->GetComponent<engine::ParticleSystem>();
     particleGrind = child("ParticleGrind");
-    if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<TrailStandIn>(true);
+    if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<engine::TrailRenderer>(true);
     if (engine::GameObject* go = child("ParticlePlaquage1"))
-        particlePlaquage1 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage1 = go->GetComponent<engine::ParticleSystem>();
     if (engine::GameObject* go = child("ParticlePlaquage2"))
-        particlePlaquage2 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage2 = go->GetComponent<engine::ParticleSystem>();
     if (engine::GameObject* go = child("ParticlePlaquage3"))
-        particlePlaquage3 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage3 = go->GetComponent<engine::ParticleSystem>();
     perso = child("Perso");
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera");
         camera && camera->transform().ChildCount() > 0)
@@ -561,9 +562,9 @@ void Player::ResolveTrick(int note) {
     if (Main* main = TheMain()) main->hiddenScore += score;
 
     if (!noFxPlaquage) {
-        engine::Weak<ParticleStandIn>& fx = note == kPerfect ? particlePlaquage3
-                                            : note == kGood  ? particlePlaquage2
-                                                             : particlePlaquage1;
+        engine::Weak<engine::ParticleSystem>& fx = note == kPerfect ? particlePlaquage3
+                                                   : note == kGood  ? particlePlaquage2
+                                                                    : particlePlaquage1;
         if (fx) fx->Play();
     }
     noFxPlaquage = false;

@@ -7,18 +7,20 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UIRoot.h"
+#include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/EndLevel.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
-#include "gameplay/standin/AnimationDriverStandIn.h"
-#include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
@@ -68,6 +70,34 @@ T* Hidden(Scene& scene, const std::string& name, GameObject* parent) {
     auto* c = Child(scene, name, parent)->AddComponent<T>();
     c->SetEnabled(false);
     return c;
+}
+
+// A model of the library under `parent`, renamed; an empty object of that name when the model is missing.
+GameObject* Model(Scene& scene, const std::string& path, const std::string& name, GameObject* parent,
+                  const glm::vec3& at) {
+    GameObject* go = engine::ModelLibrary::Instantiate(path, &parent->transform());
+    if (!go) {
+        engine::Log::Warning("Level: no model \"" + path + "\": " + engine::ModelLibrary::LastError());
+        go = Child(scene, name, parent);
+    }
+    go->name = name;
+    go->transform().SetLocalPosition(at);
+    return go;
+}
+
+// One of the skater's effects. Its root carries a system, so that playing the root plays the whole effect.
+GameObject* Effect(Scene& scene, const std::string& path, const std::string& name, GameObject* parent,
+                   const glm::vec3& at, bool playOnAwake) {
+    GameObject* go = Model(scene, path, name, parent, at);
+    if (!go->GetComponent<engine::ParticleSystem>()) {
+        auto* root = go->AddComponent<engine::ParticleSystem>();
+        root->emissionEnabled = false;
+        root->looping = false;
+        root->duration = 0.0f;
+    }
+    for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true))
+        ps->playOnAwake = playOnAwake;
+    return go;
 }
 
 // The level's sound effects: one source for the one-shots and one for each loop, and the clips of
@@ -138,17 +168,24 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     sensorBox->size = {1.2f, 4.5f, 2.5f};
     sensor->AddComponent<ColliderGrind>();
 
+    // The scene's own skater, the default character on the default board (feet at the capsule's bottom);
+    // the player information redresses it in the player's outfit.
     GameObject* perso = Child(scene, "Perso", go);
-    player->anim = perso->AddComponent<AnimationDriverStandIn>();
-    Child(scene, "Rufus_rig", perso);
-    Child(scene, "skate", perso);
+    player->anim = perso->AddComponent<AnimationControllerPlayer>();
+    const glm::vec3 feet{-0.1f, -1.016f, 0.0f};
+    Model(scene, "Characters/Rufus", "Rufus_rig", perso, feet);
+    Child(scene, "root", perso);
+    GameObject* rootSkate = Child(scene, "rootSkate", perso);
+    rootSkate->transform().SetLocalPosition(feet);
+    Model(scene, "Skates/skate", "skate", rootSkate, glm::vec3(0.0f));
 
-    Child(scene, "ParticleCrash", go)->AddComponent<ParticleStandIn>();
-    GameObject* grind = Child(scene, "ParticleGrind", go);
-    grind->AddComponent<ParticleStandIn>();
-    Child(scene, "TrailGrind", grind)->AddComponent<TrailStandIn>();
-    for (const char* name : {"ParticlePlaquage1", "ParticlePlaquage2", "ParticlePlaquage3"})
-        Child(scene, name, go)->AddComponent<ParticleStandIn>();
+    Effect(scene, "FX/Crash", "ParticleCrash", go, glm::vec3(0.0f), false);
+    // Shown only while grinding: it sparks whenever it is switched on.
+    Effect(scene, "FX/GrindSparks", "ParticleGrind", go, {-0.4f, -1.0f, 0.0f}, true);
+    const char* grades[][2] = {{"FX/LandOK", "ParticlePlaquage1"},
+                               {"FX/LandGood", "ParticlePlaquage2"},
+                               {"FX/LandPerfect", "ParticlePlaquage3"}};
+    for (const auto& [model, name] : grades) Effect(scene, model, name, go, {0.0f, -1.0f, 0.0f}, false);
     return go;
 }
 
@@ -176,6 +213,7 @@ void BuildInterface(Scene& scene) {
 void SkaterLabels(Scene& scene) {
     GameObject* ui = scene.Find("UI Root");
     if (!ui) return;
+    if (!ui->GetComponent<engine::ui::UIRoot>()) ui->AddComponent<engine::ui::UIRoot>();
     const struct {
         const char* name;
         glm::vec2 at;
