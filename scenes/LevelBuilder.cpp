@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
@@ -303,6 +304,8 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     BuildPlayer(scene, level);
 
     GameObject* camera = scene.CreateObject("Main Camera");
+    // Models the interface shows (the end screen's character) are not part of the level's view.
+    camera->AddComponent<engine::Camera>()->cullingMask &= ~(1u << LevelBuilder::kInterfaceLayer);
     camera->transform().SetPosition({level.playerX + 4.0f, level.playerY + 3.0f, -16.0f});
     Child(scene, "SpeedLines", camera)->SetActive(false);
 

@@ -35,7 +35,9 @@ TEST(MusicSound, FirstPushStartsARandomTrackASecondLateAndNamesIt) {
     ASSERT_GE(n, 1);
     ASSERT_LE(n, 8);
     const std::string track = "Musique/music_0" + std::to_string(n);
-    EXPECT_EQ(audio.On("Music"), (std::vector<std::string>{"Play " + track, "Play " + track + "@44100"}));
+    // Entering the level stopped the menu music.
+    EXPECT_EQ(audio.On("Music"),
+              (std::vector<std::string>{"Stop", "Play " + track, "Play " + track + "@44100"}));
     EXPECT_EQ(engine::GameObject::Find("UI Root/MusicLabel")->GetComponent<engine::ui::Label>()->text, track);
 
     std::set<int> drawn;
