@@ -22,10 +22,10 @@
 #include "gameplay/EndLevel.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
+#include "gameplay/TouchScreenFunctions.h"
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
@@ -158,6 +158,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
     BuildSoundManager(scene, go);
+    go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -325,5 +326,4 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     GameObject* run = scene.CreateObject("Level");
     run->AddComponent<R>();
     run->AddComponent<Main>();
-    run->AddComponent<KeyboardBindingStandIn>();
 }
