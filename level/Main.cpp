@@ -5,7 +5,7 @@
 #include "engine/tween/TweenManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerTrace.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "engine/audio/AudioSource.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
@@ -74,7 +75,7 @@ TEST(Main, CrashBeforeTheStart) {
     EXPECT_FALSE(run.main().hasEnded);
     EXPECT_EQ(run.main().finalTimerLevel, 0.0f);
     EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
-    EXPECT_FALSE(R::get->_soundManager->onGroundPlaying);
+    EXPECT_FALSE(R::get->_soundManager->_sourceGroundRolling->isPlaying());
     run.Frames(36);
     EXPECT_FALSE(R::get->_backgroundEndGame->IsEnabled());
     run.Frames(2);
