@@ -34,6 +34,7 @@ wide_pit.json|a pit from x 20.0 to 50.0 (30.0 wide, no rail across) is wider tha
 steep_ramp.json|ramps[0]: rises steeper than 50.0 degrees
 no_text.json|objectives[0].specialDesc: "M1N2obj1" is no key of the translation tables
 no_model.json|props[0].model: "City/Castle" is no model of the library
+zero_scale.json|props[0].scale: expected a scale above 0
 CASES
 
 # Replays: the hard one only starts the run (it wins, without the landing star), the easy one proves its

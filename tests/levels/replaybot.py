@@ -17,8 +17,11 @@ Moves:
                              the last take-off (MIN 26 earns the combo bonus of a grab)
   ["grabx", X]               the same, grabbing a rail at x >= X
 
-The run starts with W at START_FRAME (the start menu waits for its first key from about 1.15 s after
-the level is loaded). Keys: N is the jump button and W the push button, the skater's own shortcuts.
+The run starts with W at START_FRAME: the save has the whole City opened, so no tutorial comes first and
+the start menu waits for its first key from about 1.15 s after the level is loaded. Should the start
+change, change START_FRAME and run the bot again: every other move is placed from the trace. Keys: N is
+the jump button and W the push button, the skater's own shortcuts. levelcheck plays the replays with the
+same save (mode and City opened).
 """
 import concurrent.futures
 import json
@@ -28,7 +31,7 @@ import subprocess
 import sys
 import tempfile
 
-START_FRAME = 70
+START_FRAME = 100
 FPS = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -46,8 +49,8 @@ class Game:
         if mode not in self.saves:
             path = os.path.join(self.work, "save-" + mode + ".dat")
             subprocess.run([self.build + "/savetool", "new", path], check=True, capture_output=True)
-            subprocess.run([self.build + "/savetool", "set", path, "gameMode=" + mode], check=True,
-                           capture_output=True)
+            subprocess.run([self.build + "/savetool", "set", path, "gameMode=" + mode, "maxLevelUnlocked=15"],
+                           check=True, capture_output=True)
             self.saves[mode] = path
         return self.saves[mode]
 
