@@ -9,10 +9,13 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 
+namespace engine::ui {
+class Sprite;
+}
+
 class AnimationDriverStandIn;
 class ColliderGrind;
 class ParticleStandIn;
-class SpriteStandIn;
 class TrailStandIn;
 
 // The skater controller on the level's "Player" object. A string-keyed state machine ("onGround",
@@ -80,8 +83,8 @@ public:
     engine::Weak<engine::GameObject> debugSphere;
     engine::Weak<engine::GameObject> debugSphere2;
     engine::Weak<engine::GameObject> debugDir;
-    engine::Weak<SpriteStandIn> circleJump;
-    engine::Weak<SpriteStandIn> fillJump;
+    engine::Weak<engine::ui::Sprite> circleJump;
+    engine::Weak<engine::ui::Sprite> fillJump;
     bool donceOnceCrash = false;
     float timerUpdateCombo = 0.0f;
     float _timerToPush = 1.2f;

@@ -6,6 +6,9 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/EndLevel.h"
@@ -18,11 +21,9 @@
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
 #include "level/standin/KeyboardBindingStandIn.h"
-#include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
-#include "level/standin/SpriteStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
+#include "scenes/LevelHudBuilder.h"
 
 namespace {
 
@@ -100,24 +101,17 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     return go;
 }
 
-void BuildInterface(Scene& scene) {
-    GameObject* ui = scene.CreateObject("UI Root");
-    ui->AddComponent<MenuManagerStandIn>();
-    GameObject* hud = Child(scene, "HUD", ui);
-    Hidden<SpriteStandIn>(scene, "FillJump", hud);
-    Hidden<SpriteStandIn>(scene, "CircleJump", hud);
-    GameObject* cupcakes = Child(scene, "LabelCupcake", hud);
-    Child(scene, "Cupcake", cupcakes)->AddComponent<TweenComponentStandIn>();
-    Child(scene, "cupcakeUIFX", cupcakes);
+void BuildInterface(Scene& scene, const LevelData& level) {
+    LevelHudBuilder::Build(scene, level);
 
     GameObject* end = scene.CreateObject("EndLevelUI");
     end->AddComponent<EndGameUIStandIn>();
-    Hidden<TweenComponentStandIn>(scene, "Background", end);
+    Hidden<engine::ui::TweenAlpha>(scene, "Background", end);
     GameObject* winner = Child(scene, "WinnerRufus", end);
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // scale
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // position
+    winner->AddComponent<engine::ui::TweenScale>()->SetEnabled(false);
+    winner->AddComponent<engine::ui::TweenPosition>()->SetEnabled(false);
     for (const char* name : {"TypeOfMenuName", "ScorePanel", "CupcakesAndTimePanel", "ObjectivesPanel"})
-        Hidden<TweenComponentStandIn>(scene, name, end);
+        Hidden<engine::ui::TweenScale>(scene, name, end);
 }
 
 }  // namespace
@@ -202,7 +196,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         o->fields = level.objectives[i].fields;
     }
 
-    BuildInterface(scene);
+    BuildInterface(scene, level);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");

@@ -12,12 +12,21 @@ public:
     std::string _jumpSkate = "Sounds/jumpSkate";
     std::string _landSkate = "Sounds/landSkate";
     std::string _grindEnter = "Sounds/grindEnter";
+    // The interface's sounds: landing grades, the landed score, an objective met, a star's reveal.
+    std::string _comboOK = "Sounds/comboOK";
+    std::string _comboGood = "Sounds/comboGood";
+    std::string _comboPerfect = "Sounds/comboPerfect";
+    std::string _finalScore = "Sounds/finalScore";
+    std::string _objectiveDone = "Sounds/objectiveDone";
+    std::string _starExplosion = "Sounds/starExplosion";
 
     void PlaySoundPush() { played.push_back("push"); }
     void PlaySound(const std::string& clip) { played.push_back(clip); }
     void StartOnGroundSound() { onGroundPlaying = true; }
     void StopOnGroundSound() { onGroundPlaying = false; }
     void StartGrindSound() { grindPlaying = true; }
+    void StartScoreUpdateSound() { scoreCountPlaying = true; }
+    void StopScoreUpdateSound() { scoreCountPlaying = false; }
     void StopGrindSound() { grindPlaying = false; }
     // The three looping sources a crash silences: grind, score count, ground rolling.
     void StopLoopingSources() {

@@ -3,7 +3,7 @@
 #include "engine/input/Keyboard.h"
 #include "gameplay/Player.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
+#include "ui/level/MenuManager.h"
 
 void KeyboardBindingStandIn::OnEnable() {
     engine::Keyboard* keys = engine::Keyboard::Current();
@@ -18,7 +18,7 @@ void KeyboardBindingStandIn::OnEnable() {
             else
                 player->JumpKeyRel();
         } else if ((key == engine::Key::LeftCtrl || key == engine::Key::RightCtrl) && down) {
-            MenuManagerStandIn* menu = r->menu.Get();
+            MenuManager* menu = r->menu.Get();
             if (menu && menu->onWaitAfterObjectives)
                 menu->HideObjectivesOnButtonPress();
             else

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/standin/ParticleStandIn.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
 
 namespace {
 
