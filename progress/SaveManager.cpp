@@ -160,7 +160,8 @@ void SaveManager::CopyFrom(const SaveData& data) {
         _giftParLevelCollected[i] = data.giftParLevelCollected[i];
     }
 
-    if (_scriptActualInfo) {
+    // The skater draws a trick from the selection at every jump: an empty saved one keeps the current.
+    if (_scriptActualInfo && !data.listOfTricksSelected.empty()) {
         _scriptActualInfo->_listOfTricksSelected.clear();
         for (const auto& trick : data.listOfTricksSelected)
             _scriptActualInfo->_listOfTricksSelected.push_back(trick);
@@ -200,7 +201,9 @@ void SaveManager::CopyFrom(const SaveData& data) {
     _savedVersion = data._savedVersion.value_or("");
     _likedFacebookPage = data._likedFacebookPage;
 
-    if (switchLanguage) engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+    // Before the first scene (a launch straight into a level) there is nothing to redraw yet.
+    const std::string scene = engine::SceneManager::GetActiveSceneName();
+    if (switchLanguage && engine::SceneManager::Has(scene)) engine::SceneManager::LoadScene(scene);
 }
 
 SaveData SaveManager::MakeRecord(bool logFlags) const {

@@ -1,5 +1,7 @@
 #include "scenes/LevelBuilder.h"
 
+#include "scenes/LevelDressing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -197,6 +199,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     }
 
     BuildInterface(scene, level);
+    LevelDressing::Dress(scene, level);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");

@@ -19,6 +19,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
@@ -26,18 +28,13 @@
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
+#include "scenes/InformationContainer.h"
 
 namespace {
 
 int Fail(const std::string& message) {
     std::cerr << "cupcake-skate: " << message << '\n';
     return 2;
-}
-
-void DrawPlaceholder(int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // A headless level run without --frames plays until the run is settled and the timeline has been played,
@@ -81,6 +78,9 @@ int main(int argc, char** argv) {
     } else if (o.headless) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
     }
+
+    // Analytics: a journal in the data folder (sending only when a setting names an address).
+    auto analytics = game::MakeAnalyticsClient();
 
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
         window->events.Add([](const SDL_Event& e) { engine::ui::UIInput::HandleEvent(e); });
     }
 
+    // Cameras read their aspect ratio from the screen size before the first frame is drawn.
+    engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
+    std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+
     int frames = 0;
     engine::InputTimeline recorded;
     recorded.fps = fps;
@@ -157,7 +161,7 @@ int main(int argc, char** argv) {
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
         if (window && (!o.headless || lastFrame)) {
-            DrawPlaceholder(window->Width(), window->Height());
+            renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
 
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
-        DrawPlaceholder(window->Width(), window->Height());
+        renderer->Draw(engine, window->Width(), window->Height());
         ui->Draw(window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -196,6 +200,7 @@ int main(int argc, char** argv) {
         std::cout << result.dump() << std::endl;
     }
     ui.reset();
+    renderer.reset();
     window.reset();
     engine::Audio::Close();
     SDL_Quit();

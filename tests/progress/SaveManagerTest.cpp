@@ -14,6 +14,7 @@
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveFile.h"
 #include "progress/SaveManager.h"
+#include "scenes/InformationContainer.h"
 
 using engine::DateTime;
 namespace fs = std::filesystem;
@@ -54,13 +55,12 @@ protected:
     // The persistent object as a new program run makes it.
     void Make() {
         if (container_) engine_->DestroyImmediate(container_);
-        container_ = engine_->ActiveScene().CreateObject("InformationContainer");
-        engine_->DontDestroyOnLoad(container_);
-        info_ = container_->AddComponent<PersonalisationInformation>();
-        manager_ = container_->AddComponent<SaveManager>();
-        catalogue_ = container_->AddComponent<AllUnlockableElements>();
-        catalogue_->Init();
-        manager_->InitSave();
+        game::MakeInformationContainer(engine_->ActiveScene());
+        container_ = engine_->Find("InformationContainer");
+        ASSERT_NE(container_, nullptr);
+        info_ = container_->GetComponent<PersonalisationInformation>();
+        manager_ = container_->GetComponent<SaveManager>();
+        catalogue_ = container_->GetComponent<AllUnlockableElements>();
     }
 
     SaveData File() const {
@@ -82,10 +82,8 @@ protected:
 TEST_F(SaveManagerTest, FreshInstallWritesEveryLevelAndTheDefaults) {
     EXPECT_EQ(SaveManager::singleton, manager_);
     EXPECT_NE(engine::Log::Captured().find("Number of levels initialised 35"), std::string::npos);
-    // Start-up: load (there is nothing), delete, save.
-    manager_->LoadGame();
-    manager_->DeleteSavedGame();
-    manager_->SaveGame();
+    // Start-up: load (there is nothing), save.
+    game::LoadSaveAtStartUp();
 
     const SaveData s = File();
     ASSERT_EQ(s.levelObjectifs.size(), 35u);
@@ -226,7 +224,6 @@ TEST_F(SaveManagerTest, AnUnloadableSaveIsKeptAsideAndTheGameStartsFresh) {
         ASSERT_TRUE(fs::exists(kept));
         EXPECT_EQ(fs::file_size(kept), bytes.size());
         // The start-up sequence then writes a new player's save beside the kept one.
-        manager_->DeleteSavedGame();
         manager_->SaveGame();
         EXPECT_EQ(File().cupcakes, 0);
         EXPECT_TRUE(fs::exists(kept));

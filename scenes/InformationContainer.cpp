@@ -1,0 +1,54 @@
+#include "scenes/InformationContainer.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AnalyticsJournal.h"
+#include "progress/AllUnlockableElements.h"
+#include "progress/DevelopmentShortcut.h"
+#include "progress/PersonalisationInformation.h"
+#include "progress/SaveManager.h"
+#include "services/AdsFunctions.h"
+#include "services/AnalyticsSettings.h"
+#include "services/CustomTracking.h"
+
+namespace game {
+
+void MakeInformationContainer(engine::Scene& scene) {
+    engine::GameObject* container = scene.CreateObject("InformationContainer");
+    // Inactive while it is assembled, so that the player information wakes with its siblings in place.
+    container->SetActive(false);
+    auto* info = container->AddComponent<PersonalisationInformation>();
+    info->_playerSelectedPath = "Rufus";
+    info->_skateSelectedPath = "skate";
+    info->_hatSelectedPath = "No_hat";
+    info->_listOfTricksSelected = PersonalisationInformation::NewPlayerTricks();
+    container->AddComponent<SaveManager>();
+    container->AddComponent<AllUnlockableElements>();
+    // The music player (MusicSound) joins here.
+    container->AddComponent<CustomTracking>();
+    container->AddComponent<AdsFunctions>();
+#ifndef NDEBUG
+    container->AddComponent<DevelopmentShortcut>();
+#endif
+    container->SetActive(true);
+}
+
+void LoadSaveAtStartUp() {
+    SaveManager* save = SaveManager::singleton;
+    if (!save) {
+        engine::Log::Error("No InformationContainer yet: the save was not read");
+        return;
+    }
+    save->LoadGame();
+    save->SaveGame();
+}
+
+std::unique_ptr<engine::AnalyticsClient> MakeAnalyticsClient() {
+    engine::AnalyticsJournal::Options options;
+    options.file = std::string(AnalyticsSettings::kJournalFile);
+    options.address = std::string(AnalyticsSettings::kAddress);
+    return std::make_unique<engine::AnalyticsJournal>(std::move(options));
+}
+
+}  // namespace game
