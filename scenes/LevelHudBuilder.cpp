@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/HitBox.h"
@@ -33,6 +34,9 @@ constexpr int kStartMenuDepth = 10;
 constexpr int kTutorialDepth = 20;
 constexpr int kBannerDepth = 30;
 constexpr int kEffectDepth = 40;
+
+// Far enough below any level that the level's camera never sees the interface.
+constexpr float kInterfaceDepthBelow = -10000.0f;
 
 struct Builder {
     engine::Scene& scene;
@@ -318,6 +322,16 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
 GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level) {
     Builder b{scene};
     GameObject* root = UIRoot::Create(scene);
+    // The interface stands far below the level, where only its own camera sees its 3D pieces (the item
+    // icons, effects, the end screen's figure); that camera draws them over the level, before the widgets.
+    root->transform().SetPosition({0.0f, kInterfaceDepthBelow, 0.0f});
+    auto* camera = root->GetComponent<UIRoot>()->Camera()->gameObject()->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;  // the root's half height in world units
+    camera->nearClipPlane = -50.0f;
+    camera->farClipPlane = 50.0f;
+    camera->clearFlags = engine::Camera::ClearFlags::DepthOnly;
+    camera->depth = 10.0f;
     auto* menu = root->AddComponent<MenuManager>();
 
     BuildHud(b, root, *menu);

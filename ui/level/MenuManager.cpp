@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Keyboard.h"
+#include "engine/render/ModelLibrary.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -307,7 +308,36 @@ void MenuManager::InitStartMenu() {
 }
 
 void MenuManager::SpawnItemIcon() {
-    // The 3D icon of the item type comes with the model library.
+    GameObject* holder = _assetToCollect.Get();
+    if (!holder) return;
+    enum class Turn { Local, Kept, World };
+    struct Icon {
+        const char* type;
+        const char* path;
+        glm::vec3 at;
+        Turn turn;
+        glm::vec3 degrees;
+        float scale;
+    };
+    // The helmet model is as big as the others (about one unit), so it takes their scale.
+    static const Icon icons[] = {
+        {"Piles", "ObjectivesAssets/Battery", {28.7f, 2.0f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f},
+        {"Pieces", "ObjectivesAssets/Coin", {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, 35.0f},
+        {"Casques", "ObjectivesAssets/Hat", {14.8f, -16.6f, -1.0f}, Turn::Local, {15, 90, -6}, 65.0f},
+        {"Clefs", "ObjectivesAssets/key", {25.2f, -5.0f, 0.0f}, Turn::World, {0, 0, -80}, 50.0f},
+    };
+    static const Icon other = {
+        "", "ObjectivesAssets/Battery", {24.0f, -2.8f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f};
+    const Icon* icon = &other;
+    for (const Icon& i : icons)
+        if (_typeObject == i.type) icon = &i;
+    GameObject* model = engine::ModelLibrary::Instantiate(icon->path, &holder->transform());
+    if (!model) return;
+    engine::Transform& t = model->transform();
+    t.SetLocalPosition(icon->at);
+    if (icon->turn == Turn::Local) t.SetLocalEulerAngles(icon->degrees);
+    if (icon->turn == Turn::World) t.SetEulerAngles(icon->degrees);
+    t.SetLocalScale(glm::vec3(icon->scale));
 }
 
 // ---------------------------------------------------------------- running trick score and landing
