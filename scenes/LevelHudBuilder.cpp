@@ -33,7 +33,7 @@ constexpr int kHudDepth = 0;
 constexpr int kStartMenuDepth = 10;
 constexpr int kTutorialDepth = 20;
 constexpr int kBannerDepth = 30;
-constexpr int kEffectDepth = 40;
+constexpr int kEffectDepth = -1;  // behind the texts they celebrate
 
 // Far enough below any level that the level's camera never sees the interface.
 constexpr float kInterfaceDepthBelow = -10000.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
@@ -334,6 +335,44 @@ TEST(Recap, TicksMetObjectivesAndCrossesTheOthers) {
         EXPECT_EQ(panels[k]->checkYes->alpha, k == 1 ? 1.0f : 0.0f) << k;
         EXPECT_EQ(panels[k]->checkNo->alpha, k == 1 ? 0.0f : 1.0f) << k;
     }
+}
+
+// Taps go through the pointer's hit test to the tutorial's close button, the start button and the HUD's
+// controls, which reach the skater; the pause button raises the hook the pause menu listens to.
+TEST(Taps, TutorialStartAndHudButtons) {
+    LevelRun run("../../../content/levels/M1N2.json", true);
+    MenuManager& hud = run.hud();
+    int pauses = 0;
+    hud.onPausePressed.Add([&] { ++pauses; });
+    auto tap = [&](const char* path) {
+        std::string error;
+        EXPECT_TRUE(engine::ui::UIInput::TapWidget(path, &error)) << error;
+        run.Frame();
+    };
+    run.Frames(FramesFor(3.5f));
+    tap("UI Root/Tuto/ButtonPlay");
+    run.Frames(FramesFor(1.5f));
+    ASSERT_TRUE(hud.onWaitAfterObjectives);
+    tap("UI Root/ObjHUD/StartGame");
+    EXPECT_TRUE(run.main().onPlay);
+
+    engine::ui::UIInput::PointerDown(engine::ui::UIInput::kTap, [] {
+        glm::vec2 p;
+        engine::ui::UIInput::ScreenPoint(*Find("UI Root/HUD/JumpButton"), p);
+        return p;
+    }());
+    run.Frames(3);
+    EXPECT_TRUE(run.player().onPrepareJump) << "held: charging";
+    engine::ui::UIInput::PointerUp(engine::ui::UIInput::kTap, {0.0f, 0.0f});
+    run.Frames(3);
+    EXPECT_FALSE(run.player().jumpKeyIsPressed);
+    EXPECT_EQ(run.player().state, "onTrick");
+
+    tap("UI Root/HUD/PushButton");
+    EXPECT_TRUE(run.player().pushKeyPressed) << "for the next physics step";
+    tap("UI Root/HUD/PauseButton");
+    EXPECT_EQ(pauses, 1);
+    engine::ui::UIInput::Reset();
 }
 
 // Playing "M1N1" from its tutorial to the win through the program's timeline: every object the other parts
