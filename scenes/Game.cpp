@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
 #include "level/Main.h"
@@ -111,6 +112,8 @@ std::string Prepare(const LaunchOptions& options) {
             }
         }
     }
+    // The input hub, which start-up makes persistent beside it.
+    if (!InputManager::instance) engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
     if (fileLevel) {
         RegisterLevel(*fileLevel);
         return fileLevel->code;

@@ -15,6 +15,7 @@
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/EndLevel.h"
 #include "gameplay/Player.h"
+#include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
@@ -22,7 +23,6 @@
 #include "level/Main.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
 #include "scenes/LevelHudBuilder.h"
@@ -78,6 +78,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
     go->AddComponent<SoundManagerStandIn>();
+    go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -205,5 +206,4 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     GameObject* run = scene.CreateObject("Level");
     run->AddComponent<R>();
     run->AddComponent<Main>();
-    run->AddComponent<KeyboardBindingStandIn>();
 }

@@ -16,13 +16,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputTimeline.h"
-#include "engine/input/Keyboard.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
-#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PlayerTrace.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
-    engine::Keyboard keyboard;
+    engine::InputSystem input;  // keyboard, mouse, touch screen, gamepads
     // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
     engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
@@ -113,20 +113,19 @@ int main(int argc, char** argv) {
             return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
         }
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
-        // Keys by physical position; auto-repeat is not a press.
-        window->events.Add([&keyboard](const SDL_Event& e) {
-            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat)
-                keyboard.SetKey(engine::Keyboard::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-        });
-        window->focusChanged.Add([&keyboard](bool regained) {
-            if (!regained) keyboard.ReleaseAll();
-        });
+        // Keys by physical position, mouse, fingers and gamepads; the devices also feed the interface's pointer.
+        window->events.Add([&input](const SDL_Event& e) { input.HandleEvent(e); });
+        // Losing the focus lets go of everything held; the game hears of it through the application.
+        window->focusChanged.Add([](bool regained) { engine::Application::SetFocused(regained); });
+        if (!o.headless) {
+            std::string error;
+            if (!input.OpenGameControllers(engine::DataFolder::Path().string(), &error)) engine::Log::Warning(error);
+        }
     }
-    // The interface draws over the 3D scene with its own pipeline, and takes the window's pointer events.
+    // The interface draws over the 3D scene with its own pipeline.
     std::unique_ptr<engine::ui::UIRenderer> ui;
     if (window) {
         ui = std::make_unique<engine::ui::UIRenderer>();
-        window->events.Add([](const SDL_Event& e) { engine::ui::UIInput::HandleEvent(e); });
     }
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
@@ -136,8 +135,8 @@ int main(int argc, char** argv) {
     int frames = 0;
     engine::InputTimeline recorded;
     recorded.fps = fps;
-    if (!o.record.empty())
-        keyboard.changed.Add([&](engine::Key key, bool down) { recorded.Add(frames, key, down); });
+    std::unique_ptr<engine::InputTimeline::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<engine::InputTimeline::Recorder>(input, recorded, frames);
 
     const std::string first = game::Prepare(launch);
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
@@ -148,9 +147,12 @@ int main(int argc, char** argv) {
     const double headlessStep = 1.0 / fps;
     auto last = std::chrono::steady_clock::now();
     while (!o.frames || frames < *o.frames) {
-        keyboard.BeginFrame();
+        input.BeginFrame();
         if (window && !window->Offscreen() && !window->PollEvents()) break;
-        if (timeline) timeline->Apply(frames, keyboard);
+        if (timeline) {
+            std::string error;
+            if (!timeline->Apply(frames, &error)) return Fail(error);
+        }
         double dt = headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
             return Fail(error);
     }
     PlayerTrace::Close();
+    recorder.reset();
     if (!o.record.empty()) {
         std::string error;
         if (!recorded.Save(o.record, &error)) return Fail(error);

@@ -726,7 +726,12 @@ void MenuManager::SetWaitInputObjectives() {
 }
 
 void MenuManager::HideObjectivesOnButtonPress() {
-    if (onWaitAfterObjectives) StartFromMenu();
+    if (onWaitAfterObjectives) {
+        StartFromMenu();
+    } else if (tutorialClosable_) {
+        // The control that starts the level closes the tutorial first, so that any device can.
+        CloseTuto();
+    }
 }
 
 void MenuManager::StartFromMenu() {

@@ -129,7 +129,8 @@ public:
     // Hides the start menu's backdrop and start button and shows the HUD; every way of starting the level
     // runs it, so the HUD comes up however the player starts.
     void CloseObjectivesMenuUI();
-    // The tutorial's close button has grown and waits for a press (W, N or Enter close it too).
+    // The tutorial's close button has grown and waits for a press (W, N, Enter and the controls that start
+    // the level close it too).
     bool TutorialClosable() const { return tutorialClosable_; }
 
     void Update() override;

@@ -197,7 +197,7 @@ TEST(StartMenu, InputBeforeTheThirdPanelHasGrownStartsNothing) {
 }
 
 // "M1N1" on first play: the tutorial; the start button stays off until it is closed, and the start menu
-// grows 0.2 s after the close. Keys close it only once its close button has grown.
+// grows 0.2 s after the close. Keys and the start control close it only once its close button has grown.
 TEST(Tutorial, FirstLevelClosesIntoTheStartMenu) {
     LevelRun run("../../../content/levels/M1N1.json", true);
     MenuManager& hud = run.hud();
@@ -211,7 +211,8 @@ TEST(Tutorial, FirstLevelClosesIntoTheStartMenu) {
     run.Frames(FramesFor(3.0f));
     ASSERT_TRUE(hud.TutorialClosable());
 
-    hud.CloseTuto();
+    hud.HideObjectivesOnButtonPress();  // the control that starts the level closes the tutorial
+    EXPECT_FALSE(run.main().onPlay);
     EXPECT_TRUE(start->ActiveSelf());
     EXPECT_FALSE(Find("UI Root/Tuto/ButtonPlay")->ActiveSelf());
     EXPECT_FALSE(Find("UI Root/Tuto/ButtonAction2")->ActiveSelf());
