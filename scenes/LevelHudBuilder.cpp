@@ -125,8 +125,9 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     // Level score, top left, beside a star.
     GameObject* total = b.Object("TotalScore", hud, {-halfW + 150.0f, 322.0f});
     b.AddSprite("Star", total, "star", {-52, 0}, {64, 64}, 1);
-    Label* totalLabel = b.AddLabel("Label", total, "0", {0, 0}, 70);
-    totalLabel->pivot = Pivot::Left;
+    // Hung from its top left corner: while the score counts, the swelling digits grow down into the screen.
+    Label* totalLabel = b.AddLabel("Label", total, "0", {0, 38}, 70);
+    totalLabel->pivot = Pivot::TopLeft;
     menu._labelTotalScoreGB = total;
     menu.labelTotalScore = totalLabel;
 
