@@ -11,8 +11,8 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
 #include "ui/level/MenuManager.h"
 
 namespace {
@@ -48,7 +48,7 @@ void R::Awake() {
 
     main = GetComponent<Main>();
     menu = On<MenuManager>("UI Root");
-    objManager = On<ObjectiveManagerStandIn>("ObjectiveManager");
+    objManager = On<ObjectiveManager>("ObjectiveManager");
     player = On<Player>("Player");
     _backgroundEndGame = On<engine::ui::TweenAlpha>("EndLevelUI/Background");
     _winnerRufusEndGame = On<engine::ui::TweenScale>("EndLevelUI/WinnerRufus");

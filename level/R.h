@@ -12,7 +12,7 @@ class TweenScale;
 class EndGameUIStandIn;
 class Main;
 class MenuManager;
-class ObjectiveManagerStandIn;
+class ObjectiveManager;
 class Player;
 class SoundManagerStandIn;
 
@@ -26,7 +26,7 @@ public:
     engine::Weak<MenuManager> menu;
     engine::Weak<Main> main;
     engine::Weak<Player> player;
-    engine::Weak<ObjectiveManagerStandIn> objManager;
+    engine::Weak<ObjectiveManager> objManager;
     engine::Weak<EndGameUIStandIn> _endGameUI;
     engine::Weak<engine::ui::TweenAlpha> _backgroundEndGame;
     engine::Weak<engine::ui::TweenScale> _winnerRufusEndGame;

@@ -1,6 +1,7 @@
 #include "scenes/LevelHudBuilder.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "ui/level/MenuManager.h"
 #include "ui/level/UIObjective.h"
@@ -178,6 +180,15 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     pushTrigger->onPress.Add([weak] {
         if (weak) weak->PushPressDown();
     });
+    // During a trick the button shows the landing tap's picture.
+    auto* picture = push->gameObject()->AddComponent<PushButtonSprite>();
+    for (auto [name, sprite, field] :
+         {std::tuple{"PushPicture", "button_push", &PushButtonSprite::_pushSprite},
+          std::tuple{"TapPicture", "button_tap", &PushButtonSprite::_tacleSprite}}) {
+        Sprite* s = b.AddSprite(name, push->gameObject(), sprite, {0, 0}, {200, 200}, 3);
+        s->gameObject()->SetActive(false);
+        picture->*field = s;
+    }
     menu._pushButtonGB = push->gameObject();
 
     Sprite* jump = b.AddSprite("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);

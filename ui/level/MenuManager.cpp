@@ -1,7 +1,6 @@
 #include "ui/level/MenuManager.h"
 
 #include <cmath>
-#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,11 +17,11 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/ObjGetXItem.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
+#include "level/U.h"
 #include "progress/SaveManager.h"
-#include "ui/level/U.h"
 #include "ui/level/UIObjective.h"
 
 using engine::Ease;
@@ -50,33 +49,19 @@ void PlaySound(std::string SoundManagerStandIn::*clip) {
     if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->*clip);
 }
 
-// The objectives as the interface reads them: objective k of the manager's list.
-ObjectiveStandIn* ObjectiveAt(int k) {
+// Objective k of the manager's list.
+Objective* ObjectiveAt(int k) {
     if (!R::get || !R::get->objManager) return nullptr;
     const auto& list = R::get->objManager->objectives;
-    return k >= 0 && k < static_cast<int>(list.size()) ? list[k] : nullptr;
+    return k >= 0 && k < static_cast<int>(list.size()) ? list[k].Get() : nullptr;
 }
 std::string Description(int k) {
-    const ObjectiveStandIn* o = ObjectiveAt(k);
+    const Objective* o = ObjectiveAt(k);
     return o ? o->desc : std::string();
 }
 bool Met(int k) {
-    const ObjectiveStandIn* o = ObjectiveAt(k);
+    const Objective* o = ObjectiveAt(k);
     return o && o->completed;
-}
-// An objective that counts special items from a list: its item type and the list's length.
-struct ItemObjective {
-    std::string type;
-    int count = 0;
-};
-std::optional<ItemObjective> ItemObjectiveOn(GameObject* go) {
-    const ObjectiveStandIn* o = go ? go->GetComponent<ObjectiveStandIn>() : nullptr;
-    if (!o || o->typeObj != "objGetXItem") return std::nullopt;
-    ItemObjective item;
-    item.type = o->fields.value("_itemType", std::string("Piles"));
-    if (auto items = o->fields.find("items"); items != o->fields.end() && items->is_array())
-        item.count = static_cast<int>(items->size());
-    return item;
 }
 
 // The hearts' time-left text; empty while the hearts rules do not run in the level.
@@ -286,12 +271,12 @@ void MenuManager::InitStartMenu() {
     _obj2GO = GameObject::Find("ObjectiveManager/Obj2");
     _obj3GO = GameObject::Find("ObjectiveManager/Obj3");
     for (GameObject* go : {_obj1GO.Get(), _obj2GO.Get(), _obj3GO.Get()}) {
-        std::optional<ItemObjective> item = ItemObjectiveOn(go);
+        const ObjGetXItem* item = Get<ObjGetXItem>(go);
         if (!item) continue;
-        _typeObject = item->type;
-        if (Label* total = Get<Label>(_objCountTotal.Get()))
-            total->text = " / " + std::to_string(item->count);
-        _countObjMax = item->count;
+        const int count = static_cast<int>(item->items.size());
+        _typeObject = item->_itemType;
+        if (Label* total = Get<Label>(_objCountTotal.Get())) total->text = " / " + std::to_string(count);
+        _countObjMax = count;
     }
     for (GameObject* go : {_assetToCollect.Get(), _objCount.Get(), _objCountTotal.Get()})
         SetScale(go, glm::vec3(0.0f));

@@ -8,10 +8,9 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
+#include "level/ObjectiveManager.h"
+#include "level/U.h"
 #include "tests/gameplay/LevelRun.h"
-#include "ui/level/U.h"
 #include "ui/level/UIObjective.h"
 
 namespace {
@@ -290,7 +289,7 @@ TEST(ItemCounter, SavedFirstObjectiveHidesCounterFlashesAndItsBanner) {
     run.Frames(FramesFor(1.0f));
     EXPECT_EQ(hud._objCount->transform().LocalScale(), glm::vec3(0.0f));
 
-    for (ObjectiveStandIn* o : R::get->objManager->objectives) o->completed = true;
+    for (auto& o : R::get->objManager->objectives) o->completed = true;
     run.Frames(3);
     EXPECT_EQ(hud._flashedOnce, 0);
     EXPECT_EQ(Copies("FlashFX"), 0);
@@ -330,11 +329,14 @@ TEST(Recap, TicksMetObjectivesAndCrossesTheOthers) {
     run.Frames(FramesFor(2.0f));
     const UIObjective* panels[] = {hud.panelObj1.Get(), hud.panelObj2.Get(), hud.panelObj3.Get()};
     const float y[] = {130.0f, 0.0f, -130.0f};
+    const auto& objectives = R::get->objManager->objectives;
+    ASSERT_FALSE(objectives[0]->completed);
     for (int k = 0; k < 3; ++k) {
+        const bool met = objectives[k]->completed;  // the time objective is met at the win
         EXPECT_NEAR(panels[k]->transform().LocalPosition().y, y[k], 1e-3f);
         EXPECT_NEAR(panels[k]->transform().LocalEulerAngles().z, 0.0f, 1e-3f);
-        EXPECT_EQ(panels[k]->checkYes->alpha, k == 1 ? 1.0f : 0.0f) << k;
-        EXPECT_EQ(panels[k]->checkNo->alpha, k == 1 ? 0.0f : 1.0f) << k;
+        EXPECT_EQ(panels[k]->checkYes->alpha, met ? 1.0f : 0.0f) << k;
+        EXPECT_EQ(panels[k]->checkNo->alpha, met ? 0.0f : 1.0f) << k;
     }
 }
 
