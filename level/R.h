@@ -14,7 +14,7 @@ class Main;
 class MenuManager;
 class ObjectiveManager;
 class Player;
-class SoundManagerStandIn;
+class SoundManagerIngame;
 
 // The registry of a level scene, on the same object as Main: the level's components reach one another
 // through R::get. Filled when the level is created, never changed afterwards; get is cleared when the
@@ -37,7 +37,7 @@ public:
     engine::Weak<engine::ui::TweenScale> _objectivesPanelEndGame;
     engine::Weak<engine::ui::TweenScale> _cupcakesTweenScale;
     engine::Weak<engine::GameObject> _cupcakesparticles;
-    engine::Weak<SoundManagerStandIn> _soundManager;
+    engine::Weak<SoundManagerIngame> _soundManager;
 
     void Awake() override;
     void OnDestroy() override;

@@ -14,7 +14,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/Player.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/ObjGetXItem.h"
@@ -42,11 +42,11 @@ Player* ThePlayer() {
 Main* TheMain() {
     return R::get ? R::get->main.Get() : nullptr;
 }
-SoundManagerStandIn* Sound() {
+SoundManagerIngame* Sound() {
     return R::get ? R::get->_soundManager.Get() : nullptr;
 }
-void PlaySound(std::string SoundManagerStandIn::*clip) {
-    if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->*clip);
+void PlaySound(const engine::AudioClip* SoundManagerIngame::*clip) {
+    if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->*clip);
 }
 
 // Objective k of the manager's list.
@@ -344,14 +344,14 @@ void MenuManager::SetLabelPlaquage(int typePlaquage) {
         std::string MenuManager::*font;
         Weak<GameObject> MenuManager::*effect;
         Weak<GameObject> MenuManager::*point;
-        std::string SoundManagerStandIn::*sound;
+        const engine::AudioClip* SoundManagerIngame::*sound;
     };
     static const Grade grades[] = {
-        {"OK", "x1", &MenuManager::_passableFont, nullptr, nullptr, &SoundManagerStandIn::_comboOK},
+        {"OK", "x1", &MenuManager::_passableFont, nullptr, nullptr, &SoundManagerIngame::_comboOK},
         {"GOOD", "x1.25", &MenuManager::_bienFont, &MenuManager::_particleTemplateComboGood,
-         &MenuManager::_particleComboGood, &SoundManagerStandIn::_comboGood},
+         &MenuManager::_particleComboGood, &SoundManagerIngame::_comboGood},
         {"PERFECT", "x1.5!", &MenuManager::_parfaitFont, &MenuManager::_particleTemplateComboPerfect,
-         &MenuManager::_particleComboPerfect, &SoundManagerStandIn::_comboPerfect},
+         &MenuManager::_particleComboPerfect, &SoundManagerIngame::_comboPerfect},
     };
     if (typePlaquage >= 0 && typePlaquage <= 2) {
         const Grade& g = grades[typePlaquage];
@@ -380,7 +380,7 @@ void MenuManager::SetLabelPlaquage(int typePlaquage) {
 }
 
 void MenuManager::FadeLabelPlaquage(int) {
-    PlaySound(&SoundManagerStandIn::_finalScore);
+    PlaySound(&SoundManagerIngame::_finalScore);
     for (Label* l :
          {labelCombo.Get(), labelComboTxt.Get(), labelPlaquage.Get(), labelMult.Get(), labelScore.Get()})
         Fade(l, 0.0f, 0.1f, 0.7f);
@@ -422,7 +422,7 @@ void MenuManager::EndTotalScore() {
 
 void MenuManager::LevelScoreDisplay() {
     Label* total = labelTotalScore.Get();
-    SoundManagerStandIn* sound = Sound();
+    SoundManagerIngame* sound = Sound();
     if (onTweenTotalScore) {
         FontSize(total, 175.0f, 0.08f, 0.08f);
         if (sound) sound->StartScoreUpdateSound();
@@ -454,7 +454,7 @@ void MenuManager::UpdateCombo(int combo) {
 
 void MenuManager::ShowMiniObj(int idObj) {
     if (SavedDone(idObj)) return;
-    PlaySound(&SoundManagerStandIn::_objectiveDone);
+    PlaySound(&SoundManagerIngame::_objectiveDone);
     GameObject* banner = miniPanelObj.Get();
     if (!banner) return;
     if (banner->transform().ChildCount() > 1)

@@ -1,16 +1,20 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "level/ObjectiveManager.h"
 #include "level/U.h"
 #include "tests/gameplay/LevelRun.h"
+#include "tests/gameplay/NullAudio.h"
 #include "ui/level/UIObjective.h"
 
 namespace {
@@ -29,10 +33,18 @@ int Copies(const std::string& name) {
     return n;
 }
 
-int Played(const std::string& clip) {
+// One-shots of a clip asked of the skater's sound source.
+int Played(const NullAudio& audio, const engine::AudioClip* clip) {
+    const auto calls = audio.On("Sound");
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "PlayOneShot " + clip->path()));
+}
+int OneShots(const NullAudio& audio) {
     int n = 0;
-    for (const std::string& c : R::get->_soundManager->played) n += c == clip;
+    for (const std::string& call : audio.On("Sound")) n += call.rfind("PlayOneShot", 0) == 0;
     return n;
+}
+bool ScoreCountSounds() {
+    return R::get->_soundManager->_sourceUpdateScore->isPlaying();
 }
 
 engine::GameObject* Find(const std::string& path) {
@@ -64,6 +76,7 @@ TEST(FormatSeconds, CutToHundredthsMinutesFromOneMinuteOn) {
 // The trick score stays hidden for the 1.55 s of a landing; a second landing inside that time does not
 // push the end back (the first sequence's end shows it again), and the two sequences run side by side.
 TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) {
+    NullAudio audio;
     LevelRun run("../../gameplay/flat.json");
     ASSERT_EQ(run.problem, "");
     MenuManager& hud = run.hud();
@@ -77,10 +90,10 @@ TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) 
     EXPECT_EQ(hud.labelMult->text, "x1.25");
     EXPECT_EQ(hud.labelFinalScore->font, "GradeGood");
     EXPECT_EQ(Copies("GoodFX"), 1);
-    EXPECT_EQ(Played(R::get->_soundManager->_comboGood), 1);
+    EXPECT_EQ(Played(audio, R::get->_soundManager->_comboGood), 1);
 
     run.Frames(FramesFor(1.0f));
-    EXPECT_EQ(Played(R::get->_soundManager->_finalScore), 1) << "when the grade has shown";
+    EXPECT_EQ(Played(audio, R::get->_soundManager->_finalScore), 1) << "when the grade has shown";
     main.hiddenScore += 50;
     hud.SetLabelPlaquage(Player::kPerfect);
     EXPECT_EQ(hud.labelPlaquage->text, "PERFECT!");
@@ -99,11 +112,11 @@ TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) 
     // The second landing's sequence still runs: its count-up begins at 1.0 + 1.23 s.
     run.Frames(FramesFor(0.6f));  // 2.32 s
     EXPECT_TRUE(hud.onTweenTotalScore);
-    EXPECT_EQ(Played(R::get->_soundManager->_finalScore), 2);
-    EXPECT_TRUE(R::get->_soundManager->scoreCountPlaying);
+    EXPECT_EQ(Played(audio, R::get->_soundManager->_finalScore), 2);
+    EXPECT_TRUE(ScoreCountSounds());
     run.Frames(FramesFor(0.5f));
     EXPECT_FALSE(hud.onTweenTotalScore);
-    EXPECT_FALSE(R::get->_soundManager->scoreCountPlaying);
+    EXPECT_FALSE(ScoreCountSounds());
     EXPECT_TRUE(hud.okShowScore);
 }
 
@@ -121,15 +134,16 @@ TEST(Landing, RunningScoreShowsOnlyWhileAllowed) {
 
 // An unknown grade changes no text, font, effect or sound, but the sequence runs all the same.
 TEST(Landing, UnknownGradeRunsTheSequenceOnly) {
+    NullAudio audio;
     LevelRun run("../../gameplay/flat.json");
     MenuManager& hud = run.hud();
     hud.SetLabelPlaquage(Player::kOk);
     run.Frames(FramesFor(2.0f));
-    const auto played = R::get->_soundManager->played.size();
+    const int played = OneShots(audio);
     hud.SetLabelPlaquage(7);
     EXPECT_EQ(hud.labelPlaquage->text, "OK");
     EXPECT_EQ(hud.labelPlaquage->font, "GradeOK");
-    EXPECT_EQ(R::get->_soundManager->played.size(), played);
+    EXPECT_EQ(OneShots(audio), played);
     EXPECT_FALSE(hud.okShowScore);
     run.Frames(FramesFor(1.7f));
     EXPECT_TRUE(hud.okShowScore);
@@ -279,6 +293,7 @@ TEST(ItemCounter, CountsEveryPickUpAndShrinksOnceAtTheTotal) {
 // With objective 0 saved as done, the counter never shows and no flash is given, whatever is met; a
 // banner for a saved objective stays away and is silent.
 TEST(ItemCounter, SavedFirstObjectiveHidesCounterFlashesAndItsBanner) {
+    NullAudio audio;
     LevelRun run("items.json", true);
     ReloadWithSaved("TestItems", {true, false, false});
     MenuManager& hud = run.hud();
@@ -295,10 +310,10 @@ TEST(ItemCounter, SavedFirstObjectiveHidesCounterFlashesAndItsBanner) {
     EXPECT_EQ(Copies("FlashFX"), 0);
 
     hud.ShowMiniObj(0);
-    EXPECT_EQ(Played(R::get->_soundManager->_objectiveDone), 0);
+    EXPECT_EQ(Played(audio, R::get->_soundManager->_objectiveDone), 0);
     EXPECT_EQ(hud.miniPanelObj->transform().LocalPosition().y, 410.0f);
     hud.ShowMiniObj(1);
-    EXPECT_EQ(Played(R::get->_soundManager->_objectiveDone), 1);
+    EXPECT_EQ(Played(audio, R::get->_soundManager->_objectiveDone), 1);
     run.Frames(FramesFor(0.3f));
     EXPECT_EQ(hud.miniPanelObj->transform().LocalPosition().y, 320.0f);
     run.Frames(FramesFor(1.2f));
