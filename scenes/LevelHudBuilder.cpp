@@ -260,7 +260,7 @@ void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::
     GameObject* backdrop = b.Object("Background", go);
     Sprite* dim = b.AddSprite("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
     dim->color = {0.07f, 0.08f, 0.25f, 0.55f};
-    b.AddLabel("Heading", backdrop, code, {0, 262}, 64, "Title");
+    b.AddLabel("Heading", backdrop, code, {0, 300}, 64, "Title");
     menu.panelObj1 = ObjectivePanel(b, go, 0);
     menu.panelObj2 = ObjectivePanel(b, go, 1);
     menu.panelObj3 = ObjectivePanel(b, go, 2);
@@ -314,7 +314,7 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
     } else {
         // One card: the tap after a jump, to land well ("M1N2") or to grab a rail ("M1N3").
         const bool rail = code == "M1N3";
-        TutorialCard(b, tuto, "Background1", {0, 50}, {660, 390});
+        TutorialCard(b, tuto, "Background1", {0, 75}, {660, 320});
         text("Label1", rail ? "Tuto6" : "Tuto4", {0, 190}, 40, 600, "Interface", kInk);
         picture("ButtonAction1", "button_tap", {-205, 30});
         // The action word sits in the blank lines in the middle of the second text.
