@@ -4,11 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/PlayerTrace.h"
 #include "level/Main.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
+#include "ui/level/MenuManager.h"
 
 void Cupcake::OnTriggerEnter(engine::Collider& other) {
     if (taken_ || !other.CompareTag("Character")) return;
@@ -16,7 +17,8 @@ void Cupcake::OnTriggerEnter(engine::Collider& other) {
     R* r = R::get;
     if (r && r->main) {
         ++r->main->totalCupcake;
-        if (r->menu) r->menu->labelCupcake.text = std::to_string(r->main->totalCupcake);
+        if (r->menu && r->menu->labelCupcake)
+            r->menu->labelCupcake->text = std::to_string(r->main->totalCupcake);
         PlayerTrace::LevelEvent("cupcake", {{"totalCupcake", r->main->totalCupcake}});
     }
     if (r && r->_cupcakesTweenScale) {

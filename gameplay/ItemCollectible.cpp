@@ -5,7 +5,7 @@
 #include "gameplay/PlayerTrace.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
+#include "ui/level/MenuManager.h"
 
 void ItemCollectible::OnTriggerEnter(engine::Collider& other) {
     if (taken_ || !other.CompareTag("Character")) return;

@@ -14,6 +14,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/InputManager.h"
@@ -22,10 +24,9 @@
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/SpriteStandIn.h"
 #include "progress/SaveManager.h"
 #include "services/MusicSound.h"
+#include "ui/level/MenuManager.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 Main* TheMain() {
     return R::get ? R::get->main.Get() : nullptr;
 }
-MenuManagerStandIn* Hud() {
+MenuManager* Hud() {
     return R::get ? R::get->menu.Get() : nullptr;
 }
 SoundManagerIngame* Sound() {
@@ -152,8 +153,8 @@ void Player::Update() {
     }
 
     // A fresh fade every frame: the ring eases towards its target while the gauge shows, out when hidden.
-    if (SpriteStandIn* ring = circleJump.Get()) {
-        engine::Weak<SpriteStandIn> weak = ring;
+    if (engine::ui::Sprite* ring = circleJump.Get()) {
+        engine::Weak<engine::ui::Sprite> weak = ring;
         engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
                            [weak](float a) {
                                if (weak) weak->alpha = a;
@@ -472,8 +473,8 @@ void Player::RailGrab(float comboThreshold) {
 void Player::AddTrickPoints(float dt) {
     const float q = std::floor(moveDirection.x - 5.0f) * 0.5f;
     currentScore += RoundEven(20.0f * dt + q * q * dt);
-    if (MenuManagerStandIn* hud = Hud()) {
-        hud->labelScore.text = Whole(currentScore);
+    if (MenuManager* hud = Hud()) {
+        if (hud->labelScore) hud->labelScore->text = Whole(currentScore);
         hud->ShowLabelScore();
     }
 }
@@ -485,13 +486,13 @@ void Player::UpdateJumpGauge() {
         if (fillJump) fillJump->SetEnabled(false);
         return;
     }
-    SpriteStandIn* disc = fillJump.Get();
+    engine::ui::Sprite* disc = fillJump.Get();
     if (disc) disc->transform().SetLocalScale(prepareJumpTimer * 0.8f + 0.2f);
     if (prepareJumpTimer >= 1.0f) {
         if (!hideFillJump) {
             hideFillJump = true;
             if (disc) {
-                engine::Weak<SpriteStandIn> weak = disc;
+                engine::Weak<engine::ui::Sprite> weak = disc;
                 engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
                                    [weak](float a) {
                                        if (weak) weak->alpha = a;
@@ -548,7 +549,7 @@ void Player::CancelAutoPushTimer() {
 
 void Player::UpdateCombo() {
     ++combo;
-    if (MenuManagerStandIn* hud = Hud()) hud->UpdateCombo(combo);
+    if (MenuManager* hud = Hud()) hud->UpdateCombo(combo);
 }
 
 void Player::ResolvePlaquage(int note) {
@@ -570,8 +571,8 @@ void Player::ResolveTrick(int note) {
     currentScore = RoundEven(currentScore * static_cast<float>(combo) * factor);
     const int score = static_cast<int>(currentScore);
 
-    MenuManagerStandIn* hud = Hud();
-    if (hud) hud->labelFinalScore.text = std::to_string(score);
+    MenuManager* hud = Hud();
+    if (hud && hud->labelFinalScore) hud->labelFinalScore->text = std::to_string(score);
     if (Main* main = TheMain()) main->hiddenScore += score;
 
     if (!noFxPlaquage) {
@@ -585,7 +586,7 @@ void Player::ResolveTrick(int note) {
     if (note == kPerfect) Push();
 
     if (hud) {
-        hud->labelScore.text = std::to_string(score);
+        if (hud->labelScore) hud->labelScore->text = std::to_string(score);
         hud->SetLabelPlaquage(note);
     }
     PlayerTrace::Resolve(*this, note, score);
@@ -610,9 +611,9 @@ void Player::GoToLevelSelect() {
 
 void Player::InitUIRef() {
     if (engine::GameObject* go = engine::GameObject::Find("UI Root/HUD/FillJump"))
-        fillJump = go->GetComponent<SpriteStandIn>();
+        fillJump = go->GetComponent<engine::ui::Sprite>();
     if (engine::GameObject* go = engine::GameObject::Find("UI Root/HUD/CircleJump"))
-        circleJump = go->GetComponent<SpriteStandIn>();
+        circleJump = go->GetComponent<engine::ui::Sprite>();
 }
 
 void Player::HideFillJump() {

@@ -13,9 +13,11 @@ namespace engine {
 class ParticleSystem;
 class TrailRenderer;
 }  // namespace engine
+namespace engine::ui {
+class Sprite;
+}  // namespace engine::ui
 class AnimationControllerPlayer;
 class ColliderGrind;
-class SpriteStandIn;
 
 // The skater controller on the level's "Player" object. A string-keyed state machine ("onGround",
 // "onTrick", "onGrind", "onAir") that moves the skater through the capsule mover once per physics step,
@@ -82,8 +84,8 @@ public:
     engine::Weak<engine::GameObject> debugSphere;
     engine::Weak<engine::GameObject> debugSphere2;
     engine::Weak<engine::GameObject> debugDir;
-    engine::Weak<SpriteStandIn> circleJump;
-    engine::Weak<SpriteStandIn> fillJump;
+    engine::Weak<engine::ui::Sprite> circleJump;
+    engine::Weak<engine::ui::Sprite> fillJump;
     bool donceOnceCrash = false;
     float timerUpdateCombo = 0.0f;
     float _timerToPush = 1.2f;

@@ -5,7 +5,7 @@
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
+#include "ui/level/MenuManager.h"
 
 void TouchScreenFunctions::OnEnable() {
     if (!found_) {
@@ -26,7 +26,7 @@ Player* TouchScreenFunctions::Skater() {
 }
 
 void TouchScreenFunctions::HideObjectives() {
-    if (MenuManagerStandIn* hud = R::get ? R::get->menu.Get() : nullptr) hud->HideObjectivesOnButtonPress();
+    if (MenuManager* hud = R::get ? R::get->menu.Get() : nullptr) hud->HideObjectivesOnButtonPress();
 }
 
 void TouchScreenFunctions::Push() {

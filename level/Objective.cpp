@@ -6,8 +6,8 @@
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
 #include "progress/SaveManager.h"
+#include "ui/level/MenuManager.h"
 
 bool Objective::ModeAllows() const {
     // Without a save manager (a bare test scene) the game plays its default mode.

@@ -4,49 +4,41 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
+#include "ui/level/MenuManager.h"
 
 namespace {
 
-engine::GameObject* Required(const std::string& path) {
-    engine::GameObject* go = engine::GameObject::Find(path);
-    if (!go) engine::Log::Error("R: no object \"" + path + "\" in the level scene");
-    return go;
+// A path found under any object named as its first part, wherever the interface places it: the end screen
+// may stand on its own or lie under "UI Root".
+engine::GameObject* Anywhere(const std::string& path) {
+    const auto slash = path.find('/');
+    const std::string root = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    for (const auto& go : engine::Engine::Current().ActiveScene().Objects()) {
+        if (go->name != root || go->IsDestroyed()) continue;
+        if (rest.empty()) return go.get();
+        if (engine::Transform* t = go->transform().Find(rest)) return t->gameObject();
+    }
+    engine::Log::Error("R: no object \"" + path + "\" in the level scene");
+    return nullptr;
 }
 
 template <class T>
 T* On(const std::string& path) {
-    engine::GameObject* go = Required(path);
+    engine::GameObject* go = Anywhere(path);
     if (!go) return nullptr;
     T* c = go->GetComponent<T>();
     if (!c) engine::Log::Error("R: \"" + path + "\" lacks the component the level expects");
     return c;
-}
-
-// The nth component of a type on an object (the winner figure carries a scale and a position tween).
-template <class T>
-T* Nth(const std::string& path, std::size_t n) {
-    engine::GameObject* go = Required(path);
-    if (!go) return nullptr;
-    auto all = go->GetComponents<T>();
-    return n < all.size() ? all[n] : nullptr;
-}
-
-// A path found under any object of that name, wherever the interface places it.
-engine::GameObject* Anywhere(const std::string& root, const std::string& rest) {
-    for (const auto& go : engine::Engine::Current().ActiveScene().Objects()) {
-        if (go->name != root || go->IsDestroyed()) continue;
-        if (engine::Transform* t = go->transform().Find(rest)) return t->gameObject();
-    }
-    engine::Log::Error("R: no object \"" + root + "/" + rest + "\" in the level scene");
-    return nullptr;
 }
 
 }  // namespace
@@ -55,26 +47,24 @@ void R::Awake() {
     get = this;
 
     main = GetComponent<Main>();
-    menu = On<MenuManagerStandIn>("UI Root");
+    menu = On<MenuManager>("UI Root");
     objManager = On<ObjectiveManager>("ObjectiveManager");
     player = On<Player>("Player");
-    _backgroundEndGame = On<TweenComponentStandIn>("EndLevelUI/Background");
-    _winnerRufusEndGame = Nth<TweenComponentStandIn>("EndLevelUI/WinnerRufus", 0);
-    _winnerRufusPosEndGame = Nth<TweenComponentStandIn>("EndLevelUI/WinnerRufus", 1);
-    _typeOfMenuNameEndGame = On<TweenComponentStandIn>("EndLevelUI/TypeOfMenuName");
-    _scorePanelEndGame = On<TweenComponentStandIn>("EndLevelUI/ScorePanel");
-    _cupcakesAndTimePanelEndGame = On<TweenComponentStandIn>("EndLevelUI/CupcakesAndTimePanel");
-    _objectivesPanelEndGame = On<TweenComponentStandIn>("EndLevelUI/ObjectivesPanel");
+    _backgroundEndGame = On<engine::ui::TweenAlpha>("EndLevelUI/Background");
+    _winnerRufusEndGame = On<engine::ui::TweenScale>("EndLevelUI/WinnerRufus");
+    _winnerRufusPosEndGame = On<engine::ui::TweenPosition>("EndLevelUI/WinnerRufus");
+    _typeOfMenuNameEndGame = On<engine::ui::TweenScale>("EndLevelUI/TypeOfMenuName");
+    _scorePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ScorePanel");
+    _cupcakesAndTimePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/CupcakesAndTimePanel");
+    _objectivesPanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ObjectivesPanel");
     _endGameUI = On<EndGameUIStandIn>("EndLevelUI");
-    if (engine::GameObject* icon = Anywhere("LabelCupcake", "Cupcake")) {
-        _cupcakesTweenScale = icon->GetComponent<TweenComponentStandIn>();
-        if (_cupcakesTweenScale) {
-            _cupcakesTweenScale->ResetToBeginning();
-            _cupcakesTweenScale->SetEnabled(false);
-        }
+    _cupcakesTweenScale = On<engine::ui::TweenScale>("LabelCupcake/Cupcake");
+    if (_cupcakesTweenScale) {
+        _cupcakesTweenScale->ResetToBeginning();
+        _cupcakesTweenScale->SetEnabled(false);
     }
 
-    _cupcakesparticles = Anywhere("LabelCupcake", "cupcakeUIFX");
+    _cupcakesparticles = Anywhere("LabelCupcake/cupcakeUIFX");
     if (player) _soundManager = player->GetComponent<SoundManagerIngame>();
 
     Lang::Init();

@@ -3,13 +3,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine::ui {
+class TweenAlpha;
+class TweenPosition;
+class TweenScale;
+}  // namespace engine::ui
+
 class EndGameUIStandIn;
 class Main;
-class MenuManagerStandIn;
+class MenuManager;
 class ObjectiveManager;
 class Player;
 class SoundManagerIngame;
-class TweenComponentStandIn;
 
 // The registry of a level scene, on the same object as Main: the level's components reach one another
 // through R::get. Filled when the level is created, never changed afterwards; get is cleared when the
@@ -18,19 +23,19 @@ class R : public engine::Component {
 public:
     inline static R* get = nullptr;
 
-    engine::Weak<MenuManagerStandIn> menu;
+    engine::Weak<MenuManager> menu;
     engine::Weak<Main> main;
     engine::Weak<Player> player;
     engine::Weak<ObjectiveManager> objManager;
     engine::Weak<EndGameUIStandIn> _endGameUI;
-    engine::Weak<TweenComponentStandIn> _backgroundEndGame;
-    engine::Weak<TweenComponentStandIn> _winnerRufusEndGame;
-    engine::Weak<TweenComponentStandIn> _winnerRufusPosEndGame;
-    engine::Weak<TweenComponentStandIn> _typeOfMenuNameEndGame;
-    engine::Weak<TweenComponentStandIn> _scorePanelEndGame;
-    engine::Weak<TweenComponentStandIn> _cupcakesAndTimePanelEndGame;
-    engine::Weak<TweenComponentStandIn> _objectivesPanelEndGame;
-    engine::Weak<TweenComponentStandIn> _cupcakesTweenScale;
+    engine::Weak<engine::ui::TweenAlpha> _backgroundEndGame;
+    engine::Weak<engine::ui::TweenScale> _winnerRufusEndGame;
+    engine::Weak<engine::ui::TweenPosition> _winnerRufusPosEndGame;
+    engine::Weak<engine::ui::TweenScale> _typeOfMenuNameEndGame;
+    engine::Weak<engine::ui::TweenScale> _scorePanelEndGame;
+    engine::Weak<engine::ui::TweenScale> _cupcakesAndTimePanelEndGame;
+    engine::Weak<engine::ui::TweenScale> _objectivesPanelEndGame;
+    engine::Weak<engine::ui::TweenScale> _cupcakesTweenScale;
     engine::Weak<engine::GameObject> _cupcakesparticles;
     engine::Weak<SoundManagerIngame> _soundManager;
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 std::string U::FormatSeconds(float seconds) {
-    // The small allowance keeps a time such as 0.29 (28.9999... hundredths in binary) from losing a
+    // The small allowance keeps a time such as 3.29 (328.99999... hundredths in binary) from losing a
     // hundredth; it is far below anything the clock can show.
-    const double hundredthsTotal = std::floor(std::max(0.0, static_cast<double>(seconds)) * 100.0 + 1e-6);
+    const double hundredthsTotal = std::floor(std::max(0.0, static_cast<double>(seconds)) * 100.0 + 1e-3);
     const long long total = static_cast<long long>(hundredthsTotal);
     const long long hundredths = total % 100;
     const long long wholeSeconds = total / 100;

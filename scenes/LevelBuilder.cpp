@@ -18,6 +18,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/CameraBehavior.h"
@@ -34,7 +37,6 @@
 #include "gameplay/carMove.h"
 #include "gameplay/changeLighting.h"
 #include "gameplay/openDoor.h"
-#include "gameplay/standin/AutoDestroyParticleStandIn.h"
 #include "level/Main.h"
 #include "level/ObjDoXGrind.h"
 #include "level/ObjDoXPlaquage.h"
@@ -48,9 +50,8 @@
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/SpriteStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
+#include "scenes/LevelHudBuilder.h"
+#include "ui/level/autoDestroyParticle.h"
 
 namespace {
 
@@ -285,12 +286,12 @@ Templates BuildTemplates(Scene& scene) {
     root->SetActive(false);
     Templates t;
     t.cupcakeFX = Model(scene, "FX/CupcakePop", root, "CupcakeFX");
-    t.cupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
+    t.cupcakeFX->AddComponent<autoDestroyParticle>();
     t.collectCupcakeFX = Child(scene, "CollectCupcakeFX", root);
     t.collectCupcakeFX->AddComponent<CupcakesSounds>();
-    t.collectCupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
+    t.collectCupcakeFX->AddComponent<autoDestroyParticle>();
     t.itemFX = Model(scene, "FX/ItemPop", root, "ItemFX");
-    t.itemFX->AddComponent<AutoDestroyParticleStandIn>();
+    t.itemFX->AddComponent<autoDestroyParticle>();
     return t;
 }
 
@@ -360,24 +361,17 @@ void BuildProps(Scene& scene, const LevelData& level) {
     }
 }
 
-void BuildInterface(Scene& scene) {
-    GameObject* ui = scene.CreateObject("UI Root");
-    ui->AddComponent<MenuManagerStandIn>();
-    GameObject* hud = Child(scene, "HUD", ui);
-    Hidden<SpriteStandIn>(scene, "FillJump", hud);
-    Hidden<SpriteStandIn>(scene, "CircleJump", hud);
-    GameObject* cupcakes = Child(scene, "LabelCupcake", hud);
-    Child(scene, "Cupcake", cupcakes)->AddComponent<TweenComponentStandIn>();
-    Child(scene, "cupcakeUIFX", cupcakes);
+void BuildInterface(Scene& scene, const LevelData& level) {
+    LevelHudBuilder::Build(scene, level);
 
     GameObject* end = scene.CreateObject("EndLevelUI");
     end->AddComponent<EndGameUIStandIn>();
-    Hidden<TweenComponentStandIn>(scene, "Background", end);
+    Hidden<engine::ui::TweenAlpha>(scene, "Background", end);
     GameObject* winner = Child(scene, "WinnerRufus", end);
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // scale
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // position
+    winner->AddComponent<engine::ui::TweenScale>()->SetEnabled(false);
+    winner->AddComponent<engine::ui::TweenPosition>()->SetEnabled(false);
     for (const char* name : {"TypeOfMenuName", "ScorePanel", "CupcakesAndTimePanel", "ObjectivesPanel"})
-        Hidden<TweenComponentStandIn>(scene, name, end);
+        Hidden<engine::ui::TweenScale>(scene, name, end);
 }
 
 // The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.
@@ -500,7 +494,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         AddObjective(Child(scene, "Obj" + std::to_string(i + 1), objectives), level.objectives[i], railIds,
                      itemIds, gapIds);
 
-    BuildInterface(scene);
+    BuildInterface(scene, level);
     SkaterLabels(scene);
     LevelDressing::Dress(scene, level);
 

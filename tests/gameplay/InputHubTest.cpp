@@ -219,7 +219,7 @@ TEST_F(InLevel, TheMainButtonChargesAndReleasesAJumpFromKeyboardOrPad) {
 TEST_F(InLevel, TheSecondaryButtonStartsTheRunAndPushes) {
     WaitForStartMenu();
     pad.SetButton(GamepadControl::ButtonEast, true);
-    EXPECT_TRUE(run->hud().runStarted);
+    EXPECT_TRUE(run->main().onPlay);
     EXPECT_TRUE(player().pushKeyPressed);
     pad.SetButton(GamepadControl::ButtonEast, false);
     run->Frame();
@@ -265,7 +265,7 @@ TEST_F(InLevel, TouchesOnEachHalfAndOnTheLine) {
         });
         EXPECT_EQ(player().jumpKeyReleased, c.jump) << what;
         EXPECT_FALSE(player().jumpKeyIsPressed) << what;
-        if (&c == &cases[0]) EXPECT_TRUE(run->hud().runStarted) << "a left touch starts the run";
+        if (&c == &cases[0]) EXPECT_TRUE(run->main().onPlay) << "a left touch starts the run";
     }
 }
 

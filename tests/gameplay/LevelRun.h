@@ -15,12 +15,14 @@
 #include "engine/input/InputTimeline.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/Label.h"
 #include "gameplay/Player.h"
+#include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/R.h"
-#include "level/standin/MenuManagerStandIn.h"
 #include "progress/SaveManager.h"
 #include "scenes/Game.h"
+#include "ui/level/MenuManager.h"
 
 // A fixture level played headless, one physics step per frame, through the game's own seam and the
 // keyboard device, as `cupcake-skate --headless --level-file` plays it.
@@ -63,7 +65,15 @@ public:
 
     Player& player() const { return *R::get->player; }
     Main& main() const { return *R::get->main; }
-    MenuManagerStandIn& hud() const { return *R::get->menu; }
+    MenuManager& hud() const { return *R::get->menu; }
+    // The grade the HUD shows for the last landing (Player::kOk, kGood, kPerfect), -1 before any.
+    int Grade() const {
+        const std::string& shown = hud().labelPlaquage->text;
+        for (int note : {Player::kOk, Player::kGood, Player::kPerfect})
+            if (shown == Lang::Get(note == Player::kOk ? "OK" : note == Player::kGood ? "GOOD" : "PERFECT"))
+                return note;
+        return -1;
+    }
     int frame() const { return frame_; }
 
     // Key changes fed before the next frame.
@@ -101,9 +111,14 @@ public:
         }
         return done();
     }
-    // Waits for the start menu and starts the run with W, as a player would.
+    // Waits for the start menu and starts the run with W, as a player would, closing the tutorial of the
+    // first levels with W first.
     void StartRun() {
-        RunUntil([this] { return hud().onWaitAfterObjectives; });
+        RunUntil([this] { return hud().onWaitAfterObjectives || hud().TutorialClosable(); });
+        if (hud().TutorialClosable()) {
+            Tap(engine::Key::W);
+            RunUntil([this] { return hud().onWaitAfterObjectives; });
+        }
         Tap(engine::Key::W);
     }
     // Holds the main button for `steps` physics steps, then lets go before the next one.

@@ -2,8 +2,9 @@
 
 #include "LevelRun.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenScale.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
 
 namespace {
 

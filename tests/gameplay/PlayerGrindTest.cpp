@@ -58,9 +58,9 @@ TEST(Grind, ChainWithoutComboScoresNothing) {
     EXPECT_EQ(run.player().combo, 0);
     run.RunUntil([&] { return run.player().state != "onGrind"; });
     EXPECT_EQ(run.player().state, "onGround");  // left the rail on solid ground: graded GOOD
-    EXPECT_EQ(run.hud().lastPlaquageNote, Player::kGood);
+    EXPECT_EQ(run.Grade(), Player::kGood);
     EXPECT_EQ(run.main().hiddenScore, 0);
-    EXPECT_EQ(run.hud().labelFinalScore.text, "0");
+    EXPECT_EQ(run.hud().labelFinalScore->text, "0");
 }
 
 }  // namespace

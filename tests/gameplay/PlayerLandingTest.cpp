@@ -40,7 +40,7 @@ TEST(Landing, LateTapWindowCountedInSteps) {
         if (c.stepsAfter <= 7) EXPECT_TRUE(run.player().onTimerAfterPlaquage) << c.stepsAfter;
         const float speed = run.player().speedHorizontal;
         run.Tap(Key::LeftCtrl);
-        EXPECT_EQ(run.hud().lastPlaquageNote, c.note) << "tap " << c.stepsAfter << " steps after touch-down";
+        EXPECT_EQ(run.Grade(), c.note) << "tap " << c.stepsAfter << " steps after touch-down";
         EXPECT_FALSE(run.player().onTimerAfterPlaquage);
         if (c.note == Player::kGood)
             EXPECT_LT(run.player().speedHorizontal, speed);  // a grading tap never pushes
@@ -52,10 +52,10 @@ TEST(Landing, NoTapSettlesAsOkAtTheEighthStep) {
     JumpAndLand(run);
     run.Frames(7);
     EXPECT_TRUE(run.player().onTimerAfterPlaquage);
-    EXPECT_EQ(run.hud().lastPlaquageNote, -1);
+    EXPECT_EQ(run.Grade(), -1);
     run.Frame();
     EXPECT_FALSE(run.player().onTimerAfterPlaquage);
-    EXPECT_EQ(run.hud().lastPlaquageNote, Player::kOk);
+    EXPECT_EQ(run.Grade(), Player::kOk);
 }
 
 // A tap k steps before the touch-down step: PERFECT up to 0.0726 s of window, GOOD up to 0.22 s; earlier
@@ -78,8 +78,7 @@ TEST(Landing, EarlyTapWindowCountedInSteps) {
     for (const auto& c : cases) {
         LevelRun run("flat.json");
         EXPECT_EQ(JumpAndLand(run, touchDown - 1 - c.stepsBefore), touchDown);
-        EXPECT_EQ(run.hud().lastPlaquageNote, c.note)
-            << "tap " << c.stepsBefore << " steps before touch-down";
+        EXPECT_EQ(run.Grade(), c.note) << "tap " << c.stepsBefore << " steps before touch-down";
         EXPECT_EQ(run.player().onTimerAfterPlaquage, c.note == -1) << c.stepsBefore;
         EXPECT_FALSE(run.player().onTimerBeforePlaquage);
     }
@@ -103,7 +102,7 @@ TEST(Landing, ResolutionScoresTheChainOnce) {
         run.main().hiddenScore = 100;
         p.ResolvePlaquage(c.note);
         EXPECT_EQ(run.main().hiddenScore, 100 + c.score) << c.points << " x" << c.combo << " note " << c.note;
-        EXPECT_EQ(run.hud().labelFinalScore.text, std::to_string(c.score));
+        EXPECT_EQ(run.hud().labelFinalScore->text, std::to_string(c.score));
         EXPECT_EQ(p.currentScore, 0.0f);
         EXPECT_EQ(p.combo, 0);
     }

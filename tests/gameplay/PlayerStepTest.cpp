@@ -2,7 +2,7 @@
 
 #include "LevelRun.h"
 #include "engine/tween/TweenManager.h"
-#include "level/standin/SpriteStandIn.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(TrickPoints, PerStepBySpeedBand) {
         ASSERT_FLOAT_EQ(run.player().moveDirection.x, c.speed);
         run.Frames(5);
         EXPECT_EQ(run.player().currentScore, 5 * c.perStep) << c.speed;
-        EXPECT_EQ(run.hud().labelScore.text, std::to_string(static_cast<int>(5 * c.perStep)));
+        EXPECT_EQ(run.hud().labelScore->text, std::to_string(static_cast<int>(5 * c.perStep)));
     }
 }
 
@@ -54,8 +54,8 @@ TEST(TiltGuard, ResetsOnlyStrictlyInsideTheInterval) {
 TEST(JumpGauge, FillsWhileChargingAndFlashesWhenFull) {
     LevelRun run("flat.json");
     run.Frames(30);
-    SpriteStandIn* disc = run.player().fillJump.Get();
-    SpriteStandIn* ring = run.player().circleJump.Get();
+    engine::ui::Sprite* disc = run.player().fillJump.Get();
+    engine::ui::Sprite* ring = run.player().circleJump.Get();
     ASSERT_TRUE(disc && ring);
     EXPECT_FALSE(disc->IsEnabled());
     run.Down(Key::Space);

@@ -23,11 +23,12 @@ TEST(TimelineRun, ManualPushOnceThenStallCrash) {
     EXPECT_EQ(game::Outcome(), "crash");
 }
 
-// Auto push: the same single press carries the skater to the finish.
+// Auto push: the same single press (after the one that closes the tutorial) carries the skater to the finish.
 TEST(TimelineRun, AutoPushOnceReachesTheFinish) {
     LevelRun run("../../content/levels/M1N1.json", true);
     ASSERT_EQ(run.problem, "");
-    run.Play(Timeline("push_once.json"), 80);
+    run.Play(Timeline("push_once_after_tutorial.json"), 350);
+    ASSERT_TRUE(run.main().onPlay);
     ASSERT_TRUE(run.RunUntil([&] { return game::Outcome() != "running"; }, 3000));
     EXPECT_EQ(game::Outcome(), "win");
 }

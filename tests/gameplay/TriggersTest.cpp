@@ -9,7 +9,9 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/PushButtonSprite.h"
 #include "level/ObjGetXItem.h"
@@ -17,7 +19,6 @@
 #include "level/ObjJumpGap.h"
 #include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
 #include "progress/PersonalisationInformation.h"
 
 namespace {
@@ -68,18 +69,19 @@ TEST(Triggers, SensorOverTwoRailsTouchesUntilItHasLeftBoth) {
 TEST(Triggers, CupcakesCountRestartTheBounceAndSpawnTheirEffects) {
     NullAudio audio;
     LevelRun run("pickups.json", true);
-    TweenComponentStandIn& bounce = *R::get->_cupcakesTweenScale;
-    const int resetsAtStart = bounce.resetCount;
-    const int playsAtStart = bounce.playCount;
+    engine::ui::TweenScale& bounce = *R::get->_cupcakesTweenScale;
+    EXPECT_FALSE(bounce.IsEnabled());
     run.StartRun();
     ASSERT_TRUE(run.RunUntil([&] { return run.main().totalCupcake == 1; }));
     EXPECT_TRUE(bounce.IsEnabled());
-    EXPECT_EQ(bounce.resetCount, resetsAtStart + 1);
-    EXPECT_EQ(run.hud().labelCupcake.text, "1");
+    EXPECT_EQ(run.hud().labelCupcake->text, "1");
+    run.Frame();
+    const float progress = bounce.tweenFactor();
+    EXPECT_GT(progress, 0.0f);
     ASSERT_TRUE(run.RunUntil([&] { return run.main().totalCupcake == 2; }, 10));
-    EXPECT_EQ(bounce.resetCount, resetsAtStart + 2);  // restarted while still playing
-    EXPECT_EQ(bounce.playCount, playsAtStart + 1);
-    EXPECT_EQ(run.hud().labelCupcake.text, "2");
+    EXPECT_TRUE(bounce.IsEnabled());
+    EXPECT_LT(bounce.tweenFactor(), progress);  // restarted while still playing
+    EXPECT_EQ(run.hud().labelCupcake->text, "2");
     run.Frame();
     EXPECT_EQ(engine::GameObject::Find("Cupackes")->transform().ChildCount(), 0);
     EXPECT_EQ(CountNamed("CupcakeFX(Clone)"), 2);
@@ -109,7 +111,7 @@ TEST(Triggers, ItemListedTwiceCountsTwiceGapMarkerOnce) {
     ASSERT_TRUE(run.RunUntil([&] { return X(run) > 22.0f; }));
     EXPECT_EQ(item.currentNbItems, 2);
     EXPECT_TRUE(item.completed);
-    EXPECT_EQ(run.hud().specialObjects, 1);
+    EXPECT_EQ(run.hud()._countObj, 1);  // one pick-up on the HUD counter
     EXPECT_EQ(engine::GameObject::Find("Items/b1"), nullptr);
     EXPECT_EQ(CountNamed("ItemFX(Clone)"), 1);
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/standin/EndGameUIStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
 #include "tests/gameplay/LevelRun.h"
+#include "ui/level/UIObjective.h"
 
 namespace {
 
@@ -43,13 +46,14 @@ TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
         EXPECT_EQ(run.main().finalTimerLevel, run.main().timerLevel);
         EXPECT_TRUE(R::get->objManager->objectives[2]->completed);
         EXPECT_TRUE(run.player().shouldStop);
-        EXPECT_TRUE(run.hud().endMenuShown);
+        EXPECT_EQ(run.hud().panelObj1->transform().LocalScale(), glm::vec3(1.4f));  // the recap begins
         EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Win"});
-        for (auto* t : {R::get->_backgroundEndGame.Get(), R::get->_winnerRufusEndGame.Get(),
-                        R::get->_winnerRufusPosEndGame.Get(), R::get->_typeOfMenuNameEndGame.Get(),
-                        R::get->_scorePanelEndGame.Get(), R::get->_cupcakesAndTimePanelEndGame.Get()})
+        for (engine::ui::Tweener* t : std::initializer_list<engine::ui::Tweener*>{
+                 R::get->_backgroundEndGame.Get(), R::get->_winnerRufusEndGame.Get(),
+                 R::get->_winnerRufusPosEndGame.Get(), R::get->_typeOfMenuNameEndGame.Get(),
+                 R::get->_scorePanelEndGame.Get(), R::get->_cupcakesAndTimePanelEndGame.Get()})
             EXPECT_TRUE(t->IsEnabled()) << lang;
-        TweenComponentStandIn* objectives = R::get->_objectivesPanelEndGame.Get();
+        engine::ui::TweenScale* objectives = R::get->_objectivesPanelEndGame.Get();
         run.Frames(15);
         if (std::string(lang) == "ar") {
             // Mirrored for right-to-left reading instead of its own tween.
@@ -90,7 +94,7 @@ TEST(R, RegistryFilledAtCreationAndClearedWithItsScene) {
                     R::get->_endGameUI);
         EXPECT_TRUE(R::get->_cupcakesTweenScale && R::get->_cupcakesparticles && R::get->_soundManager);
         EXPECT_FALSE(R::get->_cupcakesTweenScale->IsEnabled());
-        EXPECT_EQ(R::get->_cupcakesTweenScale->resetCount, 1);
+        EXPECT_EQ(R::get->_cupcakesTweenScale->transform().LocalScale(), R::get->_cupcakesTweenScale->from);
         EXPECT_TRUE(R::get->_endGameUI->initialised);
         ASSERT_EQ(R::get->objManager->objectives.size(), 3u);
         EXPECT_EQ(R::get->objManager->objectives[1]->typeObj, "objDoXPlaquage");

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,9 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Collider.h"
+#include "engine/ui/Label.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "level/ObjDoXGrind.h"
 #include "level/ObjectiveManager.h"
 #include "tests/gameplay/LevelRun.h"
+#include "tests/gameplay/NullAudio.h"
 
 namespace {
 
@@ -25,6 +29,20 @@ engine::Collider& ColliderOf(const char* path) {
 
 ObjectiveManager& Objectives() {
     return *R::get->objManager;
+}
+
+// Objectives announced in the HUD so far (the banner's sound on the skater's one-shot source).
+int Announced(const NullAudio& audio) {
+    const std::string done = "PlayOneShot " + R::get->_soundManager->_objectiveDone->path();
+    const auto calls = audio.On("Sound");
+    return static_cast<int>(std::count(calls.begin(), calls.end(), done));
+}
+std::string BannerText() {
+    return R::get->menu->miniPanelObj->transform()
+        .GetChild(1)
+        ->gameObject()
+        ->GetComponent<engine::ui::Label>()
+        ->text;
 }
 
 // A level file made from the fixture with one objective in a given slot, the others out of reach.
@@ -97,6 +115,7 @@ TEST(ObjectiveRules, EachTypeIsMetWhenItsConditionHoldsInAModeThatAllowsIt) {
             for (int slot : {0, 1}) {
                 const std::string where =
                     std::string(rule.type) + " " + mode + " Obj" + std::to_string(slot + 1);
+                NullAudio audio;
                 LevelRun run(LevelWith(rule.objective, slot));
                 ASSERT_EQ(run.problem, "") << where;
                 SaveManager::singleton->_gameMode = mode;
@@ -110,11 +129,13 @@ TEST(ObjectiveRules, EachTypeIsMetWhenItsConditionHoldsInAModeThatAllowsIt) {
                 run.Frame();
                 const bool allowed = std::string(mode) == "hard" || slot == 0;
                 EXPECT_EQ(o.completed, allowed) << where;
-                EXPECT_EQ(run.hud().miniObjShown, allowed ? std::vector<int>{slot} : std::vector<int>{})
-                    << where;
+                EXPECT_EQ(Announced(audio), allowed ? 1 : 0) << where;
+                if (allowed) {
+                    EXPECT_EQ(BannerText(), o.desc) << where;
+                }
                 if (run.main().onPlay) run.main().EndLevel();
                 EXPECT_EQ(o.completed, allowed) << where << ": at the win";
-                EXPECT_EQ(run.hud().miniObjShown.size(), allowed ? 1u : 0u) << where << ": announced once";
+                EXPECT_EQ(Announced(audio), allowed ? 1 : 0) << where << ": announced once";
             }
         }
     }

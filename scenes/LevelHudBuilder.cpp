@@ -1,0 +1,382 @@
+#include "scenes/LevelHudBuilder.h"
+
+#include <string>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/HitBox.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UIRoot.h"
+#include "gameplay/PushButtonSprite.h"
+#include "i18n/ArabeRotation.h"
+#include "ui/level/MenuManager.h"
+#include "ui/level/UIObjective.h"
+#include "ui/level/autoDestroyParticle.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Weak;
+using namespace engine::ui;
+
+constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f};
+
+// Drawing order of the interface's layers.
+constexpr int kHudDepth = 0;
+constexpr int kStartMenuDepth = 10;
+constexpr int kTutorialDepth = 20;
+constexpr int kBannerDepth = 30;
+constexpr int kEffectDepth = -1;  // behind the texts they celebrate
+
+// Far enough below any level that the level's camera never sees the interface.
+constexpr float kInterfaceDepthBelow = -10000.0f;
+
+struct Builder {
+    engine::Scene& scene;
+
+    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0.0f, 0.0f}) {
+        GameObject* go = scene.CreateObject(name, parent);
+        go->transform().SetLocalPosition({at, 0.0f});
+        return go;
+    }
+    Panel* AddPanel(const std::string& name, GameObject* parent, int depth, glm::vec2 at = {0.0f, 0.0f}) {
+        auto* p = Object(name, parent, at)->AddComponent<Panel>();
+        p->depth = depth;
+        return p;
+    }
+    Sprite* AddSprite(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
+                      glm::vec2 size, int depth = 0) {
+        auto* s = Object(name, parent, at)->AddComponent<Sprite>();
+        s->spriteName = sprite;
+        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
+        s->depth = depth;
+        return s;
+    }
+    Label* AddLabel(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
+                    int size, const std::string& font = "InterfaceOutline", glm::vec4 color = kWhite,
+                    int depth = 2) {
+        auto* l = Object(name, parent, at)->AddComponent<Label>();
+        l->text = text;
+        l->fontSize = size;
+        l->font = font;
+        l->color = color;
+        l->depth = depth;
+        return l;
+    }
+    // A label kept within a width: longer texts (other languages) get smaller letters, not wider.
+    Label* AddFittedLabel(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
+                          int size, int width, const std::string& font, glm::vec4 color, int depth = 2) {
+        Label* l = AddLabel(name, parent, text, at, size, font, color, depth);
+        l->overflowMethod = Label::Overflow::ShrinkContent;
+        l->width = width;
+        return l;
+    }
+};
+
+// ---------------------------------------------------------------- effects (2D bursts copied where needed)
+
+// A burst of light with stars flying out, fading away; the copy removes itself.
+GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm::vec4 tint, float size,
+                   int stars, float reach) {
+    Panel* fx = b.AddPanel(name, parent, kEffectDepth);
+    GameObject* go = fx->gameObject();
+    auto* fade = go->AddComponent<TweenAlpha>();
+    fade->from = 1.0f;
+    fade->to = 0.0f;
+    fade->delay = 0.3f;
+    fade->duration = 0.35f;
+    go->AddComponent<autoDestroyParticle>();
+
+    Sprite* burst = b.AddSprite("Burst", go, "burst", {0, 0}, {size, size}, 0);
+    burst->color = tint;
+    auto* pop = burst->gameObject()->AddComponent<TweenScale>();
+    pop->from = glm::vec3(0.2f);
+    pop->to = glm::vec3(1.2f);
+    pop->duration = 0.4f;
+    pop->ease = engine::Ease::OutBack;
+    for (int i = 0; i < stars; ++i) {
+        const float a = glm::radians(90.0f + 360.0f * static_cast<float>(i) / static_cast<float>(stars));
+        Sprite* star = b.AddSprite("Star", go, "star", {0, 0}, {size * 0.18f, size * 0.18f}, 1);
+        auto* fly = star->gameObject()->AddComponent<TweenPosition>();
+        fly->from = glm::vec3(0.0f);
+        fly->to = glm::vec3(std::cos(a) * reach, std::sin(a) * reach, 0.0f);
+        fly->duration = 0.55f;
+        fly->ease = engine::Ease::OutQuad;
+    }
+    return go;
+}
+
+// ---------------------------------------------------------------- the HUD
+
+void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
+    const float halfW = UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f;
+    Weak<MenuManager> weak = &menu;
+
+    Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
+    GameObject* hud = hudPanel->gameObject();
+
+    // Level score, top left, beside a star.
+    GameObject* total = b.Object("TotalScore", hud, {-halfW + 150.0f, 322.0f});
+    b.AddSprite("Star", total, "star", {-52, 0}, {64, 64}, 1);
+    // Hung from its top left corner: while the score counts, the swelling digits grow down into the screen.
+    Label* totalLabel = b.AddLabel("Label", total, "0", {0, 38}, 70);
+    totalLabel->pivot = Pivot::TopLeft;
+    menu._labelTotalScoreGB = total;
+    menu.labelTotalScore = totalLabel;
+
+    // Cupcakes of the run, under it; the icon bounces at each pick-up and the pick-up effect starts there.
+    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {-halfW + 112.0f, 252.0f}, 52);
+    cupcakes->pivot = Pivot::Left;
+    Sprite* icon = b.AddSprite("Cupcake", cupcakes->gameObject(), "cupcake", {-42, 4}, {64, 72}, 1);
+    auto* bounce = icon->gameObject()->AddComponent<TweenScale>();
+    // Reset to its beginning, the icon waits a little smaller than it springs to.
+    bounce->from = glm::vec3(0.75f);
+    bounce->to = glm::vec3(1.0f);
+    bounce->duration = 0.6f;
+    bounce->ease = engine::Ease::OutElastic;
+    bounce->SetEnabled(false);
+    b.Object("cupcakeUIFX", cupcakes->gameObject(), {-42, 4});
+    menu._labelCupackeGB = cupcakes->gameObject();
+    menu.labelCupcake = cupcakes;
+
+    // Special items of an item objective, top centre: the item's 3D icon, the count, " / " and the total.
+    GameObject* top = b.Object("TopCenter", hud, {0.0f, 300.0f});
+    GameObject* counter = b.Object("CollectablePanel", top, {0.0f, 27.3f});
+    menu._collectableObjectifPanel = counter;
+    menu._assetToCollect = b.Object("AssetToCollect", counter, {-95, 0});
+    Label* count = b.AddLabel("ObjCount", counter, "0", {-10, 0}, 52);
+    count->pivot = Pivot::Right;
+    menu._objCount = count->gameObject();
+    Label* required = b.AddLabel("ObjCountTotal", counter, " / 0", {-10, 0}, 52);
+    required->pivot = Pivot::Left;
+    menu._objCountTotal = required->gameObject();
+
+    // The level clock, top right beside the pause button.
+    Label* timer = b.AddLabel("Timer", hud, "00:00", {halfW - 250.0f, 322.0f}, 44);
+    timer->pivot = Pivot::Right;
+    timer->depth = 1;
+    menu.labelTimerLevel = timer;
+
+    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {halfW - 78.0f, 308.0f}, {108, 108}, 3);
+    auto* pauseButton = pause->gameObject()->AddComponent<Button>();
+    pauseButton->onClick.Add([weak] {
+        if (weak) weak->PauseButtonPressed();
+    });
+    menu._pauseButtonGB = pause->gameObject();
+
+    // The two big controls: push (also the landing tap and rail grab) and jump (hold to charge).
+    Sprite* push = b.AddSprite("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
+    push->gameObject()->AddComponent<Button>();  // shows the press; the trigger acts on the press itself
+    auto* pushTrigger = push->gameObject()->AddComponent<EventTrigger>();
+    pushTrigger->onPress.Add([weak] {
+        if (weak) weak->PushPressDown();
+    });
+    // During a trick the button shows the landing tap's picture.
+    auto* picture = push->gameObject()->AddComponent<PushButtonSprite>();
+    for (auto [name, sprite, field] :
+         {std::tuple{"PushPicture", "button_push", &PushButtonSprite::_pushSprite},
+          std::tuple{"TapPicture", "button_tap", &PushButtonSprite::_tacleSprite}}) {
+        Sprite* s = b.AddSprite(name, push->gameObject(), sprite, {0, 0}, {200, 200}, 3);
+        s->gameObject()->SetActive(false);
+        picture->*field = s;
+    }
+    menu._pushButtonGB = push->gameObject();
+
+    Sprite* jump = b.AddSprite("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
+    jump->gameObject()->AddComponent<Button>();
+    auto* jumpTrigger = jump->gameObject()->AddComponent<EventTrigger>();
+    jumpTrigger->onPress.Add([weak] {
+        if (weak) weak->JumpKeyPress();
+    });
+    jumpTrigger->onRelease.Add([weak] {
+        if (weak) weak->JumpKeyRel();
+    });
+    menu._jumpButtonGB = jump->gameObject();
+
+    // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
+    Sprite* fill = b.AddSprite("FillJump", hud, "jump_fill", {0, -240}, {180, 180}, 4);
+    fill->SetEnabled(false);
+    Sprite* ring = b.AddSprite("CircleJump", hud, "jump_ring", {0, -240}, {180, 180}, 5);
+    ring->SetEnabled(false);
+
+    // The trick's running score, its landed score, the grade and its multiplier, in the middle.
+    menu.labelScore = b.AddLabel("LabelScore", hud, "0", {0, 215}, 56);
+    menu.labelFinalScore = b.AddLabel("LabelFinalScore", hud, "0", {0, 215}, 80, "GradeOK");
+    menu.labelPlaquage = b.AddLabel("LabelPlaquage", hud, "", {0, 140}, 60, "GradeOK");
+    menu.labelMult = b.AddLabel("LabelMult", hud, "", {0, 80}, 60, "GradeOK");
+    menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 140});
+    menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 140});
+
+    // The combo, right of the middle.
+    const float comboX = halfW * 0.5f;
+    menu.labelComboTxt = b.AddLabel("LabelComboTxt", hud, "COMBO", {comboX, 190}, 60, "Title");
+    menu.labelCombo = b.AddLabel("LabelCombo", hud, "x2", {comboX, 125}, 60, "Title");
+    menu._particleCombo = b.Object("ParticleCombo", hud, {comboX, 150});
+}
+
+// ---------------------------------------------------------------- start menu
+
+UIObjective* ObjectivePanel(Builder& b, GameObject* menu, int k) {
+    static const float kY[] = {130.0f, 0.0f, -130.0f};
+    GameObject* go = b.Object("Obj" + std::to_string(k + 1), menu, {0.0f, kY[k]});
+    go->AddComponent<ArabeRotation>();
+    auto* panel = go->AddComponent<UIObjective>();
+    panel->backObjective = b.AddSprite("Back", go, "objective_back", {0, 0}, {780, 112}, 1);
+    // The star this objective earns; gold when it was earned before.
+    b.AddSprite("Star", go, "star_empty", {-322, 0}, {86, 86}, 2);
+    b.AddSprite("BackChecker", go, "star", {-322, 0}, {86, 86}, 3)->gameObject()->SetActive(false);
+    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 540, "Interface", kInk, 3);
+    text->height = 96;
+    text->alignment = Label::Alignment::Left;
+    text->gameObject()->AddComponent<ArabeRotation>();
+    panel->labelObjective = text;
+    panel->checkYes = b.AddSprite("CheckYes", go, "tick", {336, 0}, {80, 80}, 4);
+    panel->checkNo = b.AddSprite("CheckNo", go, "cross", {336, 0}, {80, 80}, 4);
+    if (k > 0) {
+        // Covers the objective in the easy mode, which only counts the first one.
+        Sprite* easy = b.AddSprite("BackCheckerEasy", go, "panel_dark", {0, 0}, {780, 112}, 6);
+        easy->alpha = 0.88f;
+        easy->transform().SetLocalScale(glm::vec3(0.0f));
+        Label* only =
+            b.AddFittedLabel("Label", easy->gameObject(), "", {0, 0}, 34, 600, "InterfaceOutline", kWhite, 7);
+        only->gameObject()->AddComponent<ArabeRotation>();
+    }
+    return panel;
+}
+
+void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::string& code) {
+    Panel* objHud = b.AddPanel("ObjHUD", root, kStartMenuDepth);
+    GameObject* go = objHud->gameObject();
+    // The backdrop and the level's name go together when the level starts.
+    GameObject* backdrop = b.Object("Background", go);
+    Sprite* dim = b.AddSprite("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
+    dim->color = {0.07f, 0.08f, 0.25f, 0.55f};
+    b.AddLabel("Heading", backdrop, code, {0, 300}, 64, "Title");
+    menu.panelObj1 = ObjectivePanel(b, go, 0);
+    menu.panelObj2 = ObjectivePanel(b, go, 1);
+    menu.panelObj3 = ObjectivePanel(b, go, 2);
+
+    Sprite* start = b.AddSprite("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
+    auto* button = start->gameObject()->AddComponent<Button>();
+    Weak<MenuManager> weak = &menu;
+    button->onClick.Add([weak] {
+        if (weak) weak->HideObjectivesOnButtonPress();
+    });
+}
+
+// ---------------------------------------------------------------- tutorials
+
+struct TutorialTexts {
+    const char* label1;
+    const char* label2;
+    const char* action1;
+    const char* action2;  // tutorial 1 only
+};
+
+GameObject* TutorialCard(Builder& b, GameObject* tuto, const std::string& name, glm::vec2 at,
+                         glm::vec2 size) {
+    return b.AddSprite(name, tuto, "panel", at, size, 0)->gameObject();
+}
+
+void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::string& code) {
+    Panel* panel = b.AddPanel("Tuto", root, kTutorialDepth);
+    GameObject* tuto = panel->gameObject();
+    tuto->AddComponent<ArabeRotation>();
+    auto text = [&](const char* name, const char* key, glm::vec2 at, int size, int width, const char* font,
+                    glm::vec4 color) {
+        Label* l = b.AddFittedLabel(name, tuto, key, at, size, width, font, color, 3);
+        l->gameObject()->AddComponent<ArabeRotation>();
+        return l;
+    };
+    auto picture = [&](const char* name, const char* sprite, glm::vec2 at) {
+        return b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+    };
+
+    if (code == "M1N1") {
+        // Two cards: press the push button to push; hold the jump button to charge a jump.
+        TutorialCard(b, tuto, "Background1", {-300, 68}, {480, 340});
+        TutorialCard(b, tuto, "Background2", {300, 68}, {480, 340});
+        text("Label1", "Tuto1", {-443, 165}, 42, 250, "Interface", kInk);
+        text("Label2", "Tuto2", {162, 165}, 42, 250, "Interface", kInk);
+        picture("ButtonAction1", "button_push", {-439, 34});
+        picture("ButtonAction2", "button_jump", {168, 34});
+        text("LabelAction1", "PUSH", {-206, 60}, 52, 240, "Title", kWhite);
+        text("LabelAction2", "CHARGE JUMP", {390, 60}, 52, 240, "Title", kWhite);
+    } else {
+        // One card: the tap after a jump, to land well ("M1N2") or to grab a rail ("M1N3").
+        const bool rail = code == "M1N3";
+        TutorialCard(b, tuto, "Background1", {0, 75}, {660, 320});
+        text("Label1", rail ? "Tuto6" : "Tuto4", {0, 190}, 40, 600, "Interface", kInk);
+        picture("ButtonAction1", "button_tap", {-205, 30});
+        // The action word sits in the blank lines in the middle of the second text.
+        text("Label2", rail ? "Tuto7" : "Tuto5", {85, 30}, 30, 410, "Interface", kInk);
+        text("LabelAction1", rail ? "GRIND" : "LAND", {85, 30}, 52, 300, "Title", kWhite);
+    }
+    Sprite* play = b.AddSprite("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
+    auto* button = play->gameObject()->AddComponent<Button>();
+    Weak<MenuManager> weak = &menu;
+    button->onClick.Add([weak] {
+        if (weak) weak->CloseTuto();
+    });
+}
+
+}  // namespace
+
+GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level) {
+    Builder b{scene};
+    GameObject* root = UIRoot::Create(scene);
+    // The interface stands far below the level, where only its own camera sees its 3D pieces (the item
+    // icons, effects, the end screen's figure); that camera draws them over the level, before the widgets.
+    root->transform().SetPosition({0.0f, kInterfaceDepthBelow, 0.0f});
+    auto* camera = root->GetComponent<UIRoot>()->Camera()->gameObject()->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;  // the root's half height in world units
+    camera->nearClipPlane = -50.0f;
+    camera->farClipPlane = 50.0f;
+    camera->clearFlags = engine::Camera::ClearFlags::DepthOnly;
+    camera->depth = 10.0f;
+    auto* menu = root->AddComponent<MenuManager>();
+
+    BuildHud(b, root, *menu);
+
+    // The trick names of the chain in progress and the music's name: the skater's animation driver and the
+    // music player write them.
+    Label* tricks = b.AddLabel("TricksLabel", root, "", {0, 30}, 40);
+    tricks->depth = 1;
+    Label* music =
+        b.AddLabel("MusicLabel", root, "", {0, -368}, 18, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
+    music->depth = 1;
+
+    // The banner that slides in from the top when an objective is met. It hangs from its pivot, so that at
+    // rest (y 410) it is wholly above the screen and shown (y 320) it seems to hang from the top edge.
+    GameObject* banner = b.AddPanel("MiniPanelObj", root, kBannerDepth, {0, 410})->gameObject();
+    b.AddSprite("Back", banner, "banner", {0, 34}, {720, 96}, 0);
+    b.AddFittedLabel("Label", banner, "", {22, 38}, 34, 520, "InterfaceOutline", kWhite, 2);
+    b.AddSprite("Tick", banner, "tick", {-262, 38}, {58, 58}, 1);
+    menu->miniPanelObj = banner;
+    menu->_flashParticles = b.Object("FlashParticles", root, {0, 320});
+
+    BuildStartMenu(b, root, *menu, level.code);
+    if (level.code == "M1N1" || level.code == "M1N2" || level.code == "M1N3")
+        BuildTutorial(b, root, *menu, level.code);
+
+    // Effect templates, copied at the spawn points; the holder keeps the originals still and unseen.
+    GameObject* templates = b.Object("EffectTemplates", root);
+    templates->SetActive(false);
+    menu->_particleTemplateComboGood =
+        Effect(b, "GoodFX", templates, {0.55f, 1.0f, 0.45f, 0.9f}, 300, 4, 150);
+    menu->_particleTemplateComboPerfect =
+        Effect(b, "PerfectFX", templates, {1.0f, 0.82f, 0.3f, 1.0f}, 420, 7, 220);
+    menu->_particleTemplateCombo = Effect(b, "ComboFX", templates, {1.0f, 0.62f, 0.2f, 0.9f}, 220, 0, 0);
+    menu->_particleTemplateFlash = Effect(b, "FlashFX", templates, {1.0f, 1.0f, 0.75f, 1.0f}, 520, 8, 300);
+    return root;
+}
