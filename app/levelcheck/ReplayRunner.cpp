@@ -86,10 +86,7 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
     const std::string save = (data / "Save.dat").string();
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{savetool.string(), "new", save},
-          // A player who has opened the whole City: tutorials are closed at once, so every replay starts
-          // the same way, at the start menu.
-          std::vector<std::string>{savetool.string(), "set", save, "gameMode=" + replay.mode,
-                                   "maxLevelUnlocked=15"}}) {
+          std::vector<std::string>{savetool.string(), "set", save, "gameMode=" + replay.mode}}) {
         const Finished f = Run(step, data, "savetool");
         if (f.status != 0) {
             o.message = "savetool could not prepare the save: " + FirstLine(f.err + f.out);

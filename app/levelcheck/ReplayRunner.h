@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Plays proof replays through the real game: each run gets a fresh data folder with a new save set to the
-// replay's game mode and the City opened (by savetool, so no tutorial comes before the start menu), then
+// Plays proof replays through the real game: each run gets a fresh data folder with a new player's save set
+// to the replay's game mode (by savetool), then
 // `cupcake-skate --headless ... --inputs REPLAY --json`, and its result must be a win with exactly the
 // objectives the mode can give: all three in "hard", the first one alone in "easy". Runs go side by side.
 class ReplayRunner {

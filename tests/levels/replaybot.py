@@ -17,11 +17,12 @@ Moves:
                              the last take-off (MIN 26 earns the combo bonus of a grab)
   ["grabx", X]               the same, grabbing a rail at x >= X
 
-The run starts with W at START_FRAME: the save has the whole City opened, so no tutorial comes first and
-the start menu waits for its first key from about 1.15 s after the level is loaded. Should the start
-change, change START_FRAME and run the bot again: every other move is placed from the trace. Keys: N is
-the jump button and W the push button, the skater's own shortcuts. levelcheck plays the replays with the
-same save (mode and City opened).
+The run starts with W at the plan's "start" frames (START_FRAMES unless the plan says): the save is a new
+player's, so M1N1 to M1N3 show their tutorial first, which one W closes once its close button is up, and
+the start menu waits for its first key about 1.35 s later. Should the start change, change those frames
+and run the bot again: every other move is placed from the trace. Keys: N is the jump button and W the
+push button, the skater's own shortcuts. levelcheck plays the replays with the same save (a new one, in
+the replay's mode).
 """
 import concurrent.futures
 import json
@@ -31,7 +32,7 @@ import subprocess
 import sys
 import tempfile
 
-START_FRAME = 100
+START_FRAMES = [100]
 FPS = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -49,8 +50,8 @@ class Game:
         if mode not in self.saves:
             path = os.path.join(self.work, "save-" + mode + ".dat")
             subprocess.run([self.build + "/savetool", "new", path], check=True, capture_output=True)
-            subprocess.run([self.build + "/savetool", "set", path, "gameMode=" + mode, "maxLevelUnlocked=15"],
-                           check=True, capture_output=True)
+            subprocess.run([self.build + "/savetool", "set", path, "gameMode=" + mode], check=True,
+                           capture_output=True)
             self.saves[mode] = path
         return self.saves[mode]
 
@@ -108,9 +109,10 @@ def Describe(steps, marks):
 
 
 class Planner:
-    def __init__(self, game, code, mode, jobs):
+    def __init__(self, game, code, mode, jobs, start):
         self.game, self.code, self.mode, self.jobs = game, code, mode, jobs
-        self.events = Tap(START_FRAME, "w")
+        self.start = start
+        self.events = [e for frame in start for e in Tap(frame, "w")]
         self.lastTakeoff = None
 
     def play(self, events=None):
@@ -149,7 +151,7 @@ class Planner:
         candidates = []
         for shift in (0, -1, 1, -2, 2, -3, 3, -4, 4, -6, 6, -8, 8):
             release = at - 2 + shift
-            press = max(release - max(charge, 1), START_FRAME + 2)
+            press = max(release - max(charge, 1), self.start[-1] + 2)
             candidates.append([{"frame": press, "key": "n", "down": True},
                                {"frame": release, "key": "n", "down": False}])
         extra, (_, steps, marks) = self.first(candidates, took_off)
@@ -232,7 +234,8 @@ def main(argv):
     try:
         for code in codes:
             for mode in modes:
-                planner = Planner(game, code, mode, min(os.cpu_count() or 4, 8))
+                planner = Planner(game, code, mode, min(os.cpu_count() or 4, 8),
+                                  plans[code].get("start", START_FRAMES))
                 result, steps, marks = planner.follow(plans[code][mode])
                 good = result["outcome"] == "win" and result["objectives"] == EXPECTED[mode]
                 failed = failed or not good
