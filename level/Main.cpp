@@ -3,16 +3,18 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/R.h"
-#include "level/standin/EndGameUIStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
-#include "level/standin/TweenComponentStandIn.h"
+#include "ui/level/EndGameUI.h"
 
 void Main::StartLevel() {
     if (R::get && R::get->player) R::get->player->StartLevel();
@@ -64,11 +66,12 @@ engine::Routine Main::RevealAfterCrash() {
 void Main::RevealEndScreen() {
     R* r = R::get;
     if (!r) return;
-    for (TweenComponentStandIn* t : {r->_backgroundEndGame.Get(), r->_winnerRufusEndGame.Get(),
-                                     r->_winnerRufusPosEndGame.Get(), r->_typeOfMenuNameEndGame.Get(),
-                                     r->_scorePanelEndGame.Get(), r->_cupcakesAndTimePanelEndGame.Get()})
+    for (engine::ui::Tweener* t : std::initializer_list<engine::ui::Tweener*>{
+             r->_backgroundEndGame.Get(), r->_winnerRufusEndGame.Get(), r->_winnerRufusPosEndGame.Get(),
+             r->_typeOfMenuNameEndGame.Get(), r->_scorePanelEndGame.Get(),
+             r->_cupcakesAndTimePanelEndGame.Get()})
         if (t) t->SetEnabled(true);
-    TweenComponentStandIn* objectives = r->_objectivesPanelEndGame.Get();
+    engine::ui::TweenScale* objectives = r->_objectivesPanelEndGame.Get();
     if (!objectives) return;
     if (Lang::currentLang == "ar") {
         // Mirrored for right-to-left reading.

@@ -4,14 +4,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
-#include "level/standin/EndGameUIStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
+#include "ui/level/EndGameUI.h"
 
 namespace {
 
@@ -28,15 +31,6 @@ T* On(const std::string& path) {
     T* c = go->GetComponent<T>();
     if (!c) engine::Log::Error("R: \"" + path + "\" lacks the component the level expects");
     return c;
-}
-
-// The nth component of a type on an object (the winner figure carries a scale and a position tween).
-template <class T>
-T* Nth(const std::string& path, std::size_t n) {
-    engine::GameObject* go = Required(path);
-    if (!go) return nullptr;
-    auto all = go->GetComponents<T>();
-    return n < all.size() ? all[n] : nullptr;
 }
 
 // A path found under any object of that name, wherever the interface places it.
@@ -58,14 +52,14 @@ void R::Awake() {
     menu = On<MenuManagerStandIn>("UI Root");
     objManager = On<ObjectiveManagerStandIn>("ObjectiveManager");
     player = On<Player>("Player");
-    _backgroundEndGame = On<TweenComponentStandIn>("EndLevelUI/Background");
-    _winnerRufusEndGame = Nth<TweenComponentStandIn>("EndLevelUI/WinnerRufus", 0);
-    _winnerRufusPosEndGame = Nth<TweenComponentStandIn>("EndLevelUI/WinnerRufus", 1);
-    _typeOfMenuNameEndGame = On<TweenComponentStandIn>("EndLevelUI/TypeOfMenuName");
-    _scorePanelEndGame = On<TweenComponentStandIn>("EndLevelUI/ScorePanel");
-    _cupcakesAndTimePanelEndGame = On<TweenComponentStandIn>("EndLevelUI/CupcakesAndTimePanel");
-    _objectivesPanelEndGame = On<TweenComponentStandIn>("EndLevelUI/ObjectivesPanel");
-    _endGameUI = On<EndGameUIStandIn>("EndLevelUI");
+    _backgroundEndGame = On<engine::ui::TweenAlpha>("EndLevelUI/Background");
+    _winnerRufusEndGame = On<engine::ui::TweenScale>("EndLevelUI/WinnerRufus");
+    _winnerRufusPosEndGame = On<engine::ui::TweenPosition>("EndLevelUI/WinnerRufus");
+    _typeOfMenuNameEndGame = On<engine::ui::TweenScale>("EndLevelUI/TypeOfMenuName");
+    _scorePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ScorePanel");
+    _cupcakesAndTimePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/CupcakesAndTimePanel");
+    _objectivesPanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ObjectivesPanel");
+    _endGameUI = On<EndGameUI>("EndLevelUI");
     if (engine::GameObject* icon = Anywhere("LabelCupcake", "Cupcake")) {
         _cupcakesTweenScale = icon->GetComponent<TweenComponentStandIn>();
         if (_cupcakesTweenScale) {

@@ -3,7 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
-class EndGameUIStandIn;
+namespace engine::ui {
+class TweenAlpha;
+class TweenPosition;
+class TweenScale;
+}  // namespace engine::ui
+
+class EndGameUI;
 class Main;
 class MenuManagerStandIn;
 class ObjectiveManagerStandIn;
@@ -22,14 +28,14 @@ public:
     engine::Weak<Main> main;
     engine::Weak<Player> player;
     engine::Weak<ObjectiveManagerStandIn> objManager;
-    engine::Weak<EndGameUIStandIn> _endGameUI;
-    engine::Weak<TweenComponentStandIn> _backgroundEndGame;
-    engine::Weak<TweenComponentStandIn> _winnerRufusEndGame;
-    engine::Weak<TweenComponentStandIn> _winnerRufusPosEndGame;
-    engine::Weak<TweenComponentStandIn> _typeOfMenuNameEndGame;
-    engine::Weak<TweenComponentStandIn> _scorePanelEndGame;
-    engine::Weak<TweenComponentStandIn> _cupcakesAndTimePanelEndGame;
-    engine::Weak<TweenComponentStandIn> _objectivesPanelEndGame;
+    engine::Weak<EndGameUI> _endGameUI;
+    engine::Weak<engine::ui::TweenAlpha> _backgroundEndGame;
+    engine::Weak<engine::ui::TweenScale> _winnerRufusEndGame;
+    engine::Weak<engine::ui::TweenPosition> _winnerRufusPosEndGame;
+    engine::Weak<engine::ui::TweenScale> _typeOfMenuNameEndGame;
+    engine::Weak<engine::ui::TweenScale> _scorePanelEndGame;
+    engine::Weak<engine::ui::TweenScale> _cupcakesAndTimePanelEndGame;
+    engine::Weak<engine::ui::TweenScale> _objectivesPanelEndGame;
     engine::Weak<TweenComponentStandIn> _cupcakesTweenScale;
     engine::Weak<engine::GameObject> _cupcakesparticles;
     engine::Weak<SoundManagerStandIn> _soundManager;

@@ -16,13 +16,13 @@
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
-#include "level/standin/EndGameUIStandIn.h"
 #include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
+#include "scenes/LevelEndScreenBuilder.h"
 
 namespace {
 
@@ -109,15 +109,6 @@ void BuildInterface(Scene& scene) {
     GameObject* cupcakes = Child(scene, "LabelCupcake", hud);
     Child(scene, "Cupcake", cupcakes)->AddComponent<TweenComponentStandIn>();
     Child(scene, "cupcakeUIFX", cupcakes);
-
-    GameObject* end = scene.CreateObject("EndLevelUI");
-    end->AddComponent<EndGameUIStandIn>();
-    Hidden<TweenComponentStandIn>(scene, "Background", end);
-    GameObject* winner = Child(scene, "WinnerRufus", end);
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // scale
-    winner->AddComponent<TweenComponentStandIn>()->SetEnabled(false);  // position
-    for (const char* name : {"TypeOfMenuName", "ScorePanel", "CupcakesAndTimePanel", "ObjectivesPanel"})
-        Hidden<TweenComponentStandIn>(scene, name, end);
 }
 
 }  // namespace
@@ -203,6 +194,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     }
 
     BuildInterface(scene);
+    LevelEndScreenBuilder::Build(scene);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");
