@@ -939,9 +939,10 @@ void EndGameUI::NextLevel() {
     if (PersonalisationInformation* info = Info()) ++info->_levelID;
     engine::Time::timeScale = 1.0f;
     SetActive(_loadingScreen.Get(), true);
-    engine::SceneManager::LoadScene(kLevelMap);
     SetActive(_rufusUI.Get(), false);
     SetActive(_hudInGamePanel.Get(), false);
+    // Last: outside a frame the map replaces this scene at once.
+    engine::SceneManager::LoadScene(kLevelMap);
 }
 
 void EndGameUI::ReplayLevel() {

@@ -97,7 +97,8 @@ void MenuNavigation::OnDisable() {
 
 void MenuNavigation::Start() {
     SetHandToSelectedPosition();
-    DeactivateSelectingHand();
+    // Hidden until asked for; a screen may have asked before this first frame.
+    if (!_handWanted) DeactivateSelectingHand();
     _followLeft = kFollowSeconds;
 }
 
@@ -151,10 +152,12 @@ void MenuNavigation::SetHandToSelectedPosition() {
 }
 
 void MenuNavigation::ActivateSelectingHand() {
+    _handWanted = true;
     if (engine::GameObject* h = hand.Get()) h->SetActive(true);
 }
 
 void MenuNavigation::DeactivateSelectingHand() {
+    _handWanted = false;
     if (engine::GameObject* h = hand.Get()) h->SetActive(false);
 }
 

@@ -55,4 +55,5 @@ private:
     void Move(int dx, int dy);
     float _followLeft = 0.0f;
     bool _subscribed = false;
+    bool _handWanted = false;
 };
