@@ -22,7 +22,8 @@ test: build
 
 # Unit suites under address and undefined-behaviour sanitizers.
 sanitize: setup
-	@cmake -S . -B build-asan -G Ninja -DCUPCAKE_SANITIZE=ON -DCUPCAKE_BENCH=OFF > /dev/null
+	@cmake -S . -B build-asan -G Ninja -DCUPCAKE_SANITIZE=ON -DCUPCAKE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" > /dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^script_'
 

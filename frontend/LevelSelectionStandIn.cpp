@@ -18,7 +18,6 @@
 #include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
 #include "ui/level/heartsLabel.h"
-#include "ui/level/standin/InputManagerStandIn.h"
 
 namespace {
 
@@ -209,7 +208,6 @@ void LevelSelectionStandIn::Build(engine::Scene& scene) {
     nav->buttonSelected = selected;
 
     root->AddComponent<heartsLabel>();
-    scene.CreateObject("InputManager")->AddComponent<InputManagerStandIn>();
 }
 
 void LevelSelectionStandIn::Start() {

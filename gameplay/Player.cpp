@@ -13,6 +13,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/ColliderGrind.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
@@ -74,6 +75,18 @@ bool Player::AutoPush() const {
 }
 
 // ---------------------------------------------------------------- lifecycle
+
+void Player::OnEnable() {
+    InputManager::mainButtonEvent.Add(this, &Player::JumpKeyPress);
+    InputManager::secondaryButtonEvent.Add(this, &Player::PushPressDown);
+    InputManager::mainButtonReleaseEvent.Add(this, &Player::JumpKeyRel);
+}
+
+void Player::OnDisable() {
+    InputManager::mainButtonEvent.Remove(this, &Player::JumpKeyPress);
+    InputManager::secondaryButtonEvent.Remove(this, &Player::PushPressDown);
+    InputManager::mainButtonReleaseEvent.Remove(this, &Player::JumpKeyRel);
+}
 
 void Player::Start() {
     engine::Transform& t = transform();

@@ -87,7 +87,7 @@ public:
     float _timerToPush = 1.2f;
     bool _runedTimerOnce = false;
 
-    // Input entry points: the input hub, the HUD buttons and the keyboard binding call these.
+    // Input entry points: the input hub, the HUD buttons and the split-screen touch call these.
     void JumpKeyPress() { jumpKeyIsPressed = true; }
     void JumpKeyRel() {
         jumpKeyIsPressed = false;
@@ -111,6 +111,9 @@ public:
     // Physics steps run since the level started (the trace numbers its lines by it).
     int StepCount() const { return steps_; }
 
+    // Subscribed to the input hub's main-button, release and secondary-button events while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

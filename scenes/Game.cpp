@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "frontend/LevelSelectionStandIn.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
 #include "level/Main.h"
@@ -20,6 +21,9 @@
 #include "progress/AllUnlockableElements.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveManager.h"
+#include "progress/SaveData.h"
+#include "scenes/GalleryScene.h"
+#include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 
@@ -68,6 +72,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(kStartScene,
                                    [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
     LevelSelectionStandIn::Register();
+    engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
 }
@@ -90,18 +95,27 @@ std::string Validate(const LaunchOptions& options) {
 }
 
 std::string Prepare(const LaunchOptions& options) {
-    // The persistent object start-up would have made, with the parts of it a level reads.
+    // The persistent object start-up would have made, with the save read as start-up reads it.
     engine::Engine& engine = engine::Engine::Current();
     if (!engine.Find("InformationContainer")) {
-        engine::GameObject* container = engine.PersistentScene().CreateObject("InformationContainer");
-        container->AddComponent<PersonalisationInformation>();
-        auto* save = container->AddComponent<SaveManager>();
-        auto* catalogue = container->AddComponent<AllUnlockableElements>();
-        container->AddComponent<MusicSoundStandIn>();
-        catalogue->Init();
-        save->InitSave();
-        save->LoadGame();
+        MakeInformationContainer(engine.ActiveScene());
+        if (engine::GameObject* container = engine.Find("InformationContainer"))
+            container->AddComponent<MusicSoundStandIn>();
+        LoadSaveAtStartUp();
     }
+    // A level opened directly is numbered as the map numbers it (its place in play order).
+    const std::string& code = fileLevel ? fileLevel->code : options.level;
+    if (!code.empty()) {
+        const auto& codes = SaveData::LevelCodes();
+        if (auto it = std::find(codes.begin(), codes.end(), code); it != codes.end()) {
+            if (auto* info = engine.FindObjectOfType<PersonalisationInformation>()) {
+                info->_levelID = static_cast<std::int32_t>(it - codes.begin()) + 1;
+                info->_lastLevelPlayedID = info->_levelID;
+            }
+        }
+    }
+    // The input hub, which start-up makes persistent beside it.
+    if (!InputManager::instance) engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
     if (fileLevel) {
         RegisterLevel(*fileLevel);
         return fileLevel->code;

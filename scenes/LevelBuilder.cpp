@@ -1,5 +1,7 @@
 #include "scenes/LevelBuilder.h"
 
+#include "scenes/LevelDressing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,13 +12,13 @@
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/EndLevel.h"
 #include "gameplay/Player.h"
+#include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/R.h"
-#include "level/standin/KeyboardBindingStandIn.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/ObjectiveStandIn.h"
@@ -75,6 +77,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
     go->AddComponent<SoundManagerStandIn>();
+    go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -195,10 +198,10 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
 
     BuildInterface(scene);
     LevelEndScreenBuilder::Build(scene);
+    LevelDressing::Dress(scene, level);
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");
     run->AddComponent<R>();
     run->AddComponent<Main>();
-    run->AddComponent<KeyboardBindingStandIn>();
 }

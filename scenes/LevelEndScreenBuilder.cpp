@@ -16,7 +16,6 @@
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
-#include "ui/level/standin/InputManagerStandIn.h"
 
 namespace {
 
@@ -479,7 +478,4 @@ void LevelEndScreenBuilder::Build(engine::Scene& scene) {
     BuildChangeMode(b, root, ui);
     BuildCrossPromotion(b, root, ui);
     BuildLoadingScreen(b, root);
-
-    // The input hub's menu and pause events, from the keyboard, until the hub itself lands.
-    scene.CreateObject("InputManager")->AddComponent<InputManagerStandIn>();
 }

@@ -16,28 +16,25 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputTimeline.h"
-#include "engine/input/Keyboard.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
-#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
+#include "scenes/InformationContainer.h"
 
 namespace {
 
 int Fail(const std::string& message) {
     std::cerr << "cupcake-skate: " << message << '\n';
     return 2;
-}
-
-void DrawPlaceholder(int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // A headless level run without --frames plays until the run is settled and the timeline has been played,
@@ -82,10 +79,13 @@ int main(int argc, char** argv) {
         engine::DeviceClock::SetStart(engine::DateTime::FromCivil(2026, 1, 1, 12, 0, 0));
     }
 
+    // Analytics: a journal in the data folder (sending only when a setting names an address).
+    auto analytics = game::MakeAnalyticsClient();
+
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     engine::Engine engine;
-    engine::Keyboard keyboard;
+    engine::InputSystem input;  // keyboard, mouse, touch screen, gamepads
     // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
     engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
@@ -113,27 +113,30 @@ int main(int argc, char** argv) {
             return Fail(error + (o.headless ? "" : " (try --headless, or run under a display)"));
         }
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
-        // Keys by physical position; auto-repeat is not a press.
-        window->events.Add([&keyboard](const SDL_Event& e) {
-            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat)
-                keyboard.SetKey(engine::Keyboard::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-        });
-        window->focusChanged.Add([&keyboard](bool regained) {
-            if (!regained) keyboard.ReleaseAll();
-        });
+        // Keys by physical position, mouse, fingers and gamepads; the devices also feed the interface's pointer.
+        window->events.Add([&input](const SDL_Event& e) { input.HandleEvent(e); });
+        // Losing the focus lets go of everything held; the game hears of it through the application.
+        window->focusChanged.Add([](bool regained) { engine::Application::SetFocused(regained); });
+        if (!o.headless) {
+            std::string error;
+            if (!input.OpenGameControllers(engine::DataFolder::Path().string(), &error)) engine::Log::Warning(error);
+        }
     }
-    // The interface draws over the 3D scene with its own pipeline, and takes the window's pointer events.
+    // The interface draws over the 3D scene with its own pipeline.
     std::unique_ptr<engine::ui::UIRenderer> ui;
     if (window) {
         ui = std::make_unique<engine::ui::UIRenderer>();
-        window->events.Add([](const SDL_Event& e) { engine::ui::UIInput::HandleEvent(e); });
     }
+
+    // Cameras read their aspect ratio from the screen size before the first frame is drawn.
+    engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
+    std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
 
     int frames = 0;
     engine::InputTimeline recorded;
     recorded.fps = fps;
-    if (!o.record.empty())
-        keyboard.changed.Add([&](engine::Key key, bool down) { recorded.Add(frames, key, down); });
+    std::unique_ptr<engine::InputTimeline::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<engine::InputTimeline::Recorder>(input, recorded, frames);
 
     const std::string first = game::Prepare(launch);
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
@@ -144,9 +147,12 @@ int main(int argc, char** argv) {
     const double headlessStep = 1.0 / fps;
     auto last = std::chrono::steady_clock::now();
     while (!o.frames || frames < *o.frames) {
-        keyboard.BeginFrame();
+        input.BeginFrame();
         if (window && !window->Offscreen() && !window->PollEvents()) break;
-        if (timeline) timeline->Apply(frames, keyboard);
+        if (timeline) {
+            std::string error;
+            if (!timeline->Apply(frames, &error)) return Fail(error);
+        }
         double dt = headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
         if (window && (!o.headless || lastFrame)) {
-            DrawPlaceholder(window->Width(), window->Height());
+            renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
@@ -176,13 +182,14 @@ int main(int argc, char** argv) {
 
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
-        DrawPlaceholder(window->Width(), window->Height());
+        renderer->Draw(engine, window->Width(), window->Height());
         ui->Draw(window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
             return Fail(error);
     }
     PlayerTrace::Close();
+    recorder.reset();
     if (!o.record.empty()) {
         std::string error;
         if (!recorded.Save(o.record, &error)) return Fail(error);
@@ -196,6 +203,7 @@ int main(int argc, char** argv) {
         std::cout << result.dump() << std::endl;
     }
     ui.reset();
+    renderer.reset();
     window.reset();
     engine::Audio::Close();
     SDL_Quit();

@@ -157,6 +157,13 @@ void Engine::FixedStep() {
     Time::deltaTime = frameDelta;
     Time::time = frameTime;
     Time::inFixedStep = false;
+    physicsStepped.Invoke();
+}
+
+float Engine::StepFraction() const {
+    const double fixed = Time::fixedDeltaTime;
+    if (fixed <= 0.0) return 0.0f;
+    return static_cast<float>(std::clamp(stepAccumulator_ / fixed, 0.0, 1.0));
 }
 
 void Engine::Frame(double realSeconds) {

@@ -34,6 +34,10 @@ public:
     void Frame(double realSeconds);
     bool InFrame() const { return inFrame_; }
     int PhysicsStepsLastFrame() const { return stepsLastFrame_; }
+    // How far the clock has run past the last physics step, in steps (0..1): drawing blends stepped poses by it.
+    float StepFraction() const;
+    // Raised after every physics step (FixedUpdate and the scene systems), for what records stepped state.
+    Event<> physicsStepped;
     // Most physics steps one frame may run; extra time is dropped so a slow frame cannot snowball.
     int maxPhysicsStepsPerFrame = 8;
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include <SDL_scancode.h>
+#include <SDL.h>
 
 namespace engine {
 namespace {
@@ -86,7 +86,7 @@ constexpr Named kNames[] = {
 
 }  // namespace
 
-Keyboard::Keyboard() {
+Keyboard::Keyboard() : InputDevice(Layout::Keyboard, "Keyboard") {
     assert(current == nullptr && "only one Keyboard at a time");
     current = this;
 }
@@ -111,6 +111,7 @@ void Keyboard::SetKey(Key key, bool down) {
     held_[i] = down;
     (down ? pressed_ : released_)[i] = true;
     changed.Invoke(key, down);
+    RaiseChanged(static_cast<int>(key));
 }
 
 void Keyboard::ReleaseAll() {
@@ -137,6 +138,36 @@ std::string Keyboard::NameList() {
         out += n.name;
     }
     return out;
+}
+
+std::vector<int> Keyboard::ControlsFor(std::string_view path) {
+    auto both = [](Key a, Key b) { return std::vector<int>{static_cast<int>(a), static_cast<int>(b)}; };
+    if (path == "ctrl") return both(Key::LeftCtrl, Key::RightCtrl);
+    if (path == "shift") return both(Key::LeftShift, Key::RightShift);
+    if (path == "alt") return both(Key::LeftAlt, Key::RightAlt);
+    if (std::optional<Key> key = FromName(path)) return {static_cast<int>(*key)};
+    return {};
+}
+
+glm::vec2 Keyboard::Value(int control) const {
+    if (control <= 0 || control >= static_cast<int>(kCount)) return glm::vec2(0.0f);
+    return glm::vec2(held_[static_cast<std::size_t>(control)] ? 1.0f : 0.0f, 0.0f);
+}
+
+int Keyboard::ToScancode(Key key) {
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+        if (key != Key::None && FromScancode(s) == key) return s;
+    return 0;
+}
+
+std::string Keyboard::DisplayName(Key key) {
+    const int scancode = ToScancode(key);
+    if (scancode == 0) return std::string(Name(key));
+    // The keymap is the video system's; without it SDL answers the US layout.
+    const SDL_Keycode code = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    const char* name = SDL_GetKeyName(code);
+    if (name && *name) return name;
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
 Key Keyboard::FromScancode(int scancode) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "engine/input/InputDevice.h"
 
 namespace engine {
 
@@ -80,15 +81,15 @@ enum class Key : std::uint8_t {
 };
 
 // The keyboard device: which keys are held, and which went down or up during the current frame.
-// The window feeds it from key events by physical scancode; headless runs feed it from an input timeline.
-// One keyboard is current at a time (made by its constructor, cleared by its destructor), so tests make a
-// fresh one per case. Game code reads it through Current(), which is null when there is no keyboard.
-class Keyboard {
+// The window feeds it from key events by physical scancode, so a key is found at the same place whatever
+// the layout (W is the key right of Q on an AZERTY keyboard too); headless runs feed it from an input
+// timeline. One keyboard is current at a time (made by its constructor, cleared by its destructor), so tests
+// make a fresh one per case. Game code reads it through Current(), which is null when there is no keyboard.
+// As an input device its controls are the keys (control = the Key's value).
+class Keyboard : public InputDevice {
 public:
     Keyboard();
-    ~Keyboard();
-    Keyboard(const Keyboard&) = delete;
-    Keyboard& operator=(const Keyboard&) = delete;
+    ~Keyboard() override;
 
     static Keyboard* Current();
 
@@ -111,10 +112,20 @@ public:
     // "alt", "leftAlt", "rightAlt", "upArrow", "downArrow", "leftArrow", "rightArrow", "f1".."f12".
     static std::optional<Key> FromName(std::string_view name);
     static std::string_view Name(Key key);
+    using InputDevice::Name;
     // An SDL scancode (SDL_Scancode) to a key; Key::None for keys the game does not know.
     static Key FromScancode(int scancode);
     // Every accepted name, comma separated, for error messages.
     static std::string NameList();
+    // A key to its SDL scancode (0 for Key::None).
+    static int ToScancode(Key key);
+    // The name the player's own layout prints on the key at this place ("Z" for Key::W on AZERTY), for
+    // texts that name a key. Without a video system, the US name.
+    static std::string DisplayName(Key key);
+
+    // Binding paths: a key's name, and "ctrl", "shift", "alt" for either key of the pair.
+    static std::vector<int> ControlsFor(std::string_view path);
+    glm::vec2 Value(int control) const override;
 
 private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Address.h"
+#include "engine/platform/Application.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/Widget.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/standin/ParticleStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
@@ -35,7 +37,6 @@
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
 #include "ui/level/MenuNavigation.h"
-#include "ui/level/standin/InputManagerStandIn.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -343,13 +344,17 @@ void EndGameUI::Init() {
 void EndGameUI::OnEnable() {
     if (_subscribed) return;
     _subscribed = true;
-    InputManagerStandIn::pauseEvent.Add(this, &EndGameUI::PauseLevel);
+    InputManager::pauseEvent.Add(this, &EndGameUI::PauseLevel);
+    _focusSubscription = engine::Application::focusChanged.Add([](bool focused) {
+        if (!focused) OnFocusLost();
+    });
 }
 
 void EndGameUI::OnDisable() {
     if (!_subscribed) return;
     _subscribed = false;
-    InputManagerStandIn::pauseEvent.Remove(this, &EndGameUI::PauseLevel);
+    InputManager::pauseEvent.Remove(this, &EndGameUI::PauseLevel);
+    engine::Application::focusChanged.Remove(_focusSubscription);
 }
 
 void EndGameUI::CloseObjectivesMenuUI() {

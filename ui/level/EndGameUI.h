@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,8 +123,8 @@ public:
     void CloseAdZibber();
     void DownloadAdZibber();
 
-    // The window lost the focus: a running level pauses (it is never resumed from here). The program calls it
-    // from its window's focus event.
+    // The application lost the focus: a running level pauses (it is never resumed from here). Called from the
+    // application's focus event while the screen is enabled.
     static void OnFocusLost();
 
     // Opens an address in the browser or store. By default it asks the platform, except in headless runs
@@ -177,6 +178,7 @@ private:
     bool _popupOpen = false;
     bool _navigationReady = false;  // the end screen's panels have come in
     bool _subscribed = false;
+    std::uint64_t _focusSubscription = 0;
     Weak<GameObject> _fxLoose, _fxWin;  // the offers' sparkles; empty once removed
     bool _fxLooseRemoved = false, _fxWinRemoved = false;
 };

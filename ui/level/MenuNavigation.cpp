@@ -4,13 +4,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
-#include "ui/level/standin/InputManagerStandIn.h"
+#include "gameplay/InputManager.h"
 
-using Hub = InputManagerStandIn;
+using Hub = InputManager;
 
 namespace {
+
+void CheckIfInMenu() {
+    if (InputManager::instance) InputManager::instance->CheckIfInMenu();
+}
 
 int FirstAt(const std::vector<UICoordinate>& entries, int x, int y) {
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -81,7 +86,7 @@ void MenuNavigation::OnEnable() {
     Hub::downEvent.Add(this, &MenuNavigation::GoToDown);
     Hub::rightEvent.Add(this, &MenuNavigation::GoToRight);
     Hub::leftEvent.Add(this, &MenuNavigation::GoToLeft);
-    Hub::CheckIfInMenu();
+    CheckIfInMenu();
 }
 
 void MenuNavigation::OnDisable() {
@@ -92,7 +97,7 @@ void MenuNavigation::OnDisable() {
     Hub::downEvent.Remove(this, &MenuNavigation::GoToDown);
     Hub::rightEvent.Remove(this, &MenuNavigation::GoToRight);
     Hub::leftEvent.Remove(this, &MenuNavigation::GoToLeft);
-    Hub::CheckIfInMenu();
+    CheckIfInMenu();
 }
 
 void MenuNavigation::Start() {
@@ -104,6 +109,15 @@ void MenuNavigation::Start() {
 
 void MenuNavigation::Update() {
     if (timer > 0.0f) timer -= engine::Time::unscaledDeltaTime;
+    // The arrows and Enter of a keyboard move and validate as the stick and the main button do.
+    const engine::Keyboard* keys = engine::Keyboard::Current();
+    if (!keys) return;
+    using engine::Key;
+    if (keys->WasPressed(Key::UpArrow)) GoToUp();
+    if (keys->WasPressed(Key::DownArrow)) GoToDown();
+    if (keys->WasPressed(Key::RightArrow)) GoToRight();
+    if (keys->WasPressed(Key::LeftArrow)) GoToLeft();
+    if (keys->WasPressed(Key::Enter)) SelectMenu();
 }
 
 void MenuNavigation::LateUpdate() {

@@ -8,14 +8,14 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "gameplay/InputManager.h"
 #include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
 #include "ui/level/UICoordinate.h"
-#include "ui/level/standin/InputManagerStandIn.h"
 
 namespace {
 
-using Hub = InputManagerStandIn;
+using Hub = InputManager;
 
 bool Near(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(a - b) < 1e-5f;
@@ -66,6 +66,7 @@ protected:
         engine::ui::UIRoot::SetScreenSize(1280, 720);
         engine_ = std::make_unique<engine::Engine>();
         engine_->RegisterScene("Test", [this](engine::Scene& scene) {
+            scene.CreateObject("InputManager")->AddComponent<InputManager>();
             engine::GameObject* root = engine::ui::UIRoot::Create(scene);
             auto button = [&](const char* name, glm::vec2 at, int* clicks) {
                 engine::GameObject* go = scene.CreateObject(name, root);
@@ -110,18 +111,19 @@ protected:
 };
 
 TEST_F(NavigationScene, ListensOnlyWhileEnabled) {
-    EXPECT_TRUE(Hub::inMenu);
+    ASSERT_TRUE(Hub::instance);
+    EXPECT_TRUE(Hub::instance->inMenu);
     nav_->SetEnabled(false);
-    EXPECT_FALSE(Hub::inMenu);
+    EXPECT_FALSE(Hub::instance->inMenu);
     Hub::rightEvent.Invoke();
     Hub::menuValidationEvent.Invoke();
     EXPECT_EQ(nav_->buttonSelected, 0);
     EXPECT_EQ(leftClicks, 0);
     nav_->SetEnabled(true);
-    EXPECT_TRUE(Hub::inMenu);
+    EXPECT_TRUE(Hub::instance->inMenu);
     engine_.reset();  // its scene goes: the events are left without it
     EXPECT_TRUE(Hub::menuValidationEvent.Empty());
-    EXPECT_FALSE(Hub::inMenu);
+    EXPECT_TRUE(Hub::rightEvent.Empty());
 }
 
 TEST_F(NavigationScene, TwoValidationsWithinACooldownClickOnce) {

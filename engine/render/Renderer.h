@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Engine;
+
+// Draws a frame of the engine's scenes (the active one and the persistent one): every enabled camera in
+// order of depth, each with the MeshRenderers, labels, particles and trails of the layers it sees.
+// The program calls Draw once per frame, after Engine::Frame and before the swap (and before the
+// interface is drawn over it).
+//
+//   auto renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+//   renderer->Draw(engine, window->Width(), window->Height());
+//
+// The OpenGL renderer needs the window's context current from creation to destruction (destroy it before
+// the window). It leaves the viewport on the whole window, depth test and blending off and no program bound.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // samples: multisampling used when the window has none (headless screenshots); 1 turns it off.
+    static std::unique_ptr<Renderer> CreateOpenGL(int samples = 4);
+    // Prepares every frame as the real one would (camera aspect ratios, draw lists) and draws nothing.
+    static std::unique_ptr<Renderer> CreateNull();
+
+    virtual void Draw(Engine& engine, int width, int height) = 0;
+    const DrawList& LastFrame() const { return list_; }
+    // Triangles submitted by the last Draw.
+    int Triangles() const { return triangles_; }
+
+protected:
+    DrawList list_;
+    int triangles_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "gameplay/InputControls.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+
+std::unique_ptr<engine::InputActionAsset> InputControls::LoadAsset() {
+    std::string error;
+    std::unique_ptr<engine::InputActionAsset> asset =
+        engine::InputActionAsset::Load(engine::ContentPath() / "input" / "InputControls.json", &error);
+    if (!asset) {
+        engine::Log::Error(error);
+        return nullptr;
+    }
+    // The player's own bindings, if any: never fatal, the game's stay when they do not read.
+    const std::filesystem::path own = engine::DataFolder::Path() / "bindings.json";
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) {
+        std::unique_ptr<engine::InputActionAsset> player = engine::InputActionAsset::Load(own, &error);
+        if (!player || !asset->ApplyOverrides(*player, own.string(), &error))
+            engine::Log::Error(error + " (the player's bindings are ignored; the game's own are used)");
+        else
+            engine::Log::Info("input: the player's bindings from " + own.string());
+    }
+    return asset;
+}
+
+InputControls::InputControls() : InputControls(LoadAsset()) {}
+
+InputControls::InputControls(std::unique_ptr<engine::InputActionAsset> asset) : m_Asset(std::move(asset)) {
+    if (!m_Asset) return;
+    m_Player = m_Asset->FindActionMap("Player");
+    if (!m_Player) {
+        engine::Log::Error("InputControls: no action map \"Player\"");
+        return;
+    }
+    auto find = [this](const char* name) {
+        engine::InputAction* action = m_Player->FindAction(name);
+        if (!action)
+            engine::Log::Error(std::string("InputControls: no action \"") + name + "\" in \"Player\"");
+        return action;
+    };
+    m_Player_TouchPress = find("TouchPress");
+    m_Player_Touch = find("Touch");
+    m_Player_Movement = find("Movement");
+    m_Player_MenuNavigation = find("MenuNavigation");
+    m_Player_MainButton = find("MainButton");
+    m_Player_PauseButton = find("Pause Button");
+    m_Player_SecondaryButton = find("SecondaryButton");
+}
+
+void InputControls::Enable() {
+    if (m_Asset) m_Asset->Enable();
+}
+
+void InputControls::Disable() {
+    if (m_Asset) m_Asset->Disable();
+}
+
+void InputControls::PlayerActions::Enable() const {
+    if (wrapper->m_Player) wrapper->m_Player->Enable();
+}
+
+void InputControls::PlayerActions::Disable() const {
+    if (wrapper->m_Player) wrapper->m_Player->Disable();
+}
+
+bool InputControls::PlayerActions::enabled() const {
+    return wrapper->m_Player && wrapper->m_Player->enabled();
+}
+
+int InputControls::GamepadSchemeIndex() {
+    if (m_GamepadSchemeIndex == -1 && m_Asset)
+        m_GamepadSchemeIndex = m_Asset->FindControlSchemeIndex("Gamepad");
+    return m_GamepadSchemeIndex;
+}
+
+int InputControls::MouseKeyboardSchemeIndex() {
+    if (m_MouseKeyboardSchemeIndex == -1 && m_Asset)
+        m_MouseKeyboardSchemeIndex = m_Asset->FindControlSchemeIndex("Mouse&Keyboard");
+    return m_MouseKeyboardSchemeIndex;
+}
