@@ -1,5 +1,8 @@
 #pragma once
 
+// Cases name only the options they change.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,12 +68,12 @@ class EndScreenRun {
 public:
     struct Options {
         std::string code = "M1N5";
+        std::string file;   // a level file to play instead of the small flat one
+        std::string scene;  // or a scene to open instead of a level
         bool keepSave = false;
         std::string lang = "en";
         engine::DateTime now = engine::DateTime::FromCivil(2026, 3, 14, 10, 0, 0);
         std::function<void(SaveManager&)> prepare;
-        std::string file;   // a level file to play instead of the small flat one
-        std::string scene;  // or a scene to open instead of a level ("" and no file: the flat level)
     };
 
     explicit EndScreenRun(Options o) : options_(std::move(o)) {
