@@ -321,7 +321,7 @@ void EndGameUI::Init() {
                 text->transform().SetLocalScale({-std::abs(s.x), s.y, s.z});
             }
         // The winner and its light stand on the other side.
-        for (GameObject* go : {_targetRufusFXWin.Get(), ChildOf(gameObject(), "WinnerGlow")}) {
+        for (GameObject* go : {_targetRufusFXWin.Get(), ChildOf(gameObject(), "Background/WinnerGlow")}) {
             if (!go) continue;
             glm::vec3 p = go->transform().LocalPosition();
             go->transform().SetLocalPosition({-p.x, p.y, p.z});
@@ -432,6 +432,12 @@ void EndGameUI::SettleCrash() {
     SetScale(_winPopUpPub.Get(), 0.0f);
 
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) icon->spriteName = "cupcakeCrossed";
+    // No sunshine for a crash: the light behind the skater turns pale.
+    if (GameObject* glow = ChildOf(gameObject(), "Background/WinnerGlow"))
+        if (Sprite* light = glow->GetComponent<Sprite>()) {
+            light->color = {0.55f, 0.7f, 1.0f, 1.0f};
+            light->alpha = 0.4f;
+        }
 
     SetText(_typeOfScreenLabelName.Get(), kGameOverText);
     SetActive(_nextLevelButton.Get(), false);
