@@ -18,14 +18,16 @@ run: build
 	./$(BUILD)/cupcake-skate $(ARGS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 # Unit suites under address and undefined-behaviour sanitizers.
 sanitize: setup
 	@cmake -S . -B build-asan -G Ninja -DCUPCAKE_SANITIZE=ON -DCUPCAKE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" > /dev/null
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^script_'
+	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^script_' -LE test_engine_render
+	@# The software OpenGL driver keeps a few allocations of its own until exit: no leak check where it draws.
+	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L test_engine_render
 
 clean:
 	rm -rf $(BUILD) build-asan

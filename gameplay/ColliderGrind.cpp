@@ -1,8 +1,8 @@
 #include "gameplay/ColliderGrind.h"
 
 #include "engine/physics/Collider.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
 
 void ColliderGrind::OnTriggerEnter(engine::Collider& other) {
     const bool front = other.CompareTag("Rail");

@@ -5,6 +5,7 @@
 #include "level/R.h"
 
 void CrashTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (other.isTrigger) return;
-    if (R::get && R::get->main) R::get->main->PlayerCrash();
+    if (other.isTrigger || other.isStatic) return;
+    // A won run stays won: a car crossing after the finish does not turn it into a crash.
+    if (R::get && R::get->main && !R::get->main->hasEnded) R::get->main->PlayerCrash();
 }

@@ -20,10 +20,10 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
 #include "level/standin/MusicSoundStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "progress/SaveManager.h"
 
@@ -46,7 +46,7 @@ MenuManagerStandIn* Hud() {
 SoundManagerStandIn* Sound() {
     return R::get ? R::get->_soundManager.Get() : nullptr;
 }
-ObjectiveManagerStandIn* Objectives() {
+ObjectiveManager* Objectives() {
     return R::get ? R::get->objManager.Get() : nullptr;
 }
 
@@ -465,7 +465,7 @@ void Player::RailGrab(float comboThreshold) {
     }
     if (anim) anim->GrindAnim();
     if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_grindEnter);
-    if (ObjectiveManagerStandIn* objectives = Objectives()) objectives->CheckGrind();
+    if (ObjectiveManager* objectives = Objectives()) objectives->CheckGrind();
 }
 
 void Player::AddTrickPoints(float dt) {
@@ -564,7 +564,7 @@ void Player::ResolvePlaquage(int note) {
 
 void Player::ResolveTrick(int note) {
     if (note == kGood || note == kPerfect)
-        if (ObjectiveManagerStandIn* objectives = Objectives()) objectives->CheckPlaquage();
+        if (ObjectiveManager* objectives = Objectives()) objectives->CheckPlaquage();
 
     const float factor = note == kPerfect ? 1.5f : note == kGood ? 1.25f : 1.0f;
     currentScore = RoundEven(currentScore * static_cast<float>(combo) * factor);

@@ -70,6 +70,16 @@ void PlayerTrace::Resolve(const Player& p, int note, int score) {
     Write(line);
 }
 
+void PlayerTrace::LevelEvent(const std::string& event, const nlohmann::ordered_json& fields) {
+    if (!file) return;
+    nlohmann::ordered_json line;
+    line["step"] = R::get && R::get->player ? R::get->player->StepCount() : 0;
+    line["event"] = event;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    Write(line);
+}
+
 void PlayerTrace::Event(const Player& p, const std::string& event) {
     if (!file) return;
     nlohmann::ordered_json line;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 class Player;
 
 // The skater's trace (`--trace FILE`): one JSON line per physics step of the skater, and event lines
@@ -16,4 +18,7 @@ public:
     static void Step(const Player& player);
     static void Resolve(const Player& player, int note, int score);
     static void Event(const Player& player, const std::string& event);
+    // An event of the level (a pick-up, a door, an objective met), numbered by the skater's step and
+    // carrying its own fields.
+    static void LevelEvent(const std::string& event, const nlohmann::ordered_json& fields = {});
 };

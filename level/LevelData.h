@@ -38,6 +38,29 @@ struct LevelData {
         glm::vec3 at{0.0f};
         glm::vec2 size{0.0f};
     };
+    // A door standing at `at` (the middle of its threshold); it opens when the skater comes within `reach`
+    // of it along x.
+    struct Door {
+        glm::vec3 at{0.0f};
+        float reach = 4.0f;
+    };
+    // A light switch: a trigger box centred on `at`, `size` wide and high, across every lane.
+    struct LightSwitch {
+        glm::vec3 at{0.0f};
+        glm::vec2 size{0.0f};
+    };
+    // Where a car goes back to (only its depth matters) when it reaches an end zone.
+    struct CarZone {
+        std::string id;
+        glm::vec3 at{0.0f};
+    };
+    struct Car {
+        glm::vec3 at{0.0f};                // the middle of its underside
+        float heading = 0.0f;              // degrees about the vertical; 0 drives along +z, into the screen
+        float speed = 1.0f;                // units per second
+        glm::vec3 size{1.8f, 1.8f, 3.6f};  // width, height, length along its heading
+        std::string startZone;             // a CarZone id
+    };
     struct Objective {
         std::string type;       // "objDoXGrind", "objGetXCupcake", ...
         nlohmann::json fields;  // the type's own fields, checked against its table
@@ -55,6 +78,11 @@ struct LevelData {
     std::vector<glm::vec3> cupcakes;
     std::vector<Item> items;
     std::vector<Gap> gaps;
+    std::vector<Door> doors;
+    std::vector<LightSwitch> lightSwitches;
+    std::vector<CarZone> carZones;
+    std::vector<Box> endCarZones;
+    std::vector<Car> cars;
     std::vector<Box> crash;
     float finishX = 0.0f;
     std::vector<Objective> objectives;

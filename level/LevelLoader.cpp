@@ -68,6 +68,13 @@ glm::vec2 Pair(const json& v, const std::string& field) {
     return {Number(v[0], field + "[0]"), Number(v[1], field + "[1]")};
 }
 
+// A width and a height, both above 0.
+glm::vec2 Size(const json& v, const std::string& field) {
+    const glm::vec2 size = Pair(v, field);
+    if (size.x <= 0.0f || size.y <= 0.0f) Expected(field, "a width and a height above 0");
+    return size;
+}
+
 // The fields of one object: required and optional ones are read through it, and anything left unread is
 // refused, so a misspelt field never passes unnoticed.
 class Fields {
@@ -231,11 +238,76 @@ void ReadGaps(const json& v, LevelData& level) {
         LevelData::Gap gap;
         gap.id = UniqueId(f.Required("id"), f.Path("id"), gapIds);
         gap.at = Position(f.Required("at"), f.Path("at"));
-        gap.size = Pair(f.Required("size"), f.Path("size"));
+        gap.size = Size(f.Required("size"), f.Path("size"));
         f.RefuseOthers("id, at, size");
-        if (gap.size.x <= 0.0f || gap.size.y <= 0.0f)
-            Expected(f.Path("size"), "a width and a height above 0");
         level.gaps.push_back(gap);
+    }
+}
+
+void ReadDoors(const json& v, LevelData& level) {
+    const json& list = List(v, "doors");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("doors", i));
+        LevelData::Door door;
+        door.at = Position(f.Required("at"), f.Path("at"));
+        if (const json* r = f.Optional("reach")) door.reach = Number(*r, f.Path("reach"));
+        f.RefuseOthers("at, reach");
+        if (door.reach < 0.0f) Expected(f.Path("reach"), "a distance from 0");
+        level.doors.push_back(door);
+    }
+}
+
+void ReadLightSwitches(const json& v, LevelData& level) {
+    const json& list = List(v, "lightSwitches");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("lightSwitches", i));
+        LevelData::LightSwitch light;
+        light.at = Position(f.Required("at"), f.Path("at"));
+        light.size = Size(f.Required("size"), f.Path("size"));
+        f.RefuseOthers("at, size");
+        level.lightSwitches.push_back(light);
+    }
+}
+
+void ReadCarZones(const json& v, LevelData& level) {
+    const json& list = List(v, "carZones");
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("carZones", i));
+        LevelData::CarZone zone;
+        zone.id = UniqueId(f.Required("id"), f.Path("id"), ids);
+        zone.at = Position(f.Required("at"), f.Path("at"));
+        f.RefuseOthers("id, at");
+        level.carZones.push_back(zone);
+    }
+}
+
+void ReadEndCarZones(const json& v, LevelData& level) {
+    const json& list = List(v, "endCarZones");
+    for (std::size_t i = 0; i < list.size(); ++i)
+        level.endCarZones.push_back(ReadBox(list[i], At("endCarZones", i)));
+}
+
+void ReadCars(const json& v, LevelData& level) {
+    const json& list = List(v, "cars");
+    std::set<std::string> zones;
+    for (const auto& zone : level.carZones) zones.insert(zone.id);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields f(list[i], At("cars", i));
+        LevelData::Car car;
+        car.at = Position(f.Required("at"), f.Path("at"));
+        if (const json* h = f.Optional("heading")) car.heading = Number(*h, f.Path("heading"));
+        if (const json* s = f.Optional("speed")) car.speed = Number(*s, f.Path("speed"));
+        if (const json* s = f.Optional("size")) car.size = Vector3(*s, f.Path("size"));
+        car.startZone = Text(f.Required("startZone"), f.Path("startZone"));
+        f.RefuseOthers("at, heading, speed, size, startZone");
+        if (car.speed < 0.0f) Expected(f.Path("speed"), "a speed from 0");
+        for (int a = 0; a < 3; ++a)
+            if (car.size[a] <= 0.0f) Expected(f.Path("size"), "a width, height and length above 0");
+        if (!zones.count(car.startZone))
+            Expected(f.Path("startZone"),
+                     "the id of one of the level's carZones, not \"" + car.startZone + "\"");
+        level.cars.push_back(car);
     }
 }
 
@@ -279,6 +351,19 @@ void CheckIds(const json& v, const std::string& field, const std::set<std::strin
             Expected(field + "[" + std::to_string(i) + "]",
                      std::string("the id of one of the level's ") + what + ", not \"" + id + "\"");
     }
+}
+
+// The HUD shows one icon for an item objective: its items must all be of its `_itemType` ("Piles" unless
+// set).
+void CheckItemTypes(const json& fields, const std::string& path, const LevelData& level) {
+    const std::string type = fields.value("_itemType", std::string("Piles"));
+    const json& ids = fields.at("items");
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        for (const auto& item : level.items)
+            if (item.id == ids[i].get<std::string>() && item.type != type)
+                Expected(path + "[" + std::to_string(i) + "]",
+                         "an item of the objective's _itemType " + type + ", not \"" + item.id +
+                             "\" of type " + item.type + " (set _itemType, or change the item)");
 }
 
 void ReadObjectives(const json& v, LevelData& level) {
@@ -334,6 +419,7 @@ void ReadObjectives(const json& v, LevelData& level) {
             objective.fields[field.name] = *value;
         }
         f.RefuseOthers(known);
+        if (type == "objGetXItem") CheckItemTypes(objective.fields, f.Path("items"), level);
         level.objectives.push_back(std::move(objective));
     }
 }
@@ -345,10 +431,23 @@ struct Kind {
     std::function<void(const json&, LevelData&)> read;
 };
 const std::vector<Kind> kKinds = {
-    {"code", true, ReadCode},          {"world", false, ReadWorld},  {"player", true, ReadPlayer},
-    {"blocks", true, ReadBlocks},      {"ramps", false, ReadRamps},  {"rails", false, ReadRails},
-    {"cupcakes", false, ReadCupcakes}, {"items", false, ReadItems},  {"gaps", false, ReadGaps},
-    {"crash", false, ReadCrash},       {"finish", true, ReadFinish}, {"objectives", true, ReadObjectives},
+    {"code", true, ReadCode},
+    {"world", false, ReadWorld},
+    {"player", true, ReadPlayer},
+    {"blocks", true, ReadBlocks},
+    {"ramps", false, ReadRamps},
+    {"rails", false, ReadRails},
+    {"cupcakes", false, ReadCupcakes},
+    {"items", false, ReadItems},
+    {"gaps", false, ReadGaps},
+    {"doors", false, ReadDoors},
+    {"lightSwitches", false, ReadLightSwitches},
+    {"carZones", false, ReadCarZones},
+    {"endCarZones", false, ReadEndCarZones},
+    {"cars", false, ReadCars},  // after carZones: cars name their start zone
+    {"crash", false, ReadCrash},
+    {"finish", true, ReadFinish},
+    {"objectives", true, ReadObjectives},
 };
 
 }  // namespace

@@ -10,10 +10,9 @@
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
 #include "ui/level/EndGameUI.h"
 
 void Main::StartLevel() {
@@ -35,8 +34,7 @@ void Main::EndLevel() {
     R* r = R::get;
     if (!r) return;
     // The only moment a time objective can be met: it needs hasEnded.
-    if (r->objManager)
-        for (ObjectiveStandIn* objective : r->objManager->objectives) objective->Check();
+    if (r->objManager) r->objManager->CheckObjectives();
     if (r->player) {
         r->player->EndLevel();
         PlayerTrace::Event(*r->player, "win");
@@ -48,6 +46,8 @@ void Main::EndLevel() {
 
 void Main::PlayerCrash() {
     R* r = R::get;
+    // A run crashes once: after a crash volume, the stopped skater would report its own stall as well.
+    if (r && r->player && r->player->hasCrashed) return;
     if (r && r->_soundManager) r->_soundManager->StopLoopingSources();
     onPlay = false;
     if (r && r->player) {

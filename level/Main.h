@@ -4,7 +4,8 @@
 #include "engine/core/Routine.h"
 
 // The level run: whether play is on, the level clock (scaled time), the score and cupcakes of the run,
-// and its two endings, the win (the finish volume) and the crash (the skater or a crash volume).
+// and its two endings, the win (the finish volume) and the crash (the skater or a crash volume; a run
+// crashes once, whoever reports it first).
 class Main : public engine::Component {
 public:
     int totalScore = 0;

@@ -11,8 +11,8 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/ObjectiveManager.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
 #include "ui/level/EndGameUI.h"
 
@@ -50,7 +50,7 @@ void R::Awake() {
 
     main = GetComponent<Main>();
     menu = On<MenuManagerStandIn>("UI Root");
-    objManager = On<ObjectiveManagerStandIn>("ObjectiveManager");
+    objManager = On<ObjectiveManager>("ObjectiveManager");
     player = On<Player>("Player");
     _backgroundEndGame = On<engine::ui::TweenAlpha>("EndLevelUI/Background");
     _winnerRufusEndGame = On<engine::ui::TweenScale>("EndLevelUI/WinnerRufus");

@@ -12,7 +12,7 @@ class TweenScale;
 class EndGameUI;
 class Main;
 class MenuManagerStandIn;
-class ObjectiveManagerStandIn;
+class ObjectiveManager;
 class Player;
 class SoundManagerStandIn;
 class TweenComponentStandIn;
@@ -27,7 +27,7 @@ public:
     engine::Weak<MenuManagerStandIn> menu;
     engine::Weak<Main> main;
     engine::Weak<Player> player;
-    engine::Weak<ObjectiveManagerStandIn> objManager;
+    engine::Weak<ObjectiveManager> objManager;
     engine::Weak<EndGameUI> _endGameUI;
     engine::Weak<engine::ui::TweenAlpha> _backgroundEndGame;
     engine::Weak<engine::ui::TweenScale> _winnerRufusEndGame;

@@ -14,10 +14,9 @@
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
 #include "level/Main.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/MusicSoundStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
 #include "progress/AllUnlockableElements.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveManager.h"
@@ -150,7 +149,7 @@ void DescribeRun(nlohmann::json& result) {
         result["totalCupcake"] = main.totalCupcake;
         nlohmann::json objectives = nlohmann::json::array();
         if (r->objManager)
-            for (const ObjectiveStandIn* o : r->objManager->objectives) objectives.push_back(o->completed);
+            for (const auto& o : r->objManager->objectives) objectives.push_back(o && o->completed);
         result["objectives"] = objectives;
         if (const Player* p = r->player.Get()) {
             const glm::vec3 at = p->transform().Position();

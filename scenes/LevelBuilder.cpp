@@ -4,24 +4,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/RenderSettings.h"
+#include "gameplay/CameraBehavior.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
+#include "gameplay/Cupcake.h"
 #include "gameplay/EndLevel.h"
+#include "gameplay/ItemCollectible.h"
 #include "gameplay/Player.h"
 #include "gameplay/TouchScreenFunctions.h"
+#include "gameplay/TriggerGap.h"
+#include "gameplay/carMove.h"
+#include "gameplay/changeLighting.h"
+#include "gameplay/openDoor.h"
 #include "gameplay/standin/AnimationDriverStandIn.h"
+#include "gameplay/standin/AutoDestroyParticleStandIn.h"
+#include "gameplay/standin/CupcakesSoundsStandIn.h"
 #include "gameplay/standin/ParticleStandIn.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
+#include "level/ObjDoXGrind.h"
+#include "level/ObjDoXPlaquage.h"
+#include "level/ObjFinishUnderXTime.h"
+#include "level/ObjGetXCombo.h"
+#include "level/ObjGetXCupcake.h"
+#include "level/ObjGetXItem.h"
+#include "level/ObjGetXScore.h"
+#include "level/ObjGrindSpecial.h"
+#include "level/ObjJumpGap.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "level/standin/TweenComponentStandIn.h"
 #include "scenes/LevelEndScreenBuilder.h"
@@ -103,6 +127,155 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     return go;
 }
 
+// Colliders of the level's rails, items and gaps by their file ids, for the objectives' lists.
+using ColliderIds = std::map<std::string, engine::Collider*>;
+
+std::vector<engine::Weak<engine::Collider>> Colliders(const nlohmann::json& ids, const ColliderIds& byId) {
+    std::vector<engine::Weak<engine::Collider>> out;
+    for (const auto& id : ids) {
+        // The loader has checked every id; a miss here is a builder fault, worth a line in the log.
+        auto found = byId.find(id.get<std::string>());
+        if (found == byId.end())
+            engine::Log::Error("LevelBuilder: no collider for the objective's id \"" + id.get<std::string>() +
+                               "\"");
+        else
+            out.emplace_back(found->second);
+    }
+    return out;
+}
+
+void AddObjective(GameObject* slot, const LevelData::Objective& o, const ColliderIds& rails,
+                  const ColliderIds& items, const ColliderIds& gaps) {
+    const nlohmann::json& f = o.fields;
+    if (o.type == "objDoXGrind") {
+        slot->AddComponent<ObjDoXGrind>()->nbGrind = f.at("nbGrind").get<int>();
+    } else if (o.type == "objDoXPlaquage") {
+        slot->AddComponent<ObjDoXPlaquage>()->nbPlaquage = f.at("nbPlaquage").get<int>();
+    } else if (o.type == "objFinishUnderXTime") {
+        slot->AddComponent<ObjFinishUnderXTime>()->time = f.at("time").get<float>();
+    } else if (o.type == "objGetXCombo") {
+        slot->AddComponent<ObjGetXCombo>()->comboAmount = f.at("comboAmount").get<int>();
+    } else if (o.type == "objGetXCupcake") {
+        slot->AddComponent<ObjGetXCupcake>()->cupcakeAmount = f.at("cupcakeAmount").get<int>();
+    } else if (o.type == "objGetXScore") {
+        slot->AddComponent<ObjGetXScore>()->scoreAmount = f.at("scoreAmount").get<int>();
+    } else if (o.type == "objGetXItem") {
+        auto* c = slot->AddComponent<ObjGetXItem>();
+        c->specialDesc = f.at("specialDesc").get<std::string>();
+        c->items = Colliders(f.at("items"), items);
+        if (f.contains("_itemType")) c->_itemType = f.at("_itemType").get<std::string>();
+    } else if (o.type == "objGrindSpecial") {
+        auto* c = slot->AddComponent<ObjGrindSpecial>();
+        c->specialDesc = f.at("specialDesc").get<std::string>();
+        c->rails = Colliders(f.at("rails"), rails);
+    } else if (o.type == "objJumpGap") {
+        auto* c = slot->AddComponent<ObjJumpGap>();
+        c->specialDesc = f.at("specialDesc").get<std::string>();
+        c->items = Colliders(f.at("items"), gaps);
+    } else {
+        engine::Log::Error("LevelBuilder: no objective of type \"" + o.type + "\"");
+    }
+}
+
+// A model of the library under `parent`, named `name`; an empty object when the library cannot make it.
+GameObject* Model(Scene& scene, const std::string& path, GameObject* parent, const std::string& name) {
+    GameObject* go = engine::ModelLibrary::Instantiate(path, &parent->transform());
+    if (!go) {
+        engine::Log::Warning("LevelBuilder: " + engine::ModelLibrary::LastError());
+        go = scene.CreateObject(name, parent);
+    }
+    go->name = name;
+    return go;
+}
+
+// Effect templates, kept under an inactive root: copies are spawned active and remove themselves.
+struct Templates {
+    GameObject* cupcakeFX = nullptr;  // left where a cupcake was
+    GameObject* collectCupcakeFX =
+        nullptr;                   // at the HUD counter, with the pick-up sound; its look is the HUD's
+    GameObject* itemFX = nullptr;  // left where an item was
+};
+
+Templates BuildTemplates(Scene& scene) {
+    GameObject* root = scene.CreateObject("Templates");
+    root->SetActive(false);
+    Templates t;
+    t.cupcakeFX = Model(scene, "FX/CupcakePop", root, "CupcakeFX");
+    t.cupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
+    t.collectCupcakeFX = Child(scene, "CollectCupcakeFX", root);
+    t.collectCupcakeFX->AddComponent<CupcakesSoundsStandIn>();
+    t.collectCupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
+    t.itemFX = Model(scene, "FX/ItemPop", root, "ItemFX");
+    t.itemFX->AddComponent<AutoDestroyParticleStandIn>();
+    return t;
+}
+
+const char* ItemModel(const std::string& type) {
+    if (type == "Pieces") return "ObjectivesAssets/Coin";
+    if (type == "Casques") return "ObjectivesAssets/Hat";
+    if (type == "Clefs") return "ObjectivesAssets/key";
+    return "ObjectivesAssets/Battery";
+}
+
+// Doors, light switches and cars with their zones.
+void BuildProps(Scene& scene, const LevelData& level) {
+    GameObject* doors = scene.CreateObject("Doors");
+    for (const LevelData::Door& d : level.doors) {
+        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
+        // height and across every lane whatever the door's depth.
+        GameObject* door = Model(scene, "Props/Door", doors, "Door");
+        door->transform().SetPosition(d.at);
+        auto* box = door->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->isStatic = true;
+        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
+        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
+                       -d.at.z};
+        door->AddComponent<engine::AudioSource>();
+        door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
+    }
+    GameObject* lights = scene.CreateObject("LightSwitches");
+    for (const LevelData::LightSwitch& l : level.lightSwitches) {
+        const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
+        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
+        light->AddComponent<changeLighting>();
+        // The switch itself on the wall behind the lanes.
+        Model(scene, "Props/LightSwitch", light, "Look")
+            ->transform()
+            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
+    }
+
+    GameObject* cars = scene.CreateObject("Cars");
+    std::map<std::string, GameObject*> zones;
+    for (const LevelData::CarZone& z : level.carZones) {
+        GameObject* zone = Child(scene, z.id, cars);
+        zone->transform().SetPosition(z.at);
+        zones[z.id] = zone;
+    }
+    for (const LevelData::Box& b : level.endCarZones)
+        Box(scene, "endCarZone", cars, b.min, b.max, true)->tag = "endCarZone";
+    static const char* const kCarModels[] = {"City/Car_Red", "City/Car_Blue", "City/Car_Yellow",
+                                             "City/Car_Green"};
+    for (std::size_t i = 0; i < level.cars.size(); ++i) {
+        const LevelData::Car& c = level.cars[i];
+        GameObject* car = Child(scene, "Car", cars);
+        car->transform().SetPosition(c.at);
+        car->transform().SetLocalEulerAngles({0.0f, c.heading, 0.0f});
+        // It moves, so its volume is not static; the crash volume on it is what hurts the skater.
+        auto* box = car->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = c.size;
+        box->center = {0.0f, c.size.y * 0.5f, 0.0f};
+        car->AddComponent<CrashTrigger>();
+        auto* move = car->AddComponent<carMove>();
+        move->speed = c.speed;
+        move->startZone = zones.at(c.startZone);
+        Model(scene, kCarModels[i % 4], car, "Look")
+            ->transform()
+            .SetLocalScale(c.size / LevelBuilder::kCarSize);
+    }
+}
+
 void BuildInterface(Scene& scene) {
     GameObject* ui = scene.CreateObject("UI Root");
     ui->AddComponent<MenuManagerStandIn>();
@@ -118,6 +291,8 @@ void BuildInterface(Scene& scene) {
 
 void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     scene.AddSystem<engine::PhysicsWorld>();
+    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
+    engine::RenderSettings::Of(scene);
 
     GameObject* ground = scene.CreateObject("Ground");
     for (const LevelData::Box& b : level.blocks) {
@@ -133,6 +308,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     }
     for (const LevelData::Ramp& r : level.ramps) Ramp(scene, ground, r);
 
+    ColliderIds railIds, itemIds, gapIds;
     GameObject* rails = scene.CreateObject("Rails");
     for (const LevelData::Rail& r : level.rails) {
         const float z = r.lane == 1 ? kFrontRailZ : kBackRailZ;
@@ -140,9 +316,10 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         GameObject* rail = Box(scene, r.id.empty() ? "Rail" : r.id, rails,
                                {r.from, r.y - kRailThickness, z - half}, {r.to, r.y, z + half}, false);
         rail->tag = r.lane == 1 ? "Rail" : "Rail2";
+        if (!r.id.empty()) railIds[r.id] = rail->GetComponent<engine::Collider>();
     }
 
-    // Pick-ups and gap markers are placed now; what they do comes with the triggers.
+    const Templates templates = BuildTemplates(scene);
     GameObject* cupcakes = scene.CreateObject("Cupackes");
     for (const glm::vec3& at : level.cupcakes) {
         GameObject* c = Child(scene, "Cupcake", cupcakes);
@@ -150,6 +327,10 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         auto* s = c->AddComponent<engine::SphereCollider>();
         s->isTrigger = true;
         s->isStatic = true;
+        Model(scene, "Props/Cupcake", c, "Look")->transform().SetLocalPosition({0.0f, -0.45f, 0.0f});
+        auto* cupcake = c->AddComponent<Cupcake>();
+        cupcake->destroyFX = templates.cupcakeFX;
+        cupcake->_collectCupcakesFX = templates.collectCupcakeFX;
     }
     GameObject* items = scene.CreateObject("Items");
     for (const LevelData::Item& item : level.items) {
@@ -158,12 +339,18 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         auto* s = c->AddComponent<engine::SphereCollider>();
         s->isTrigger = true;
         s->isStatic = true;
+        c->AddComponent<ItemCollectible>()->destroyFX = templates.itemFX;
+        Model(scene, ItemModel(item.type), c, "Look")->transform().SetLocalPosition({0.0f, -0.4f, 0.0f});
+        itemIds[item.id] = s;
     }
     GameObject* gaps = scene.CreateObject("Gaps");
     for (const LevelData::Gap& gap : level.gaps) {
         const glm::vec3 half(gap.size.x * 0.5f, gap.size.y * 0.5f, 3.0f);
-        Box(scene, gap.id, gaps, gap.at - half, gap.at + half, true);
+        GameObject* marker = Box(scene, gap.id, gaps, gap.at - half, gap.at + half, true);
+        marker->AddComponent<TriggerGap>();
+        gapIds[gap.id] = marker->GetComponent<engine::Collider>();
     }
+    BuildProps(scene, level);
 
     const float low = level.LowestGround();
     float high = low;
@@ -187,14 +374,13 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     GameObject* camera = scene.CreateObject("Main Camera");
     camera->transform().SetPosition({level.playerX + 4.0f, level.playerY + 3.0f, -16.0f});
     Child(scene, "SpeedLines", camera)->SetActive(false);
+    camera->AddComponent<CameraBehavior>();
 
     GameObject* objectives = scene.CreateObject("ObjectiveManager");
-    objectives->AddComponent<ObjectiveManagerStandIn>();
-    for (std::size_t i = 0; i < level.objectives.size(); ++i) {
-        auto* o = Child(scene, "Obj" + std::to_string(i + 1), objectives)->AddComponent<ObjectiveStandIn>();
-        o->typeObj = level.objectives[i].type;
-        o->fields = level.objectives[i].fields;
-    }
+    objectives->AddComponent<ObjectiveManager>();
+    for (std::size_t i = 0; i < level.objectives.size(); ++i)
+        AddObjective(Child(scene, "Obj" + std::to_string(i + 1), objectives), level.objectives[i], railIds,
+                     itemIds, gapIds);
 
     BuildInterface(scene);
     LevelEndScreenBuilder::Build(scene);

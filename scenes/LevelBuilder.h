@@ -3,10 +3,11 @@
 #include "engine/core/Scene.h"
 #include "level/LevelData.h"
 
-// Builds a level scene from its file: the ground, ramps, rails, pick-up and gap markers, crash volumes
-// (one under the whole level, below its lowest ground), the finish volume, the skater with the children
-// its controller looks up, the camera, and the objects the level run expects ("UI Root", "EndLevelUI",
-// "ObjectiveManager", the object with R and Main).
+// Builds a level scene from its file: the ground, ramps, rails, pick-ups, gap markers, doors, light
+// switches, cars with their zones, crash volumes (one under the whole level, below its lowest ground), the
+// finish volume, the skater with the children its controller looks up, the follow camera, the objectives,
+// and the objects the level run expects ("UI Root", "EndLevelUI", "ObjectiveManager", the object with R and
+// Main).
 class LevelBuilder {
 public:
     // The skater's capsule: 2 tall, radius 0.5, pivot at its centre.
@@ -16,6 +17,11 @@ public:
     static constexpr float kRailThickness = 0.1f;
     static constexpr float kFrontRailZ = 0.95f;
     static constexpr float kBackRailZ = 1.9f;
+
+    // The door model's depth along x and height; the car models' width, height and length.
+    static constexpr float kDoorDepth = 0.3f;
+    static constexpr float kDoorHeight = 3.2f;
+    static constexpr glm::vec3 kCarSize{1.8f, 1.8f, 3.6f};
 
     // Blocks are laid in pieces no longer than this along x.
     static constexpr float kMaxBlockLength = 50.0f;

@@ -439,6 +439,16 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
+GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position,
+                                const glm::quat& rotation) {
+    ++building_;
+    GameObject* copy = CloneInto(original, nullptr, *active_, true);
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    EndBuilding();
+    return copy;
+}
+
 GameObject* Engine::CloneInto(const GameObject& original, Transform* parent, Scene& scene, bool root) {
     Scene& target = parent ? *parent->gameObject()->scene() : scene;
     GameObject* copy = target.CreateObject(root ? original.name + "(Clone)" : original.name, parent);

@@ -62,6 +62,8 @@ public:
     void DestroyImmediate(GameObject* go);
     // A deep copy of original and its children, named "<name>(Clone)", in the active scene.
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // The same as a root object at a world position and rotation, placed before its components wake.
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
 
     // Finds active objects in the active scene, then in the persistent one.
     GameObject* Find(std::string_view nameOrPath) const;
@@ -120,6 +122,10 @@ inline void Destroy(GameObject* go, float delay = 0.0f) { Engine::Current().Dest
 inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
 inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
     return Engine::Current().Instantiate(original, parent);
+}
+inline GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation) {
+    return Engine::Current().Instantiate(original, position, rotation);
 }
 inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
 

@@ -15,6 +15,7 @@ public:
 
     void PlaySoundPush() { played.push_back("push"); }
     void PlaySound(const std::string& clip) { played.push_back(clip); }
+    void GotCupcakeSound() { played.push_back("cupcake"); }
     void StartOnGroundSound() { onGroundPlaying = true; }
     void StopOnGroundSound() { onGroundPlaying = false; }
     void StartGrindSound() { grindPlaying = true; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -18,6 +19,7 @@ public:
 
     Label labelScore;
     Label labelFinalScore;
+    Label labelCupcake;
     bool onWaitAfterObjectives = false;
 
     int lastPlaquageNote = -1;
@@ -31,6 +33,11 @@ public:
     void UpdateCombo(int combo) { lastCombo = combo; }
     void SetLabelPlaquage(int note) { lastPlaquageNote = note; }
     void ShowEndMenu() { endMenuShown = true; }
+    // An objective met during play (its id), and a special item picked up.
+    void ShowMiniObj(int idObj) { miniObjShown.push_back(idObj); }
+    void AddMoreToScoreSpecialObject() { ++specialObjects; }
+    std::vector<int> miniObjShown;
+    int specialObjects = 0;
 
     // Starts the run if the start menu waits.
     void HideObjectivesOnButtonPress();

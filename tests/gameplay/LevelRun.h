@@ -44,12 +44,16 @@ public:
         keyboard_ = std::make_unique<engine::Keyboard>();
         game::RegisterScenes();
         game::LaunchOptions options;
-        options.levelFile = std::string(CUPCAKE_TEST_DATA) + "/" + fixture;
+        // A fixture of the test's folder, or a level file written by the test (an absolute path).
+        options.levelFile =
+            fixture.starts_with('/') ? fixture : std::string(CUPCAKE_TEST_DATA) + "/" + fixture;
         options.headless = true;
         problem = game::Validate(options);
         if (!problem.empty()) return;
         const std::string scene = game::Prepare(options);
+        // The save is shared by the program's runs: each starts in the normal mode, whatever the last chose.
         SaveManager::singleton->_modeAutoPush = autoPush;
+        SaveManager::singleton->_gameMode = "hard";
         engine_->LoadScene(scene);
     }
     ~LevelRun() {

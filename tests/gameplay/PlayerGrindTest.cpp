@@ -2,7 +2,8 @@
 
 #include "LevelRun.h"
 #include "gameplay/ColliderGrind.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
+#include "level/ObjDoXGrind.h"
+#include "level/ObjectiveManager.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(Grind, GrabPutsTheSkaterOnTheFrontRail) {
     ASSERT_EQ(p.state, "onGrind");
     EXPECT_EQ(p.currentGrind, 1);
     EXPECT_FLOAT_EQ(p.transform().Position().z, 0.95f);
-    EXPECT_EQ(R::get->objManager->grindChecks, 1);
+    EXPECT_EQ(dynamic_cast<ObjDoXGrind&>(*R::get->objManager->objectives[1]).currentNbGrind, 1);
     // It settles on the rail within a few steps and slides along it without friction.
     run.RunUntil([&] { return p.grounded; }, 5);
     EXPECT_TRUE(p.grounded);

@@ -20,6 +20,11 @@ json ValidLevel() {
       "cupcakes": [ [10, 1.5], [12, 1.5, 0.5] ],
       "items": [ { "id": "b1", "type": "Clefs", "at": [60, 2] } ],
       "gaps": [ { "id": "g1", "at": [70, 4], "size": [2, 6] } ],
+      "doors": [ { "at": [30, 0, 3.5] } ],
+      "lightSwitches": [ { "at": [35, 1], "size": [1, 2] } ],
+      "carZones": [ { "id": "north", "at": [0, 0, -12] } ],
+      "endCarZones": [ { "min": [-5, -1, 8], "max": [100, 3, 12] } ],
+      "cars": [ { "at": [55, 0, -12], "speed": 6, "startZone": "north" } ],
       "crash": [ { "min": [80, -1, -3], "max": [81, 1, 3] } ],
       "finish": { "x": 90 },
       "objectives": [
@@ -45,6 +50,15 @@ TEST(LevelLoader, ReadsEveryKind) {
     EXPECT_FLOAT_EQ(level->cupcakes[0].z, 0.0f);  // [x, y] lies in the skating lane
     EXPECT_FLOAT_EQ(level->cupcakes[1].z, 0.5f);
     EXPECT_EQ(level->items[0].type, "Clefs");
+    EXPECT_FLOAT_EQ(level->doors[0].at.z, 3.5f);
+    EXPECT_FLOAT_EQ(level->doors[0].reach, 4.0f);
+    EXPECT_EQ(level->lightSwitches.size(), 1u);
+    EXPECT_EQ(level->endCarZones.size(), 1u);
+    ASSERT_EQ(level->cars.size(), 1u);
+    EXPECT_EQ(level->cars[0].startZone, "north");
+    EXPECT_FLOAT_EQ(level->cars[0].speed, 6.0f);
+    EXPECT_FLOAT_EQ(level->cars[0].heading, 0.0f);
+    EXPECT_EQ(level->cars[0].size, glm::vec3(1.8f, 1.8f, 3.6f));
     EXPECT_FLOAT_EQ(level->finishX, 90.0f);
     ASSERT_EQ(level->objectives.size(), 3u);
     EXPECT_EQ(level->objectives[0].fields["rails"], json::array({"r1"}));
@@ -97,6 +111,29 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "objectives[0].rails[0]: expected the id of one of the level's rails, not \"r9\""},
         {"gap id where items are expected", [](json& j) { j["objectives"][1]["items"] = {"g1"}; },
          "objectives[1].items[0]: expected the id of one of the level's items"},
+        {"item of another type than the objective's",
+         [](json& j) { j["objectives"][1]["_itemType"] = "Piles"; },
+         "objectives[1].items[0]: expected an item of the objective's _itemType Piles, not \"b1\" of type "
+         "Clefs"},
+        {"item type left to its default", [](json& j) { j["objectives"][1].erase("_itemType"); },
+         "objectives[1].items[0]: expected an item of the objective's _itemType Piles"},
+        {"car without its zone", [](json& j) { j["cars"][0]["startZone"] = "south"; },
+         "cars[0].startZone: expected the id of one of the level's carZones, not \"south\""},
+        {"car zone twice", [](json& j) { j["carZones"].push_back(j["carZones"][0]); },
+         "carZones[1].id: expected an id not used"},
+        {"car size",
+         [](json& j) {
+             j["cars"][0]["size"] = {2, 0, 4};
+         },
+         "cars[0].size: expected a width, height and length above 0"},
+        {"car backwards", [](json& j) { j["cars"][0]["speed"] = -1; },
+         "cars[0].speed: expected a speed from 0"},
+        {"door reach", [](json& j) { j["doors"][0]["reach"] = -1; },
+         "doors[0].reach: expected a distance from 0"},
+        {"light switch field", [](json& j) { j["lightSwitches"][0]["colour"] = "grey"; },
+         "lightSwitches[0].colour: expected no such field here; known fields: at, size"},
+        {"end zone inverted", [](json& j) { j["endCarZones"][0]["max"][2] = 7; },
+         "endCarZones[0].max: expected each coordinate"},
         {"world", [](json& j) { j["world"] = "Moon"; },
          "world: expected City, Park, School or Adventureland"},
         {"code", [](json& j) { j["code"] = "M1 N1"; }, "code: expected letters, digits"},

@@ -6,8 +6,7 @@
 #include "engine/ui/TweenScale.h"
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
+#include "level/ObjectiveManager.h"
 #include "level/standin/TweenComponentStandIn.h"
 #include "tests/gameplay/LevelRun.h"
 #include "ui/level/EndGameUI.h"
@@ -26,8 +25,12 @@ TEST(Main, ClockRunsInScaledTimeWhilePlaying) {
     engine::Time::timeScale = 0.0f;  // paused
     run.Frames(50);
     EXPECT_NEAR(run.main().timerLevel - start, 1.0f, 1e-4f);
+    // Checked every frame of play, paused or not: a condition met now is seen at the next frame.
+    EXPECT_FALSE(R::get->objManager->objectives[0]->completed);
+    run.main().totalCupcake = 1;
+    run.Frame();
+    EXPECT_TRUE(R::get->objManager->objectives[0]->completed);
     engine::Time::timeScale = 1.0f;
-    EXPECT_GT(R::get->objManager->objectives[0]->checkCount, 50);  // checked every frame of play
 }
 
 TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
@@ -36,12 +39,12 @@ TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
         Lang::currentLang = lang;
         run.StartRun();
         run.Frames(20);
-        const int checks = R::get->objManager->objectives[2]->checkCount;
+        EXPECT_FALSE(R::get->objManager->objectives[2]->completed);  // the time objective needs the win
         run.main().EndLevel();
         EXPECT_FALSE(run.main().onPlay);
         EXPECT_TRUE(run.main().hasEnded);
         EXPECT_EQ(run.main().finalTimerLevel, run.main().timerLevel);
-        EXPECT_EQ(R::get->objManager->objectives[2]->checkCount, checks + 1);
+        EXPECT_TRUE(R::get->objManager->objectives[2]->completed);
         EXPECT_TRUE(run.player().shouldStop);
         EXPECT_TRUE(run.hud().endMenuShown);
         EXPECT_EQ(R::get->_endGameUI->_typeOfScreenLabelName->text, "You Win!");

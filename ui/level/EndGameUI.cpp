@@ -26,9 +26,9 @@
 #include "gameplay/standin/SoundManagerStandIn.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/Objective.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
@@ -879,6 +879,12 @@ void EndGameUI::RefreshOfferEffect(GameObject* offer, Weak<GameObject>& effect) 
 // frame
 
 void EndGameUI::Update() {
+    // Whichever control starts the run (a key, the push button, a tap), the HUD comes up with it.
+    if (!_runStartSeen && RunOf() && RunOf()->onPlay) {
+        _runStartSeen = true;
+        if (!_paused && !_levelEnded) CloseObjectivesMenuUI();
+    }
+
     if (PersonalisationInformation* info = Info(); info && _rufusUI) {
         const std::string& p = info->_playerSelectedPath;
         GameObject* model = ChildOf(_rufusUI.Get(), p + "(Clone)");

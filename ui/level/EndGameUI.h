@@ -177,6 +177,7 @@ private:
     bool _keepSwitched = false;
     bool _popupOpen = false;
     bool _navigationReady = false;  // the end screen's panels have come in
+    bool _runStartSeen = false;
     bool _subscribed = false;
     std::uint64_t _focusSubscription = 0;
     Weak<GameObject> _fxLoose, _fxWin;  // the offers' sparkles; empty once removed

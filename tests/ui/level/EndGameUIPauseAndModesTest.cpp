@@ -32,9 +32,10 @@ std::string Text(const RecordingAnalytics::Sent& event, const std::string& key) 
 
 TEST(EndGameUIPause, TwoPausesLeaveTheGameRunningAtTheResumeVolumes) {
     EndScreenRun run({.prepare = [](SaveManager& save) { save._modeAutoPush = false; }});
+    EXPECT_FALSE(run.Active("UI Root/HUD"));  // hidden at the start menu
     run.main().StartLevel();
-    run.ui().CloseObjectivesMenuUI();
-    ASSERT_TRUE(run.Active("UI Root/HUD"));
+    run.Frame();
+    ASSERT_TRUE(run.Active("UI Root/HUD"));  // the run's start brings it up, whatever started it
     run.Frames(5);
 
     run.Press(Key::Escape);

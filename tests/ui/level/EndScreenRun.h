@@ -31,9 +31,9 @@
 #include "gameplay/Player.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
+#include "level/Objective.h"
+#include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/ObjectiveManagerStandIn.h"
-#include "level/standin/ObjectiveStandIn.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveFile.h"
 #include "progress/SaveManager.h"
@@ -60,10 +60,11 @@ struct RecordingAnalytics : engine::AnalyticsClient {
     }
 };
 
-// A small flat level of the given code played headless at 50 frames a second (one physics step each), as
-// the program plays it, with a music source on "InformationContainer", four sound sources on the skater,
-// the analytics recorded and the device clock at a fixed start. The save starts fresh unless the run keeps
-// the previous run's file; `prepare` changes the save manager before the level scene is built.
+// A small flat level of the given code (its objectives are out of reach: cases meet them by hand) played
+// headless at 50 frames a second (one physics step each), as the program plays it, with a music source on
+// "InformationContainer", four sound sources on the skater, the analytics recorded and the device clock at a
+// fixed start. The save starts fresh unless the run keeps the previous run's file; `prepare` changes the save
+// manager before the level scene is built.
 class EndScreenRun {
 public:
     struct Options {
@@ -221,9 +222,9 @@ private:
         const std::filesystem::path file = Folder() / (code + ".json");
         std::ofstream(file) << R"({"code": ")" << code << R"(", "player": {"x": 0, "y": 1.2},
             "blocks": [{"min": [-10, -1, -3], "max": [400, 0, 3]}], "finish": {"x": 380},
-            "objectives": [{"type": "objGetXCupcake", "cupcakeAmount": 5},
-                           {"type": "objDoXPlaquage", "nbPlaquage": 2},
-                           {"type": "objFinishUnderXTime", "time": 20}]})";
+            "objectives": [{"type": "objGetXCupcake", "cupcakeAmount": 1000},
+                           {"type": "objDoXPlaquage", "nbPlaquage": 1000},
+                           {"type": "objGetXScore", "scoreAmount": 1000000}]})";
         return file.string();
     }
 
