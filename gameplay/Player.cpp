@@ -11,21 +11,21 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Keyboard.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/PlayerTrace.h"
-#include "gameplay/standin/AnimationDriverStandIn.h"
-#include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
-#include "gameplay/standin/TrailStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "level/standin/MenuManagerStandIn.h"
-#include "level/standin/MusicSoundStandIn.h"
 #include "level/standin/SpriteStandIn.h"
 #include "progress/SaveManager.h"
+#include "services/MusicSound.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ Main* TheMain() {
 MenuManagerStandIn* Hud() {
     return R::get ? R::get->menu.Get() : nullptr;
 }
-SoundManagerStandIn* Sound() {
+SoundManagerIngame* Sound() {
     return R::get ? R::get->_soundManager.Get() : nullptr;
 }
 ObjectiveManager* Objectives() {
@@ -95,15 +95,16 @@ void Player::Start() {
         return c ? c->gameObject() : nullptr;
     };
     if (engine::GameObject* go = child("ColliderGrind")) colliderGrind = go->GetComponent<ColliderGrind>();
-    if (engine::GameObject* go = child("ParticleCrash")) particleCrash = go->GetComponent<ParticleStandIn>();
+    if (engine::GameObject* go = child("ParticleCrash"))
+        particleCrash = go->GetComponent<engine::ParticleSystem>();
     particleGrind = child("ParticleGrind");
-    if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<TrailStandIn>(true);
+    if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<engine::TrailRenderer>(true);
     if (engine::GameObject* go = child("ParticlePlaquage1"))
-        particlePlaquage1 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage1 = go->GetComponent<engine::ParticleSystem>();
     if (engine::GameObject* go = child("ParticlePlaquage2"))
-        particlePlaquage2 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage2 = go->GetComponent<engine::ParticleSystem>();
     if (engine::GameObject* go = child("ParticlePlaquage3"))
-        particlePlaquage3 = go->GetComponent<ParticleStandIn>();
+        particlePlaquage3 = go->GetComponent<engine::ParticleSystem>();
     perso = child("Perso");
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera");
         camera && camera->transform().ChildCount() > 0)
@@ -143,7 +144,7 @@ void Player::Update() {
         if (keys->WasPressed(engine::Key::Space)) debug = !debug;
     }
 
-    if (SoundManagerStandIn* sound = Sound()) {
+    if (SoundManagerIngame* sound = Sound()) {
         if (trailGrind && trailGrind->gameObject()->ActiveInHierarchy())
             sound->StartGrindSound();
         else
@@ -232,7 +233,7 @@ void Player::Move(float dt) {
 }
 
 void Player::StepOnGround(float dt) {
-    if (SoundManagerStandIn* sound = Sound()) {
+    if (SoundManagerIngame* sound = Sound()) {
         if (speedHorizontal > 1.0f)
             sound->StartOnGroundSound();
         else
@@ -272,7 +273,7 @@ void Player::StepOnGround(float dt) {
 
     if (jumpKeyReleased && !shouldStop && onPrepareJump) {
         Jump(9.5f, lastMovement);
-        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_jumpSkate);
+        if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_jumpSkate);
     }
 
     moveDirection.x = speedHorizontal;
@@ -317,7 +318,7 @@ void Player::StepOnTrick(float dt) {
             timerPlaquage = 0.0f;
         }
         if (anim) anim->LandAnim();
-        if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_landSkate);
+        if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_landSkate);
         state = kOnGround;
     } else if (pushKeyPressed) {
         RailGrab(0.5f);
@@ -464,7 +465,7 @@ void Player::RailGrab(float comboThreshold) {
         UpdateCombo();
     }
     if (anim) anim->GrindAnim();
-    if (SoundManagerStandIn* sound = Sound()) sound->PlaySound(sound->_grindEnter);
+    if (SoundManagerIngame* sound = Sound()) sound->PlaySound(sound->_grindEnter);
     if (ObjectiveManager* objectives = Objectives()) objectives->CheckGrind();
 }
 
@@ -514,13 +515,12 @@ void Player::UpdateJumpGauge() {
 void Player::Push() {
     if (!hasPushed) {
         if (engine::GameObject* container = engine::GameObject::Find("InformationContainer"))
-            if (MusicSoundStandIn* music = container->GetComponent<MusicSoundStandIn>())
-                music->playInGameMusic();
+            if (MusicSound* music = container->GetComponent<MusicSound>()) music->playInGameMusic();
     }
     hasPushed = true;
     // Pushes only from plain rolling: any other move that is playing swallows the push.
     if (anim && anim->BaseLayerState() != "skate") return;
-    if (SoundManagerStandIn* sound = Sound()) sound->PlaySoundPush();
+    if (SoundManagerIngame* sound = Sound()) sound->PlaySoundPush();
     speedHorizontal = std::min(speedHorizontal + acceleration, maxSpeedHorizontal);
     if (anim) anim->PushAnim();
 }
@@ -575,9 +575,9 @@ void Player::ResolveTrick(int note) {
     if (Main* main = TheMain()) main->hiddenScore += score;
 
     if (!noFxPlaquage) {
-        engine::Weak<ParticleStandIn>& fx = note == kPerfect ? particlePlaquage3
-                                            : note == kGood  ? particlePlaquage2
-                                                             : particlePlaquage1;
+        engine::Weak<engine::ParticleSystem>& fx = note == kPerfect ? particlePlaquage3
+                                                   : note == kGood  ? particlePlaquage2
+                                                                    : particlePlaquage1;
         if (fx) fx->Play();
     }
     noFxPlaquage = false;

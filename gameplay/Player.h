@@ -9,11 +9,13 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 
-class AnimationDriverStandIn;
+namespace engine {
+class ParticleSystem;
+class TrailRenderer;
+}  // namespace engine
+class AnimationControllerPlayer;
 class ColliderGrind;
-class ParticleStandIn;
 class SpriteStandIn;
-class TrailStandIn;
 
 // The skater controller on the level's "Player" object. A string-keyed state machine ("onGround",
 // "onTrick", "onGrind", "onAir") that moves the skater through the capsule mover once per physics step,
@@ -31,7 +33,7 @@ public:
     bool pushKeyPressed = false;
     engine::Weak<ColliderGrind> colliderGrind;
     engine::Weak<engine::GameObject> perso;
-    engine::Weak<AnimationDriverStandIn> anim;
+    engine::Weak<AnimationControllerPlayer> anim;
     std::string state;
     int currentGrind = 0;
     int frameGrind = 0;
@@ -57,12 +59,12 @@ public:
     float lastX = 0.0f;
     float timerNotMoving = 0.0f;
     engine::Weak<engine::CharacterMover> controller;
-    engine::Weak<ParticleStandIn> particleCrash;
+    engine::Weak<engine::ParticleSystem> particleCrash;
     engine::Weak<engine::GameObject> particleGrind;
-    engine::Weak<TrailStandIn> trailGrind;
-    engine::Weak<ParticleStandIn> particlePlaquage1;
-    engine::Weak<ParticleStandIn> particlePlaquage2;
-    engine::Weak<ParticleStandIn> particlePlaquage3;
+    engine::Weak<engine::TrailRenderer> trailGrind;
+    engine::Weak<engine::ParticleSystem> particlePlaquage1;
+    engine::Weak<engine::ParticleSystem> particlePlaquage2;
+    engine::Weak<engine::ParticleSystem> particlePlaquage3;
     engine::Weak<engine::GameObject> particleWind;
     engine::RaycastHit hit;
     bool grounded = false;

@@ -8,7 +8,7 @@
 #include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerTrace.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"

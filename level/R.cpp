@@ -8,7 +8,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
@@ -69,7 +69,7 @@ void R::Awake() {
     }
 
     _cupcakesparticles = Anywhere("LabelCupcake", "cupcakeUIFX");
-    if (player) _soundManager = player->GetComponent<SoundManagerStandIn>();
+    if (player) _soundManager = player->GetComponent<SoundManagerIngame>();
 
     Lang::Init();
     if (objManager) objManager->Init();

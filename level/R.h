@@ -14,7 +14,7 @@ class Main;
 class MenuManagerStandIn;
 class ObjectiveManager;
 class Player;
-class SoundManagerStandIn;
+class SoundManagerIngame;
 class TweenComponentStandIn;
 
 // The registry of a level scene, on the same object as Main: the level's components reach one another
@@ -38,7 +38,7 @@ public:
     engine::Weak<engine::ui::TweenScale> _objectivesPanelEndGame;
     engine::Weak<TweenComponentStandIn> _cupcakesTweenScale;
     engine::Weak<engine::GameObject> _cupcakesparticles;
-    engine::Weak<SoundManagerStandIn> _soundManager;
+    engine::Weak<SoundManagerIngame> _soundManager;
 
     void Awake() override;
     void OnDestroy() override;

@@ -56,6 +56,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
+    bool SetUpLevelScene();
+    // Closes the tutorial of the first three levels for a player who has passed it.
+    void CloseTutorialPassed(const std::string& level);
+
     inline static bool _spawned = false;  // a first instance exists
     bool _first = false;                  // this is that instance
     bool _duplicate = false;              // this one came second and is going away

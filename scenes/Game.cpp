@@ -16,11 +16,10 @@
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/MusicSoundStandIn.h"
 #include "progress/AllUnlockableElements.h"
 #include "progress/PersonalisationInformation.h"
-#include "progress/SaveManager.h"
 #include "progress/SaveData.h"
+#include "progress/SaveManager.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
@@ -98,8 +97,6 @@ std::string Prepare(const LaunchOptions& options) {
     engine::Engine& engine = engine::Engine::Current();
     if (!engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());
-        if (engine::GameObject* container = engine.Find("InformationContainer"))
-            container->AddComponent<MusicSoundStandIn>();
         LoadSaveAtStartUp();
     }
     // A level opened directly is numbered as the map numbers it (its place in play order).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsJournal.h"
 #include "progress/AllUnlockableElements.h"
@@ -11,6 +12,7 @@
 #include "services/AdsFunctions.h"
 #include "services/AnalyticsSettings.h"
 #include "services/CustomTracking.h"
+#include "services/MusicSound.h"
 
 namespace game {
 
@@ -25,7 +27,11 @@ void MakeInformationContainer(engine::Scene& scene) {
     info->_listOfTricksSelected = PersonalisationInformation::NewPlayerTricks();
     container->AddComponent<SaveManager>();
     container->AddComponent<AllUnlockableElements>();
-    // The music player (MusicSound) joins here.
+    // The music plays on a source of its own child, apart from the sounds the container's other parts play.
+    auto* music = container->AddComponent<MusicSound>();
+    auto* musicSource = scene.CreateObject("Music", container)->AddComponent<engine::AudioSource>();
+    musicSource->loop = true;
+    music->_source = musicSource;
     container->AddComponent<CustomTracking>();
     container->AddComponent<AdsFunctions>();
 #ifndef NDEBUG

@@ -13,26 +13,28 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ModelLibrary.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UIRoot.h"
+#include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/CameraBehavior.h"
+#include "gameplay/CupcakesSounds.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/CrashTrigger.h"
 #include "gameplay/Cupcake.h"
 #include "gameplay/EndLevel.h"
 #include "gameplay/ItemCollectible.h"
 #include "gameplay/Player.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/TriggerGap.h"
 #include "gameplay/carMove.h"
 #include "gameplay/changeLighting.h"
 #include "gameplay/openDoor.h"
-#include "gameplay/standin/AnimationDriverStandIn.h"
 #include "gameplay/standin/AutoDestroyParticleStandIn.h"
-#include "gameplay/standin/CupcakesSoundsStandIn.h"
-#include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
-#include "gameplay/standin/TrailStandIn.h"
 #include "level/Main.h"
 #include "level/ObjDoXGrind.h"
 #include "level/ObjDoXPlaquage.h"
@@ -91,6 +93,81 @@ T* Hidden(Scene& scene, const std::string& name, GameObject* parent) {
     return c;
 }
 
+// A model of the library under `parent`, renamed; an empty object of that name when the model is missing.
+GameObject* Model(Scene& scene, const std::string& path, const std::string& name, GameObject* parent,
+                  const glm::vec3& at) {
+    GameObject* go = engine::ModelLibrary::Instantiate(path, &parent->transform());
+    if (!go) {
+        engine::Log::Warning("Level: no model \"" + path + "\": " + engine::ModelLibrary::LastError());
+        go = Child(scene, name, parent);
+    }
+    go->name = name;
+    go->transform().SetLocalPosition(at);
+    return go;
+}
+
+// One of the skater's effects. Its root carries a system, so that playing the root plays the whole effect.
+GameObject* Effect(Scene& scene, const std::string& path, const std::string& name, GameObject* parent,
+                   const glm::vec3& at, bool playOnAwake) {
+    GameObject* go = Model(scene, path, name, parent, at);
+    if (!go->GetComponent<engine::ParticleSystem>()) {
+        auto* root = go->AddComponent<engine::ParticleSystem>();
+        root->emissionEnabled = false;
+        root->looping = false;
+        root->duration = 0.0f;
+    }
+    for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true))
+        ps->playOnAwake = playOnAwake;
+    return go;
+}
+
+// The level's sound effects: one source for the one-shots and one for each loop, and the clips of
+// content/audio by their resource paths.
+void BuildSoundManager(Scene& scene, GameObject* player) {
+    auto* sound = player->AddComponent<SoundManagerIngame>();
+    auto source = [&](const char* name, bool loop) {
+        auto* s = Child(scene, name, player)->AddComponent<engine::AudioSource>();
+        s->loop = loop;
+        return s;
+    };
+    sound->_source = source("Sound", false);
+    sound->_sourceGrind = source("SoundGrind", true);
+    sound->_sourceUpdateScore = source("SoundUpdateScore", true);
+    sound->_sourceGroundRolling = source("SoundGroundRolling", true);
+
+    const auto clip = [](const char* path) { return engine::AudioClips::Load(path); };
+    sound->_startLevel = clip("Sons/HUD/start_level");
+    sound->_comboOK = clip("Sons/HUD/combo_ok");
+    sound->_comboGood = clip("Sons/HUD/combo_good");
+    sound->_comboPerfect = clip("Sons/HUD/combo_perfect");
+    sound->_finalScore = clip("Sons/HUD/final_score");
+    sound->_objectiveDone = clip("Sons/HUD/objective_done");
+    sound->_comboUpToScore = clip("Sons/HUD/score_count");
+    sound->_gameOver = clip("Sons/EndLevel/game_over");
+    sound->_crash = clip("Sons/EndLevel/crash");
+    sound->_win = clip("Sons/EndLevel/win");
+    sound->_starExplosion = clip("Sons/EndLevel/star_explosion");
+    sound->_cupcakesWonAfterAd = clip("Sons/EndLevel/cupcakes_won");
+    sound->_jumpSkate = clip("Sons/Skate/jump");
+    sound->_landSkate = clip("Sons/Skate/land");
+    sound->_grindEnter = clip("Sons/Skate/grind_enter");
+    sound->_trickSound1 = clip("Sons/Skate/trick");
+    sound->_push1 = clip("Sons/Skate/push_1");
+    sound->_push2 = clip("Sons/Skate/push_2");
+    sound->_push3 = clip("Sons/Skate/push_3");
+    sound->_push4 = clip("Sons/Skate/push_4");
+    sound->_push5 = clip("Sons/Skate/push_5");
+    sound->_grindLoop1 = clip("Sons/Skate/grind_loop_1");
+    sound->_grindLoop2 = clip("Sons/Skate/grind_loop_2");
+    sound->_rollOnGround = clip("Sons/Skate/roll_ground");
+    sound->_rollOnAir = clip("Sons/Skate/roll_air");
+    sound->_cupcakeSound1 = clip("Sons/Cupcakes/cupcake_1");
+    sound->_cupcakeSound2 = clip("Sons/Cupcakes/cupcake_2");
+    sound->_cupcakeSound3 = clip("Sons/Cupcakes/cupcake_3");
+    sound->_cupcakeSound4 = clip("Sons/Cupcakes/cupcake_4");
+    sound->_cupcakeSound5 = clip("Sons/Cupcakes/cupcake_5");
+}
+
 GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     GameObject* go = scene.CreateObject("Player");
     go->tag = "Character";
@@ -100,7 +177,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     mover->radius = LevelBuilder::kCapsuleRadius;
     auto* player = go->AddComponent<Player>();
     player->speedHorizontal = level.playerSpeedHorizontal;
-    go->AddComponent<SoundManagerStandIn>();
+    BuildSoundManager(scene, go);
     go->AddComponent<TouchScreenFunctions>();
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
@@ -113,17 +190,24 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     sensorBox->size = {1.2f, 4.5f, 2.5f};
     sensor->AddComponent<ColliderGrind>();
 
+    // The scene's own skater, the default character on the default board (feet at the capsule's bottom);
+    // the player information redresses it in the player's outfit.
     GameObject* perso = Child(scene, "Perso", go);
-    player->anim = perso->AddComponent<AnimationDriverStandIn>();
-    Child(scene, "Rufus_rig", perso);
-    Child(scene, "skate", perso);
+    player->anim = perso->AddComponent<AnimationControllerPlayer>();
+    const glm::vec3 feet{-0.1f, -1.016f, 0.0f};
+    Model(scene, "Characters/Rufus", "Rufus_rig", perso, feet);
+    Child(scene, "root", perso);
+    GameObject* rootSkate = Child(scene, "rootSkate", perso);
+    rootSkate->transform().SetLocalPosition(feet);
+    Model(scene, "Skates/skate", "skate", rootSkate, glm::vec3(0.0f));
 
-    Child(scene, "ParticleCrash", go)->AddComponent<ParticleStandIn>();
-    GameObject* grind = Child(scene, "ParticleGrind", go);
-    grind->AddComponent<ParticleStandIn>();
-    Child(scene, "TrailGrind", grind)->AddComponent<TrailStandIn>();
-    for (const char* name : {"ParticlePlaquage1", "ParticlePlaquage2", "ParticlePlaquage3"})
-        Child(scene, name, go)->AddComponent<ParticleStandIn>();
+    Effect(scene, "FX/Crash", "ParticleCrash", go, glm::vec3(0.0f), false);
+    // Shown only while grinding: it sparks whenever it is switched on.
+    Effect(scene, "FX/GrindSparks", "ParticleGrind", go, {-0.4f, -1.0f, 0.0f}, true);
+    const char* grades[][2] = {{"FX/LandOK", "ParticlePlaquage1"},
+                               {"FX/LandGood", "ParticlePlaquage2"},
+                               {"FX/LandPerfect", "ParticlePlaquage3"}};
+    for (const auto& [model, name] : grades) Effect(scene, model, name, go, {0.0f, -1.0f, 0.0f}, false);
     return go;
 }
 
@@ -203,7 +287,7 @@ Templates BuildTemplates(Scene& scene) {
     t.cupcakeFX = Model(scene, "FX/CupcakePop", root, "CupcakeFX");
     t.cupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
     t.collectCupcakeFX = Child(scene, "CollectCupcakeFX", root);
-    t.collectCupcakeFX->AddComponent<CupcakesSoundsStandIn>();
+    t.collectCupcakeFX->AddComponent<CupcakesSounds>();
     t.collectCupcakeFX->AddComponent<AutoDestroyParticleStandIn>();
     t.itemFX = Model(scene, "FX/ItemPop", root, "ItemFX");
     t.itemFX->AddComponent<AutoDestroyParticleStandIn>();
@@ -285,6 +369,29 @@ void BuildInterface(Scene& scene) {
     GameObject* cupcakes = Child(scene, "LabelCupcake", hud);
     Child(scene, "Cupcake", cupcakes)->AddComponent<TweenComponentStandIn>();
     Child(scene, "cupcakeUIFX", cupcakes);
+}
+
+// The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.
+void SkaterLabels(Scene& scene) {
+    GameObject* ui = scene.Find("UI Root");
+    if (!ui) return;
+    if (!ui->GetComponent<engine::ui::UIRoot>()) ui->AddComponent<engine::ui::UIRoot>();
+    const struct {
+        const char* name;
+        glm::vec2 at;
+        int size;
+        engine::ui::Pivot pivot;
+    } labels[] = {{"TricksLabel", {0.0f, 230.0f}, 40, engine::ui::Pivot::Center},
+                  {"MusicLabel", {-500.0f, -360.0f}, 20, engine::ui::Pivot::BottomLeft}};
+    for (const auto& l : labels) {
+        if (ui->transform().Find(l.name)) continue;
+        GameObject* go = Child(scene, l.name, ui);
+        go->transform().SetLocalPosition({l.at, 0.0f});
+        auto* label = go->AddComponent<engine::ui::Label>();
+        label->font = "InterfaceOutline";
+        label->fontSize = l.size;
+        label->pivot = l.pivot;
+    }
 }
 
 }  // namespace
@@ -372,6 +479,8 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     BuildPlayer(scene, level);
 
     GameObject* camera = scene.CreateObject("Main Camera");
+    // Models the interface shows (the end screen's character) are not part of the level's view.
+    camera->AddComponent<engine::Camera>()->cullingMask &= ~(1u << LevelBuilder::kInterfaceLayer);
     camera->transform().SetPosition({level.playerX + 4.0f, level.playerY + 3.0f, -16.0f});
     Child(scene, "SpeedLines", camera)->SetActive(false);
     camera->AddComponent<CameraBehavior>();
@@ -384,6 +493,7 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
 
     BuildInterface(scene);
     LevelEndScreenBuilder::Build(scene);
+    SkaterLabels(scene);
     LevelDressing::Dress(scene, level);
 
     // Last, so that the registry finds every object of the level when it is woken.

@@ -26,5 +26,8 @@ public:
     // Blocks are laid in pieces no longer than this along x.
     static constexpr float kMaxBlockLength = 50.0f;
 
+    // The layer of the interface's own models, which the level's camera does not draw.
+    static constexpr int kInterfaceLayer = 5;
+
     static void Build(engine::Scene& scene, const LevelData& level);
 };

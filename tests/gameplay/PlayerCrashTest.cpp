@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TweenScale.h"
-#include "gameplay/standin/ParticleStandIn.h"
 #include "ui/level/EndGameUI.h"
 
 namespace {
@@ -47,7 +47,11 @@ TEST(Crash, FallingIntoTheVolumeUnderTheLevel) {
     EXPECT_GT(p.transform().Position().x, 20.0f);
     EXPECT_LT(p.transform().Position().y, 0.0f);
     EXPECT_FALSE(p.perso->ActiveSelf());
-    EXPECT_EQ(p.particleCrash->playCount, 1);
+    int sparks = 0;  // the crash effect bursts at once
+    for (const engine::ParticleSystem* ps :
+         p.particleCrash->gameObject()->GetComponentsInChildren<engine::ParticleSystem>())
+        sparks += ps->ParticleCount();
+    EXPECT_GT(sparks, 0);
     EXPECT_EQ(EndTitle(), "Game over");
     // The end screen is revealed 0.75 s later.
     EXPECT_FALSE(R::get->_scorePanelEndGame->IsEnabled());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
-#include "gameplay/standin/AnimationDriverStandIn.h"
+#include "gameplay/AnimationControllerPlayer.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "NullAudio.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/Sprite.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/PushButtonSprite.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
 #include "level/ObjGetXItem.h"
 #include "level/ObjGrindSpecial.h"
 #include "level/ObjJumpGap.h"
@@ -67,6 +67,7 @@ TEST(Triggers, SensorOverTwoRailsTouchesUntilItHasLeftBoth) {
 // at the second, the two effects are spawned for each (the HUD one with the pick-up sound) and live as long
 // as their templates say; the cupcakes are gone.
 TEST(Triggers, CupcakesCountRestartTheBounceAndSpawnTheirEffects) {
+    NullAudio audio;
     LevelRun run("pickups.json", true);
     TweenComponentStandIn& bounce = *R::get->_cupcakesTweenScale;
     const int resetsAtStart = bounce.resetCount;
@@ -89,8 +90,9 @@ TEST(Triggers, CupcakesCountRestartTheBounceAndSpawnTheirEffects) {
         if (go->name == "CollectCupcakeFX(Clone)") {
             EXPECT_EQ(go->transform().Position(), hud);
         }
-    const auto& played = R::get->_soundManager->played;
-    EXPECT_EQ(std::count(played.begin(), played.end(), "cupcake"), 2);
+    int cupcakeSounds = 0;
+    for (const std::string& call : audio.On("Sound")) cupcakeSounds += call.find("Cupcake") != std::string::npos;
+    EXPECT_EQ(cupcakeSounds, 2);
     EXPECT_TRUE(R::get->objManager->objectives[2]->completed);
     run.Frames(40);  // 0.8 s: past the templates' 0.75 s
     EXPECT_EQ(CountNamed("CupcakeFX(Clone)"), 0);

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/standin/TweenComponentStandIn.h"
@@ -77,7 +78,7 @@ TEST(Main, CrashBeforeTheStart) {
     EXPECT_FALSE(run.main().hasEnded);
     EXPECT_EQ(run.main().finalTimerLevel, 0.0f);
     EXPECT_EQ(R::get->_endGameUI->_typeOfScreenLabelName->text, "Game over");
-    EXPECT_FALSE(R::get->_soundManager->onGroundPlaying);
+    EXPECT_FALSE(R::get->_soundManager->_sourceGroundRolling->isPlaying());
     run.Frames(36);
     EXPECT_FALSE(R::get->_backgroundEndGame->IsEnabled());
     run.Frames(2);

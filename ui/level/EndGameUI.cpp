@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Address.h"
 #include "engine/platform/Application.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
@@ -22,8 +24,7 @@
 #include "engine/ui/Widget.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
-#include "gameplay/standin/ParticleStandIn.h"
-#include "gameplay/standin/SoundManagerStandIn.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/Objective.h"
@@ -34,6 +35,7 @@
 #include "progress/SaveManager.h"
 #include "services/AnalyticsData.h"
 #include "services/CustomTracking.h"
+#include "services/MusicSound.h"
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
 #include "ui/level/MenuNavigation.h"
@@ -181,16 +183,28 @@ CustomTracking* EndGameUI::Tracking() const {
 
 engine::AudioSource* EndGameUI::MusicSource() const {
     GameObject* container = _informationContainer.Get();
-    return container ? container->GetComponent<engine::AudioSource>() : nullptr;
+    MusicSound* music = container ? container->GetComponent<MusicSound>() : nullptr;
+    return music ? music->_source.Get() : nullptr;
 }
 
 std::vector<engine::AudioSource*> EndGameUI::SkaterSources() const {
-    if (!R::get || !R::get->player) return {};
-    return R::get->player->gameObject()->GetComponents<engine::AudioSource>();
+    SoundManagerIngame* sound = R::get ? R::get->_soundManager.Get() : nullptr;
+    if (!sound) return {};
+    std::vector<engine::AudioSource*> sources;
+    for (engine::AudioSource* s : {sound->_source.Get(), sound->_sourceGrind.Get(),
+                                   sound->_sourceGroundRolling.Get(), sound->_sourceUpdateScore.Get()})
+        if (s) sources.push_back(s);
+    return sources;
 }
 
-void EndGameUI::PlayLevelSound(const char* clip) const {
-    if (R::get && R::get->_soundManager) R::get->_soundManager->PlaySound(clip);
+void EndGameUI::PlayLevelSound(const engine::AudioClip* SoundManagerIngame::*clip) const {
+    if (SoundManagerIngame* sound = R::get ? R::get->_soundManager.Get() : nullptr)
+        sound->PlaySound(sound->*clip);
+}
+
+void EndGameUI::PlayWinner(const std::string& state) {
+    if (engine::GameObject* rig = _rufusAnimatorUI.Get())
+        if (auto* animator = rig->GetComponentInChildren<engine::Animator>(true)) animator->Play(state);
 }
 
 std::string EndGameUI::LevelCode() const {
@@ -452,6 +466,7 @@ void EndGameUI::SettleCrash() {
         SetText(_scoreTimeLabel.Get(), std::to_string(static_cast<int>(run->timerLevel)));
     }
 
+    PlayWinner("rufus_lose");
     StartCoroutine(Tears());
 
     if (!_doneSoundDeathOnce) {
@@ -639,7 +654,7 @@ void EndGameUI::PersonalBest() {
 
 engine::Routine EndGameUI::WinSequence() {
     co_await engine::WaitForSeconds(0.75f);
-    // The winner preview's "rufus_win" state plays when character models are shown here.
+    PlayWinner("rufus_win");
     if (GameObject* fx = _particlesWin.Get()) {
         GameObject* copy = engine::Instantiate(*fx, gameObject() ? &transform() : nullptr);
         copy->SetActive(true);
@@ -649,7 +664,7 @@ engine::Routine EndGameUI::WinSequence() {
         }
         engine::Destroy(copy, 3.0f);
     }
-    PlayLevelSound("Sons/EndLevel/win");
+    PlayLevelSound(&SoundManagerIngame::_win);
     // Stars earned in this run, one per step, at 0.75, 1.25 and 1.75 s after the win.
     std::vector<int> earned;
     for (int k = 0; k < 3; ++k)
@@ -669,7 +684,7 @@ void EndGameUI::RevealStar(int k) {
         tween->PlayForward();
     }
     if (auto* grow = star->GetComponent<engine::ui::TweenScale>())
-        grow->onFinished.Add([this] { PlayLevelSound("Sons/EndLevel/star_explosion"); });
+        grow->onFinished.Add([this] { PlayLevelSound(&SoundManagerIngame::_starExplosion); });
     if (GameObject* camera = _cameraUI.Get())
         engine::Tweens::ShakePosition(camera->transform(), 0.5f, glm::vec3(0.025f, 0.025f, 0.0f), 25, 90.0f,
                                       true)
@@ -679,9 +694,9 @@ void EndGameUI::RevealStar(int k) {
 engine::Routine EndGameUI::CrashSound() {
     std::vector<engine::AudioSource*> sources = SkaterSources();
     if (!sources.empty() && sources[0]) sources[0]->Pause();
-    PlayLevelSound("Sons/EndLevel/crash");
+    PlayLevelSound(&SoundManagerIngame::_crash);
     co_await engine::WaitForSeconds(0.75f);
-    PlayLevelSound("Sons/EndLevel/game_over");
+    PlayLevelSound(&SoundManagerIngame::_gameOver);
 }
 
 engine::Routine EndGameUI::Tears() {
@@ -689,8 +704,8 @@ engine::Routine EndGameUI::Tears() {
     engine::Weak<GameObject> tears = info ? info->_tearsObject : engine::Weak<GameObject>();
     co_await engine::WaitForSeconds(0.75f);
     if (tears)
-        for (ParticleStandIn* particles : tears->GetComponentsInChildren<ParticleStandIn>(true))
-            particles->Play();
+        for (engine::ParticleSystem* particles : tears->GetComponentsInChildren<engine::ParticleSystem>(true))
+            particles->Play(false);
     co_await engine::WaitForSeconds(0.75f);
     if (tears) tears->transform().SetParent(nullptr);
 }
@@ -748,7 +763,7 @@ void EndGameUI::ShowRewardedAdLoose() {
         b->disabledSprite = kOfferDisabledPicture;
         b->isEnabled = false;
     }
-    PlayLevelSound("Sons/EndLevel/cupcakes_won");
+    PlayLevelSound(&SoundManagerIngame::_cupcakesWonAfterAd);
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) {
         engine::Transform& t = icon->transform();
         engine::Weak<Sprite> weak(icon);
@@ -793,7 +808,7 @@ void EndGameUI::ShowRewardedAdWin() {
     Main* run = RunOf();
     _cupcakesCollected = run ? run->totalCupcake : 0;
     StartCoroutine(Doubling());
-    PlayLevelSound("Sons/EndLevel/cupcakes_won");
+    PlayLevelSound(&SoundManagerIngame::_cupcakesWonAfterAd);
     if (SaveManager* save = Save()) {
         save->_donex2AdOnce = true;
         save->SaveGame();
@@ -944,8 +959,11 @@ void EndGameUI::OnDestroy() {
 void EndGameUI::LeaveScreen() {
     PersonalisationInformation* info = Info();
     if (GameObject* tears = info ? info->_tearsObject.Get() : nullptr)
-        for (ParticleStandIn* particles : tears->GetComponentsInChildren<ParticleStandIn>(true))
-            particles->Stop();
+        for (engine::ParticleSystem* particles :
+             tears->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+            particles->Pause(false);
+            particles->sortingOrder = 0;
+        }
     FinishDoubling();
 }
 

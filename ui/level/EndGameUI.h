@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+class AudioClip;
 class AudioSource;
 struct AsyncOperation;
 class GameObject;
@@ -25,6 +26,7 @@ class Sprite;
 }  // namespace engine::ui
 
 class CustomTracking;
+class SoundManagerIngame;
 class MenuNavigation;
 class PersonalisationInformation;
 class SaveManager;
@@ -167,7 +169,8 @@ private:
     CustomTracking* Tracking() const;
     engine::AudioSource* MusicSource() const;
     std::vector<engine::AudioSource*> SkaterSources() const;
-    void PlayLevelSound(const char* clip) const;
+    void PlayLevelSound(const engine::AudioClip* SoundManagerIngame::*clip) const;
+    void PlayWinner(const std::string& state);
     std::string LevelCode() const;
     bool Met(int k) const;
     bool SavedDone(int k) const;

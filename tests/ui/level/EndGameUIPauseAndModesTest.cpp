@@ -41,6 +41,8 @@ TEST(EndGameUIPause, TwoPausesLeaveTheGameRunningAtTheResumeVolumes) {
     run.Press(Key::Escape);
     EXPECT_TRUE(run.ui()._paused);
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    ASSERT_TRUE(run.music);
+    ASSERT_EQ(run.skater.size(), 4u);
     EXPECT_EQ(run.music->volume, 0.0f);
     for (engine::AudioSource* s : run.skater) EXPECT_EQ(s->volume, 0.0f);
     EXPECT_TRUE(run.Active("PauseMenuHUD"));

@@ -29,6 +29,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/Player.h"
+#include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/Objective.h"
@@ -39,6 +40,7 @@
 #include "progress/SaveManager.h"
 #include "scenes/Game.h"
 #include "services/AnalyticsData.h"
+#include "services/MusicSound.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HeartsBehaviour.h"
 
@@ -61,10 +63,10 @@ struct RecordingAnalytics : engine::AnalyticsClient {
 };
 
 // A small flat level of the given code (its objectives are out of reach: cases meet them by hand) played
-// headless at 50 frames a second (one physics step each), as the program plays it, with a music source on
-// "InformationContainer", four sound sources on the skater, the analytics recorded and the device clock at a
-// fixed start. The save starts fresh unless the run keeps the previous run's file; `prepare` changes the save
-// manager before the level scene is built.
+// headless at 50 frames a second (one physics step each), as the program plays it, with the music and the
+// skater's four sound sources at hand, the analytics recorded and the device clock at a fixed start. The save
+// starts fresh unless the run keeps the previous run's file; `prepare` changes the save manager before the
+// level scene is built.
 class EndScreenRun {
 public:
     struct Options {
@@ -102,16 +104,16 @@ public:
         if (!problem.empty()) return;
         const std::string scene = game::Prepare(launch);
         engine::GameObject* container = engine_->Find("InformationContainer");
-        music = container->AddComponent<engine::AudioSource>();
-        music->volume = 0.6f;
+        if (auto* player = container->GetComponent<MusicSound>()) music = player->_source.Get();
+        if (music) music->volume = 0.6f;
         SaveManager::singleton->_heartsCount = 10;
         SaveManager::singleton->_launchedHeartsForFirstTime = true;
         if (options_.prepare) options_.prepare(*SaveManager::singleton);
         Lang::currentLang = options_.lang;
         engine_->LoadScene(scene);
-        if (R::get && R::get->player)
-            for (int i = 0; i < 4; ++i)
-                skater.push_back(R::get->player->gameObject()->AddComponent<engine::AudioSource>());
+        if (SoundManagerIngame* sound = R::get ? R::get->_soundManager.Get() : nullptr)
+            skater = {sound->_source.Get(), sound->_sourceGrind.Get(), sound->_sourceGroundRolling.Get(),
+                      sound->_sourceUpdateScore.Get()};
     }
     ~EndScreenRun() {
         engine_.reset();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine::ui {
+class Sprite;
+}
+class PersonalisationInformation;
+
+// The effects and music buttons of the menus. Each shows its "no sound" mark while its setting is off.
+// The buttons only change the settings; the next save of the progress writes them.
+class DisableEnableSound : public engine::Component {
+public:
+    engine::Weak<PersonalisationInformation> _InformationContainer;
+    engine::Weak<engine::ui::Sprite> _noSound1;  // over the effects button
+    engine::Weak<engine::ui::Sprite> _noSound2;  // over the music button
+
+    void Start() override;
+
+    void EnableFXSounds();
+    void EnableMusic();
+};

@@ -1,0 +1,116 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "engine/anim/Animator.h"
+#include "gameplay/AnimationControllerPlayer.h"
+#include "progress/PersonalisationInformation.h"
+
+namespace {
+
+const std::string kHead = "HIPS/Spine_01/Spine_02/Neck/Head/HatContainer";
+
+PersonalisationInformation& Info() {
+    return *engine::GameObject::Find("InformationContainer")->GetComponent<PersonalisationInformation>();
+}
+engine::GameObject* At(const std::string& path) {
+    return engine::GameObject::Find(path);
+}
+void Wear(const std::string& character, const std::string& board, const std::string& hat) {
+    Info()._playerSelectedPath = character;
+    Info()._skateSelectedPath = board;
+    Info()._hatSelectedPath = hat;
+}
+
+TEST(LevelOutfit, TheSkaterAndTheEndScreenWearTheChosenOutfit) {
+    LevelRun run("flat.json");
+    Wear("Nessa", "hoverboard", "Viking_hat");
+    engine::GameObject* builtSkin = At("Player/Perso/Rufus_rig");
+    ASSERT_NE(builtSkin, nullptr);
+    run.Frames(2);
+    ASSERT_TRUE(Info()._doneOnceInGame);
+
+    // The skater: the character under "root", renamed for the animation driver, with the hat on its head.
+    EXPECT_EQ(At("Player/Perso/Rufus_rig"), nullptr);
+    engine::GameObject* skin = At("Player/Perso/root/Rufus_rig");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(At("Player/Perso/root")->transform().LocalPosition(), glm::vec3(-0.1f, -1.016f, 0.0f));
+    engine::GameObject* rig = At("Player/Perso/root/Rufus_rig/Nessa_rig");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(At("Player/Perso/root/Rufus_rig/Nessa_rig/" + kHead + "/Viking_hat"), nullptr);
+    EXPECT_EQ(Info()._ingameHatContainer.Get(), At("Player/Perso/root/Rufus_rig/Nessa_rig/" + kHead));
+    // The board replaced, its moving part named as the driver looks for it.
+    EXPECT_EQ(At("Player/Perso/rootSkate/skate"), nullptr);
+    engine::GameObject* board = At("Player/Perso/rootSkate/hoverboard/skate");
+    ASSERT_NE(board, nullptr);
+    AnimationControllerPlayer& driver = *run.player().anim;
+    EXPECT_EQ(driver._anim.Get(), rig->GetComponent<engine::Animator>());
+    EXPECT_EQ(driver._animSkate.Get(), board->GetComponent<engine::Animator>());
+
+    // The end screen's character: large, turned to the camera, idle, on the interface layer, with tears.
+    engine::Transform& winner = At("EndLevelUI/WinnerRufus")->transform();
+    ASSERT_EQ(winner.ChildCount(), 1);
+    engine::GameObject* avatar = winner.GetChild(0)->gameObject();
+    EXPECT_EQ(avatar->name, "Nessa");
+    EXPECT_EQ(avatar->transform().LocalScale(), glm::vec3(14.0f));
+    EXPECT_NEAR(avatar->transform().LocalEulerAngles().y, 180.0f, 1e-3f);
+    EXPECT_EQ(avatar->layer, 5);
+    EXPECT_EQ(avatar->GetComponentInChildren<engine::Animator>()->CurrentStateName(), "rufus_idle");
+    engine::Transform* head = avatar->transform().Find("Nessa_rig/" + kHead);
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(Info()._tearsObject.Get(), nullptr);
+    EXPECT_EQ(Info()._tearsObject->transform().Parent(), head);
+    EXPECT_EQ(Info()._tearsObject->transform().LocalPosition(), glm::vec3(0.0f, 0.0f, -0.01f));
+
+    // Once per visit.
+    engine::GameObject* dressed = skin;
+    run.Frames(3);
+    EXPECT_EQ(At("Player/Perso/root/Rufus_rig"), dressed);
+}
+
+// The default board is the scene's own and stays; "No_hat" makes no hat.
+TEST(LevelOutfit, DefaultBoardKeptAndNoHat) {
+    LevelRun run("flat.json");
+    Wear("Rufus", "skate", "No_hat");
+    engine::GameObject* builtBoard = At("Player/Perso/rootSkate/skate");
+    ASSERT_NE(builtBoard, nullptr);
+    run.Frames(2);
+    ASSERT_TRUE(Info()._doneOnceInGame);
+    EXPECT_EQ(At("Player/Perso/rootSkate/skate"), builtBoard);
+    EXPECT_EQ(At("Player/Perso/root/Rufus_rig/Rufus_rig/" + kHead)->transform().ChildCount(), 0);
+    EXPECT_EQ(Info()._ingameHatContainer.Get(), nullptr);
+}
+
+// A step that fails (here: no end-screen character yet) leaves the scene as built and is tried again on the
+// next frame.
+TEST(LevelOutfit, RetriedOnTheNextFrameAfterAFailedStep) {
+    LevelRun run("flat.json");
+    Wear("Nessa", "skate", "No_hat");
+    At("EndLevelUI/WinnerRufus")->SetActive(false);
+    run.Frames(3);
+    EXPECT_FALSE(Info()._doneOnceInGame);
+    EXPECT_NE(At("Player/Perso/Rufus_rig"), nullptr);
+    engine::GameObject::Find("EndLevelUI")->transform().Find("WinnerRufus")->gameObject()->SetActive(true);
+    run.Frame();
+    EXPECT_TRUE(Info()._doneOnceInGame);
+    EXPECT_NE(At("Player/Perso/root/Rufus_rig/Nessa_rig"), nullptr);
+}
+
+// The tutorials of the first levels close for a player who has gone past them.
+TEST(LevelOutfit, PassedTutorialsClose) {
+    const struct {
+        int maxLevelUnlocked;
+        bool open;
+    } cases[] = {{2, true}, {3, false}};
+    for (const auto& c : cases) {
+        LevelRun run("tuto_m1n2.json");
+        SaveManager::singleton->_maxLevelUnlocked = c.maxLevelUnlocked;
+        engine::GameObject* tuto =
+            engine::Engine::Current().ActiveScene().CreateObject("Tuto", At("UI Root"));
+        run.Frames(2);
+        EXPECT_EQ(tuto->ActiveSelf(), c.open) << c.maxLevelUnlocked;
+    }
+}
+
+}  // namespace
