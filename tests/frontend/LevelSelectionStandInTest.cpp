@@ -26,13 +26,14 @@ bool Tap(const std::string& path) {
 TEST(LevelSelectionStandIn, FromTheWinScreenToTheNextLevel) {
     EndScreenRun run({.code = "M1N1", .file = (engine::ContentPath() / "levels" / "M1N1.json").string()});
     ASSERT_EQ(run.problem, "");
-    // The first objective: the level's cupcakes, which the pick-ups would have counted.
-    R::get->objManager->objectives[0]->completed = true;
     run.Play(Timeline("m1n1_win.json"), 400);
     ASSERT_TRUE(run.RunUntil([] { return game::Outcome() == "win"; }, 200)) << game::Outcome();
     run.Seconds(1.5f);  // the panels come in
+    // Its cupcakes met the first objective: the next level is open.
+    EXPECT_TRUE(R::get->objManager->objectives[0]->completed);
     EXPECT_EQ(run.save()._maxLevelUnlocked, 2);
     EXPECT_TRUE(run.save()._levelObjectifs.at("M1N1")[0]);
+    EXPECT_EQ(run.save()._totalCupcakes, run.main().totalCupcake);
 
     ASSERT_TRUE(Tap("EndLevelUI/ObjectivesPanel/NextLevel"));
     run.Frames(2);
