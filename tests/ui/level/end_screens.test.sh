@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The win screen, the game-over screen and the pause menu drawn headless, wide and narrow: a real picture
-# comes out of each, and the interface complains of nothing (no missing sprite, font or face).
+# comes out of each, and the interface complains of nothing (no missing sprite, font or face). Then a whole
+# way through the program: M1N1 won, "next level" tapped, the map, its next level tapped.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
 build="$1"
@@ -33,4 +34,12 @@ for size in 1280x720 1024x768; do
     shoot gameover "$size" --level-file "$source/tests/level/void.json" --frames 200
     shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 200
 done
-echo "end screens drawn"
+out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 560 --json \
+        --inputs "$source/tests/ui/level/m1n1_win_next.json")"
+python3 - "$out" <<'PY' || { echo "next level not reached: $out"; exit 1; }
+import json, sys
+r = json.loads(sys.argv[1])
+assert r["scene"] == "M1N2" and r["level"] == "M1N2", r
+assert r["save"]["maxLevelUnlocked"] == 2 and r["save"]["cupcakes"] > 0, r
+PY
+echo "end screens drawn, next level reached"
