@@ -40,7 +40,8 @@ public:
             }
         } data;
         engine::DataFolder::Set(data.path);
-        // Every case from a fresh save: a run's end saves, and a setting one case changed must not reach the next.
+        // Every case from a fresh save: a run's end saves, and a setting one case changed must not reach the
+        // next.
         std::filesystem::remove(data.path / "Save.dat");
         engine_ = std::make_unique<engine::Engine>();
         keyboard_ = std::make_unique<engine::Keyboard>();

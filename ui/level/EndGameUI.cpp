@@ -165,7 +165,7 @@ std::function<void(const std::string&)> EndGameUI::openAddress = [](const std::s
 };
 std::function<bool()> EndGameUI::networkReachable = [] { return true; };
 
-// ---------------------------------------------------------------------------------------------------- access
+// ------------------------------------------------------------ access
 
 SaveManager* EndGameUI::Save() const {
     return SaveManager::singleton;
@@ -202,7 +202,18 @@ void EndGameUI::PlayLevelSound(const engine::AudioClip* SoundManagerIngame::*cli
         sound->PlaySound(sound->*clip);
 }
 
+void EndGameUI::FindWinner() {
+    PersonalisationInformation* info = Info();
+    if (!info || !_rufusUI) return;
+    const std::string& p = info->_playerSelectedPath;
+    GameObject* model = ChildOf(_rufusUI.Get(), p + "(Clone)");
+    if (!model) model = ChildOf(_rufusUI.Get(), p);
+    _rufusAnimatorUI = ChildOf(model, p + "_rig");
+    if (model) model->transform().SetLocalPosition(glm::vec3(0.0f));
+}
+
 void EndGameUI::PlayWinner(const std::string& state) {
+    FindWinner();
     if (engine::GameObject* rig = _rufusAnimatorUI.Get())
         if (auto* animator = rig->GetComponentInChildren<engine::Animator>(true)) animator->Play(state);
 }
@@ -228,7 +239,7 @@ GameObject* EndGameUI::Star(int k) const {
     return k == 0 ? _goldStar1.Get() : k == 1 ? _goldStar2.Get() : _goldStar3.Get();
 }
 
-// ---------------------------------------------------------------------------------------------------- set-up
+// ------------------------------------------------------------ set-up
 
 void EndGameUI::Init() {
     auto label = [](const std::string& path) { return LookupComponent<Label>(path); };
@@ -377,8 +388,7 @@ void EndGameUI::CloseObjectivesMenuUI() {
     SetActive(_hudInGamePanel.Get(), true);
 }
 
-// ----------------------------------------------------------------------------------------------------
-// settlement
+// ------------------------------------------------------------ settlement
 
 void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     if (MenuNavigation* nav = menuNavigationManager.Get()) nav->gameObject()->SetActive(true);
@@ -649,8 +659,7 @@ void EndGameUI::PersonalBest() {
     label->text = std::to_string(best);
 }
 
-// ----------------------------------------------------------------------------------------------------
-// sequences
+// ------------------------------------------------------------ sequences
 
 engine::Routine EndGameUI::WinSequence() {
     co_await engine::WaitForSeconds(0.75f);
@@ -710,7 +719,7 @@ engine::Routine EndGameUI::Tears() {
     if (tears) tears->transform().SetParent(nullptr);
 }
 
-// ---------------------------------------------------------------------------------------------------- gift
+// ------------------------------------------------------------ gift
 
 void EndGameUI::GiftEarned() {
     if (didOnce) return;
@@ -751,7 +760,7 @@ engine::Routine EndGameUI::GiftCount() {
     step();
 }
 
-// ---------------------------------------------------------------------------------------------------- offers
+// ------------------------------------------------------------ offers
 
 void EndGameUI::ShowRewardedAdLoose() {
     // Once per run: the icon's turn takes a moment, and the button must not pay twice meanwhile.
@@ -890,8 +899,7 @@ void EndGameUI::RefreshOfferEffect(GameObject* offer, Weak<GameObject>& effect) 
     fx->SetActive(!ScaleIsZero(offer) && button && button->isEnabled);
 }
 
-// ---------------------------------------------------------------------------------------------------- every
-// frame
+// ------------------------------------------------------------ every frame
 
 void EndGameUI::Update() {
     // Whichever control starts the run (a key, the push button, a tap), the HUD comes up with it.
@@ -900,13 +908,7 @@ void EndGameUI::Update() {
         if (!_paused && !_levelEnded) CloseObjectivesMenuUI();
     }
 
-    if (PersonalisationInformation* info = Info(); info && _rufusUI) {
-        const std::string& p = info->_playerSelectedPath;
-        GameObject* model = ChildOf(_rufusUI.Get(), p + "(Clone)");
-        if (!model) model = ChildOf(_rufusUI.Get(), p);
-        _rufusAnimatorUI = ChildOf(model, p + "_rig");
-        if (model) model->transform().SetLocalPosition(glm::vec3(0.0f));
-    }
+    FindWinner();
 
     if (async && !async->isDone) {
         _timeItTookToLoad += engine::Time::deltaTime;
@@ -953,8 +955,7 @@ void EndGameUI::OnDestroy() {
     FinishDoubling();
 }
 
-// ----------------------------------------------------------------------------------------------------
-// leaving
+// ------------------------------------------------------------ leaving
 
 void EndGameUI::LeaveScreen() {
     PersonalisationInformation* info = Info();
@@ -1013,8 +1014,7 @@ void EndGameUI::GoToLevelSelection() {
     async = engine::SceneManager::LoadSceneAsync(kLevelMap);
 }
 
-// ---------------------------------------------------------------------------------------------------- pause
-// and modes
+// ------------------------------------------------------------ pause and modes
 
 void EndGameUI::RefreshPushTick() {
     GameObject* tick = _validationPushAutoGB.Get();
@@ -1176,8 +1176,7 @@ void EndGameUI::DownloadAdZibber() {
     CloseAdZibber();
 }
 
-// ----------------------------------------------------------------------------------------------------
-// navigation
+// ------------------------------------------------------------ navigation
 
 void EndGameUI::RefreshNavigation() {
     MenuNavigation* wanted = _popupOpen                        ? _changeModeNavigation.Get()

@@ -170,6 +170,8 @@ private:
     engine::AudioSource* MusicSource() const;
     std::vector<engine::AudioSource*> SkaterSources() const;
     void PlayLevelSound(const engine::AudioClip* SoundManagerIngame::*clip) const;
+    // The winner preview's model and animation controller, looked up again (it may be dressed late).
+    void FindWinner();
     void PlayWinner(const std::string& state);
     std::string LevelCode() const;
     bool Met(int k) const;

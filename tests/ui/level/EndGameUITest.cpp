@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "EndScreenRun.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -278,6 +280,43 @@ TEST(EndGameUI, DeathsSinceTheLastWin) {
     ASSERT_EQ(run.analytics.Names()[2], "Death by level");
     EXPECT_EQ(Parameter<int>(run.analytics.sent[2], "Number of deaths"), 2);
     EXPECT_EQ(AnalyticsData::_numberOfDeaths, 0);
+}
+
+// The winner preview: sad after a crash, with its tears falling and then left behind; glad after a win.
+TEST(EndGameUI, TheWinnerShowsTheMoodOfTheRun) {
+    {
+        EndScreenRun run({});
+        run.Frames(2);  // the player information dresses the preview
+        ASSERT_TRUE(run.info()._tearsObject);
+        engine::GameObject* tears = run.info()._tearsObject.Get();
+        auto* animator = run.Find("EndLevelUI/WinnerRufus")->GetComponentInChildren<engine::Animator>();
+        ASSERT_TRUE(animator);
+        // The model's tears are made playing although they are set not to play on awake; held back here.
+        for (auto* p : tears->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Stop(false, true);
+        run.Crash();
+        run.Frame();
+        EXPECT_EQ(animator->CurrentStateName(), "rufus_lose");
+        auto crying = [&] {
+            for (auto* p : tears->GetComponentsInChildren<engine::ParticleSystem>(true))
+                if (p->IsPlaying()) return true;
+            return false;
+        };
+        EXPECT_FALSE(crying());
+        run.Seconds(0.8f);
+        EXPECT_TRUE(crying());
+        EXPECT_NE(tears->transform().Parent(), nullptr);
+        run.Seconds(0.8f);
+        EXPECT_EQ(tears->transform().Parent(), nullptr);  // the tears stay where they fell
+    }
+    EndScreenRun run({});
+    run.Frames(2);
+    auto* animator = run.Find("EndLevelUI/WinnerRufus")->GetComponentInChildren<engine::Animator>();
+    ASSERT_TRUE(animator);
+    run.Win();
+    run.Seconds(0.7f);
+    EXPECT_EQ(animator->CurrentStateName(), "rufus_idle");
+    run.Seconds(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "rufus_win");
 }
 
 // ------------------------------------------------------------------------------------------ the two offers
