@@ -12,7 +12,7 @@
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/EndGameUIStandIn.h"
+#include "ui/level/EndGameUI.h"
 #include "ui/level/MenuManager.h"
 
 void Main::StartLevel() {

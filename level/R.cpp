@@ -12,7 +12,7 @@
 #include "i18n/Lang.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
-#include "level/standin/EndGameUIStandIn.h"
+#include "ui/level/EndGameUI.h"
 #include "ui/level/MenuManager.h"
 
 namespace {
@@ -57,7 +57,7 @@ void R::Awake() {
     _scorePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ScorePanel");
     _cupcakesAndTimePanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/CupcakesAndTimePanel");
     _objectivesPanelEndGame = On<engine::ui::TweenScale>("EndLevelUI/ObjectivesPanel");
-    _endGameUI = On<EndGameUIStandIn>("EndLevelUI");
+    _endGameUI = On<EndGameUI>("EndLevelUI");
     _cupcakesTweenScale = On<engine::ui::TweenScale>("LabelCupcake/Cupcake");
     if (_cupcakesTweenScale) {
         _cupcakesTweenScale->ResetToBeginning();

@@ -9,7 +9,7 @@ class TweenPosition;
 class TweenScale;
 }  // namespace engine::ui
 
-class EndGameUIStandIn;
+class EndGameUI;
 class Main;
 class MenuManager;
 class ObjectiveManager;
@@ -27,7 +27,7 @@ public:
     engine::Weak<Main> main;
     engine::Weak<Player> player;
     engine::Weak<ObjectiveManager> objManager;
-    engine::Weak<EndGameUIStandIn> _endGameUI;
+    engine::Weak<EndGameUI> _endGameUI;
     engine::Weak<engine::ui::TweenAlpha> _backgroundEndGame;
     engine::Weak<engine::ui::TweenScale> _winnerRufusEndGame;
     engine::Weak<engine::ui::TweenPosition> _winnerRufusPosEndGame;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
+#include "frontend/LevelSelectionStandIn.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
@@ -68,6 +69,7 @@ void RegisterScenes() {
     // Menu scenes arrive with their features; until then the start-up scene is an empty stage.
     engine::SceneManager::Register(kStartScene,
                                    [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
+    LevelSelectionStandIn::Register();
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();

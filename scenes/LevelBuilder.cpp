@@ -49,7 +49,7 @@
 #include "level/ObjJumpGap.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "level/standin/EndGameUIStandIn.h"
+#include "scenes/LevelEndScreenBuilder.h"
 #include "scenes/LevelHudBuilder.h"
 #include "ui/level/autoDestroyParticle.h"
 
@@ -363,15 +363,7 @@ void BuildProps(Scene& scene, const LevelData& level) {
 
 void BuildInterface(Scene& scene, const LevelData& level) {
     LevelHudBuilder::Build(scene, level);
-
-    GameObject* end = scene.CreateObject("EndLevelUI");
-    end->AddComponent<EndGameUIStandIn>();
-    Hidden<engine::ui::TweenAlpha>(scene, "Background", end);
-    GameObject* winner = Child(scene, "WinnerRufus", end);
-    winner->AddComponent<engine::ui::TweenScale>()->SetEnabled(false);
-    winner->AddComponent<engine::ui::TweenPosition>()->SetEnabled(false);
-    for (const char* name : {"TypeOfMenuName", "ScorePanel", "CupcakesAndTimePanel", "ObjectivesPanel"})
-        Hidden<engine::ui::TweenScale>(scene, name, end);
+    LevelEndScreenBuilder::Build(scene);
 }
 
 // The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.

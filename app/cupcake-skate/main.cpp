@@ -139,6 +139,14 @@ int main(int argc, char** argv) {
     if (!o.record.empty()) recorder = std::make_unique<engine::InputTimeline::Recorder>(input, recorded, frames);
 
     const std::string first = game::Prepare(launch);
+    // Until the start-up scene picks a new player's language from the device, --lang chooses the language
+    // of this run over the saved one.
+    if (!o.lang.empty()) {
+        if (Lang::TableOf(o.lang))
+            Lang::currentLang = o.lang;
+        else
+            engine::Log::Warning("--lang: no table for '" + o.lang + "'; the texts stay in '" + Lang::currentLang + "'");
+    }
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
 
     const bool levelRun = !game::Outcome().empty();

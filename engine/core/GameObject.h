@@ -71,7 +71,8 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // Scene-wide lookups (the active scene and the objects that survive loads).
-    // Find takes a name or a path from a root ("UI Root/HUD/FillJump") and finds active objects only.
+    // Find takes a name or a path ("UI Root/HUD/FillJump", or "HUD/FillJump" below a root) and finds active
+    // objects only.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
@@ -82,7 +83,8 @@ private:
     friend class Transform;
     GameObject(Scene* scene, std::string name);
 
-    void Attach(std::unique_ptr<Component> c, std::function<std::unique_ptr<Component>(const Component&)> cloner);
+    void Attach(std::unique_ptr<Component> c,
+                std::function<std::unique_ptr<Component>(const Component&)> cloner);
     static bool IsDestroyed(const Component* c);
     void OnParentChanged(bool wasActive);
 

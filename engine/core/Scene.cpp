@@ -40,6 +40,11 @@ GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const
         if (go->transform().Parent() || go->name != rootName) continue;
         if (Transform* t = go->transform().Find(rest); t && usable(t->gameObject())) return t->gameObject();
     }
+    // A path may also start below the roots: "EndLevelUI/ObjectivesPanel" under "UI Root".
+    for (const auto& go : objects_) {
+        if (!go->transform().Parent() || go->name != rootName) continue;
+        if (Transform* t = go->transform().Find(rest); t && usable(t->gameObject())) return t->gameObject();
+    }
     return nullptr;
 }
 
@@ -51,6 +56,8 @@ std::unique_ptr<GameObject> Scene::Take(GameObject* go) {
     return owned;
 }
 
-void Scene::Give(std::unique_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
+void Scene::Give(std::unique_ptr<GameObject> go) {
+    objects_.push_back(std::move(go));
+}
 
 }  // namespace engine

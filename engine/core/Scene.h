@@ -38,7 +38,8 @@ public:
 
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     std::vector<GameObject*> RootObjects() const;
-    // By name or by a path from a root; active objects only unless includeInactive.
+    // By name or by a path of names ("UI Root/HUD"): a path is tried from the roots first, then from any
+    // object of its first name. Active objects only unless includeInactive.
     GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
 
     template <class T, class... Args>

@@ -662,8 +662,14 @@ GameObject* Make(const Node& node, Transform* parent, Scene& scene) {
         text->text = node.text;
         text->characterSize = node.textSize;
     }
-    for (const json& p : node.particles)
-        ModelLibrary::ApplyParticleSettings(*go->AddComponent<ParticleSystem>(), p);
+    for (const json& p : node.particles) {
+        // Made outside a scene build, a system wakes (and plays on awake) before its settings are known:
+        // wake it again once they are, so "playOnAwake": false holds.
+        ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+        ps->SetEnabled(false);
+        ModelLibrary::ApplyParticleSettings(*ps, p);
+        ps->SetEnabled(true);
+    }
     if (!node.trail.is_null()) {
         auto* tr = go->AddComponent<TrailRenderer>();
         tr->time = node.trail.value("time", tr->time);

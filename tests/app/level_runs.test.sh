@@ -70,10 +70,10 @@ out="$("$game" --headless --data-dir "$work/manual" --level-file "$source/tests/
 python3 -c "import json,sys; r=json.loads(sys.argv[1]); assert r['player']['speedHorizontal'] < 1.5 and r['timerLevel'] > 20" \
     "$out" || fail "stall: $out"
 
-# A level from anywhere, recorded and replayed.
-"$game" --headless --data-dir "$work/data" --level-file "$source/content/levels/M1N3.json" \
+# A level from anywhere, recorded and replayed, each from a fresh save (a win credits its cupcakes).
+"$game" --headless --data-dir "$work/data-recorded" --level-file "$source/content/levels/M1N3.json" \
     --inputs "$here/m1n1_win.json" --record "$work/rec.json" --json > "$work/first.json"
-"$game" --headless --data-dir "$work/data" --level-file "$source/content/levels/M1N3.json" \
+"$game" --headless --data-dir "$work/data-replayed" --level-file "$source/content/levels/M1N3.json" \
     --inputs "$work/rec.json" --json > "$work/second.json"
 cmp -s "$work/first.json" "$work/second.json" || fail "a recorded timeline does not replay the run"
 

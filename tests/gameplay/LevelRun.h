@@ -42,6 +42,9 @@ public:
             }
         } data;
         engine::DataFolder::Set(data.path);
+        // Every case from a fresh save: a run's end saves, and a setting one case changed must not reach the
+        // next.
+        std::filesystem::remove(data.path / "Save.dat");
         engine_ = std::make_unique<engine::Engine>();
         keyboard_ = std::make_unique<engine::Keyboard>();
         game::RegisterScenes();

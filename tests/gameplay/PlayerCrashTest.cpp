@@ -2,13 +2,19 @@
 
 #include "LevelRun.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
-#include "level/standin/EndGameUIStandIn.h"
+#include "ui/level/EndGameUI.h"
 
 namespace {
 
 using engine::Key;
+
+// The title the end screen shows: "Game over" or "You Win!" once a run is settled.
+std::string EndTitle() {
+    return R::get->_endGameUI->_typeOfScreenLabelName->text;
+}
 
 // Standing still for more than 0.25 s after the first push crashes: the 13th slow step.
 TEST(Crash, StallingAfterTheFirstPush) {
@@ -23,7 +29,7 @@ TEST(Crash, StallingAfterTheFirstPush) {
     run.Frame();
     EXPECT_TRUE(run.player().hasCrashed);
     EXPECT_FALSE(run.main().onPlay);
-    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
+    EXPECT_EQ(EndTitle(), "Game over");
     EXPECT_EQ(game::Outcome(), "crash");
 }
 
@@ -47,7 +53,7 @@ TEST(Crash, FallingIntoTheVolumeUnderTheLevel) {
          p.particleCrash->gameObject()->GetComponentsInChildren<engine::ParticleSystem>())
         sparks += ps->ParticleCount();
     EXPECT_GT(sparks, 0);
-    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});  // reported once
+    EXPECT_EQ(EndTitle(), "Game over");
     // The end screen is revealed 0.75 s later.
     EXPECT_FALSE(R::get->_scorePanelEndGame->IsEnabled());
     run.Frames(38);
@@ -67,7 +73,7 @@ TEST(Crash, WinOnReachingTheFinish) {
     EXPECT_TRUE(run.main().hasEnded);
     EXPECT_EQ(game::Outcome(), "win");
     EXPECT_GT(run.main().finalTimerLevel, 1.0f);
-    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Win"});
+    EXPECT_EQ(EndTitle(), "You Win!");
     EXPECT_TRUE(run.player().shouldStop);
     EXPECT_TRUE(R::get->_objectivesPanelEndGame->IsEnabled());
 }

@@ -18,8 +18,9 @@
 #include "level/ObjGrindSpecial.h"
 #include "level/ObjJumpGap.h"
 #include "level/ObjectiveManager.h"
-#include "level/standin/EndGameUIStandIn.h"
+
 #include "progress/PersonalisationInformation.h"
+#include "ui/level/EndGameUI.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST(Triggers, CarsCrossTheLevelAndCrashTheSkater) {
     ASSERT_TRUE(run.RunUntil([&] { return run.player().hasCrashed; }, 4000));
     EXPECT_GT(X(run), 100.0f);
     run.Frames(50);  // the stopped skater does not report a stall on top
-    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
+    EXPECT_EQ(R::get->_endGameUI->_typeOfScreenLabelName->text, "Game over");
 }
 
 // The follow camera keeps its offset to the skater after every frame, on all three axes, through a jump.

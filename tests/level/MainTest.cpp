@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/ObjectiveManager.h"
-#include "level/standin/EndGameUIStandIn.h"
 #include "tests/gameplay/LevelRun.h"
+#include "ui/level/EndGameUI.h"
 #include "ui/level/UIObjective.h"
 
 namespace {
@@ -47,22 +48,20 @@ TEST(Main, WinFreezesTheClockChecksOnceMoreAndRevealsTheEndScreen) {
         EXPECT_TRUE(R::get->objManager->objectives[2]->completed);
         EXPECT_TRUE(run.player().shouldStop);
         EXPECT_EQ(run.hud().panelObj1->transform().LocalScale(), glm::vec3(1.4f));  // the recap begins
-        EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Win"});
+        EXPECT_EQ(R::get->_endGameUI->_typeOfScreenLabelName->text, "You Win!");
         for (engine::ui::Tweener* t : std::initializer_list<engine::ui::Tweener*>{
                  R::get->_backgroundEndGame.Get(), R::get->_winnerRufusEndGame.Get(),
                  R::get->_winnerRufusPosEndGame.Get(), R::get->_typeOfMenuNameEndGame.Get(),
                  R::get->_scorePanelEndGame.Get(), R::get->_cupcakesAndTimePanelEndGame.Get()})
             EXPECT_TRUE(t->IsEnabled()) << lang;
         engine::ui::TweenScale* objectives = R::get->_objectivesPanelEndGame.Get();
-        run.Frames(15);
-        if (std::string(lang) == "ar") {
-            // Mirrored for right-to-left reading instead of its own tween.
-            EXPECT_FALSE(objectives->IsEnabled());
-            EXPECT_EQ(objectives->transform().LocalScale(), glm::vec3(-1.0f, 1.0f, 1.0f));
-        } else {
-            EXPECT_TRUE(objectives->IsEnabled());
-            EXPECT_EQ(objectives->transform().LocalScale(), glm::vec3(1.0f));
-        }
+        const bool mirrored = std::string(lang) == "ar";
+        EXPECT_EQ(objectives->IsEnabled(), !mirrored);
+        run.Frames(50);
+        // Mirrored for right-to-left reading instead of its own tween, which has played out otherwise.
+        EXPECT_FALSE(objectives->IsEnabled());
+        EXPECT_EQ(objectives->transform().LocalScale(),
+                  mirrored ? glm::vec3(-1.0f, 1.0f, 1.0f) : glm::vec3(1.0f));
         const float frozen = run.main().finalTimerLevel;
         run.Frames(10);
         EXPECT_EQ(run.main().finalTimerLevel, frozen);
@@ -78,7 +77,7 @@ TEST(Main, CrashBeforeTheStart) {
     EXPECT_FALSE(run.main().onPlay);
     EXPECT_FALSE(run.main().hasEnded);
     EXPECT_EQ(run.main().finalTimerLevel, 0.0f);
-    EXPECT_EQ(R::get->_endGameUI->endings, std::vector<std::string>{"Game Over"});
+    EXPECT_EQ(R::get->_endGameUI->_typeOfScreenLabelName->text, "Game over");
     EXPECT_FALSE(R::get->_soundManager->_sourceGroundRolling->isPlaying());
     run.Frames(36);
     EXPECT_FALSE(R::get->_backgroundEndGame->IsEnabled());
@@ -95,7 +94,7 @@ TEST(R, RegistryFilledAtCreationAndClearedWithItsScene) {
         EXPECT_TRUE(R::get->_cupcakesTweenScale && R::get->_cupcakesparticles && R::get->_soundManager);
         EXPECT_FALSE(R::get->_cupcakesTweenScale->IsEnabled());
         EXPECT_EQ(R::get->_cupcakesTweenScale->transform().LocalScale(), R::get->_cupcakesTweenScale->from);
-        EXPECT_TRUE(R::get->_endGameUI->initialised);
+        EXPECT_EQ(R::get->_endGameUI->_justUnlockedTheLevel.size(), 3u);  // set up by Init
         ASSERT_EQ(R::get->objManager->objectives.size(), 3u);
         EXPECT_EQ(R::get->objManager->objectives[1]->typeObj, "objDoXPlaquage");
         EXPECT_EQ(R::get->objManager->objectives[1]->id, 1);

@@ -1,5 +1,7 @@
 #include "ui/level/MenuManager.h"
 
+#include "ui/level/HeartsBehaviour.h"
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -66,7 +68,8 @@ bool Met(int k) {
 
 // The hearts' time-left text; empty while the hearts rules do not run in the level.
 std::string HeartsTimeLeft() {
-    return {};
+    HeartsBehaviour::Update();
+    return HeartsBehaviour::_timeLeftUntilNewHeart;
 }
 
 // ---------------------------------------------------------------- tween helpers

@@ -1,0 +1,481 @@
+#include "scenes/LevelEndScreenBuilder.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/HitBox.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UIRoot.h"
+#include "services/CustomTracking.h"
+#include "ui/level/EndGameUI.h"
+#include "ui/level/HandAnimation.h"
+#include "ui/level/MenuNavigation.h"
+
+namespace {
+
+using engine::Ease;
+using engine::GameObject;
+using namespace engine::ui;
+
+constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
+
+// Drawing order inside the end screen's panel. Stars and their overlays use 38 to 43 (the end screen
+// changes the stars' depths with the game mode); everything else keeps out of that range.
+constexpr int kBack = 0, kPanel = 10, kRow = 12, kText = 14, kButton = 50, kButtonText = 52, kHand = 70;
+constexpr int kOverlay = 41;
+
+struct Builder {
+    engine::Scene& scene;
+
+    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
+        GameObject* go = scene.CreateObject(name, parent);
+        go->transform().SetLocalPosition({at, 0.0f});
+        return go;
+    }
+    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) {
+        auto* s = go->AddComponent<Sprite>();
+        s->spriteName = sprite;
+        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
+        s->depth = depth;
+        return s;
+    }
+    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
+                     glm::vec2 size, int depth) {
+        return AddSprite(Object(name, parent, at), sprite, size, depth);
+    }
+    Label* AddLabel(GameObject* go, const std::string& text, int size, int depth,
+                    const std::string& font = "Interface", glm::vec4 color = kInk) {
+        auto* l = go->AddComponent<Label>();
+        l->text = text;
+        l->fontSize = size;
+        l->font = font;
+        l->color = color;
+        l->depth = depth;
+        return l;
+    }
+    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
+                   int size, int depth, const std::string& font = "Interface", glm::vec4 color = kInk) {
+        return AddLabel(Object(name, parent, at), text, size, depth, font, color);
+    }
+    // A text kept inside a box: it wraps and shrinks to fit.
+    static void Fit(Label* l, int width, int height) {
+        l->overflowMethod = Label::Overflow::ShrinkContent;
+        l->SetDimensions(width, height);
+    }
+    Button* AddButton(GameObject* go, std::function<void()> onClick) {
+        auto* b = go->AddComponent<Button>();
+        b->onClick.Add(std::move(onClick));
+        return b;
+    }
+    // A picture button: the sprite, the button and what it does.
+    GameObject* PictureButton(const std::string& name, GameObject* parent, const std::string& sprite,
+                              glm::vec2 at, float size, std::function<void()> onClick, int depth = kButton) {
+        GameObject* go = Object(name, parent, at);
+        AddSprite(go, sprite, {size, size}, depth);
+        AddButton(go, std::move(onClick));
+        return go;
+    }
+    // A full-screen coloured layer.
+    Sprite* Cover(const std::string& name, GameObject* parent, glm::vec4 color, float alpha, int depth) {
+        const float w = UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f;
+        Sprite* s = SpriteAt(name, parent, "white", {0, 0}, {w, UIRoot::kVirtualHeight + 8.0f}, depth);
+        s->color = color;
+        s->alpha = alpha;
+        return s;
+    }
+    // Tween components wait, disabled, until the game plays them.
+    TweenScale* ScaleTween(GameObject* go, glm::vec3 from, glm::vec3 to, float duration, Ease ease,
+                           float delay = 0.0f) {
+        auto* t = go->AddComponent<TweenScale>();
+        t->from = from;
+        t->to = to;
+        t->duration = duration;
+        t->ease = ease;
+        t->delay = delay;
+        t->ignoreTimeScale = false;
+        t->SetEnabled(false);
+        return t;
+    }
+    TweenAlpha* AlphaTween(GameObject* go, float from, float to, float duration, float delay = 0.0f) {
+        auto* t = go->AddComponent<TweenAlpha>();
+        t->from = from;
+        t->to = to;
+        t->duration = duration;
+        t->delay = delay;
+        t->ignoreTimeScale = false;
+        t->SetEnabled(false);
+        return t;
+    }
+    // A small loop that keeps playing (arrows, sparkles, the gift).
+    void Pulse(GameObject* go, float from, float to, float duration) {
+        auto* t = go->AddComponent<TweenScale>();
+        t->from = glm::vec3(from);
+        t->to = glm::vec3(to);
+        t->duration = duration;
+        t->style = Tweener::Style::PingPong;
+        t->ease = Ease::InOutSine;
+    }
+    // Two words around a picture: the mode button, "easy" and "normal" on its sides.
+    GameObject* ModeButton(const std::string& name, GameObject* parent, glm::vec2 at, float size,
+                           std::function<void()> onClick, int depth) {
+        GameObject* go =
+            PictureButton(name, parent, "button_normalMode", at, size, std::move(onClick), depth);
+        go->GetComponent<Sprite>()->SetDimensions(static_cast<int>(size), static_cast<int>(size * 0.8f));
+        Label* easy = LabelAt("LabelEasy", go, "", {-size * 0.5f - 14.0f, 0}, 30, depth + 2,
+                              "InterfaceOutline", kWhite);
+        easy->pivot = Pivot::Right;
+        Label* normal = LabelAt("LabelNormal", go, "", {size * 0.5f + 14.0f, 0}, 30, depth + 2,
+                                "InterfaceOutline", kWhite);
+        normal->pivot = Pivot::Left;
+        return go;
+    }
+    // The pointing hand: four pictures, pressing and lifting.
+    GameObject* Hand(GameObject* parent) {
+        GameObject* hand = Object("Hand", parent);
+        auto* anim = hand->AddComponent<HandAnimation>();
+        anim->timeBetweenSprites = 0.12f;
+        const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
+        for (int i = 0; i < 4; ++i) {
+            Sprite* s = SpriteAt("Hand" + std::to_string(i), hand, "hand", {18.0f, -52.0f - drop[i]},
+                                 {68, 80}, kHand);
+            anim->allHands.push_back(s);
+        }
+        return hand;
+    }
+    MenuNavigation* Navigation(GameObject* parent, GameObject* hand, std::vector<UICoordinate> entries) {
+        GameObject* go = Object("Navigation", parent);
+        auto* nav = go->AddComponent<MenuNavigation>();
+        nav->UiArray = std::move(entries);
+        nav->hand = hand;
+        return nav;
+    }
+    static Button* ButtonOf(GameObject* go) { return go ? go->GetComponent<Button>() : nullptr; }
+};
+
+// Where the parts of the end screen sit: wide screens and narrow ones.
+struct Layout {
+    float columnX, objectivesX, objectivesWidth, winnerX;
+};
+
+Layout MakeLayout() {
+    if (UIRoot::IsNarrow()) return {-350.0f, 45.0f, 440.0f, 395.0f};
+    return {-420.0f, 25.0f, 500.0f, 470.0f};
+}
+
+void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
+    const Layout L = MakeLayout();
+    GameObject* end = b.Object("EndLevelUI", root);
+    end->AddComponent<Panel>()->depth = 10;
+    auto* ui = end->AddComponent<EndGameUI>();
+    end->AddComponent<CustomTracking>();
+    uiOut = ui;
+    engine::Weak<EndGameUI> weak(ui);
+    auto call = [weak](void (EndGameUI::*op)()) {
+        return [weak, op] {
+            if (EndGameUI* u = weak.Get()) (u->*op)();
+        };
+    };
+
+    // The night behind the screen, with a light where the winner stands.
+    Sprite* background = b.Cover("Background", end, kNight, 0.0f, kBack);
+    b.AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
+    Sprite* glow =
+        b.SpriteAt("WinnerGlow", background->gameObject(), "burst", {L.winnerX, -90}, {420, 420}, 1);
+    glow->alpha = 0.9f;
+
+    // Title on a ribbon.
+    GameObject* title = b.Object("TypeOfMenuName", end, {0, 312});
+    b.AddLabel(title, "", 72, kText + 2, "Title", kWhite);
+    b.SpriteAt("Ribbon", title, "banner", {0, -4}, {560, 112}, kText);
+    title->transform().SetLocalScale(glm::vec3(0.0f));
+    b.ScaleTween(title, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.05f);
+
+    // Score and best score.
+    GameObject* score = b.Object("ScorePanel", end, {L.columnX, 170});
+    b.AddSprite(score, "panel", {290, 140}, kPanel);
+    b.LabelAt("Label", score, "0", {0, 18}, 56, kText, "Title", kWhite);
+    b.SpriteAt("BestIcon", score, "button_trophy", {-52, -38}, {46, 46}, kText);
+    Label* best = b.LabelAt("HighScoreLabel", score, "0", {-22, -38}, 28, kText);
+    best->pivot = Pivot::Left;
+    score->transform().SetLocalScale(glm::vec3(0.0f));
+    b.ScaleTween(score, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.15f);
+
+    // Cupcakes and time, with the two offers below.
+    GameObject* cupcakesAndTime = b.Object("CupcakesAndTimePanel", end, {L.columnX, 10});
+    b.AddSprite(cupcakesAndTime, "panel", {290, 150}, kPanel);
+    GameObject* cupcakes = b.Object("Cupcakes", cupcakesAndTime, {-70, 30});
+    b.AddSprite(cupcakes, "cupcake", {66, 66}, kText);
+    Label* cupcakesCount = b.LabelAt("Label", cupcakes, "0", {50, 0}, 44, kText, "InterfaceOutline", kWhite);
+    cupcakesCount->pivot = Pivot::Left;
+    GameObject* timer = b.Object("Timer", cupcakesAndTime, {-70, -36});
+    b.AddSprite(timer, "jump_ring", {56, 56}, kText);
+    Sprite* minuteHand = b.SpriteAt("MinuteHand", timer, "white", {0, 8}, {6, 20}, kText + 1);
+    minuteHand->color = kInk;
+    Sprite* hourHand = b.SpriteAt("HourHand", timer, "white", {6, 0}, {14, 6}, kText + 1);
+    hourHand->color = kInk;
+    Label* time = b.LabelAt("Label", timer, "0", {50, 0}, 40, kText, "InterfaceOutline", kWhite);
+    time->pivot = Pivot::Left;
+    cupcakesAndTime->transform().SetLocalScale(glm::vec3(0.0f));
+    b.ScaleTween(cupcakesAndTime, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.25f);
+
+    GameObject* arrow = b.Object("panelArrow", cupcakesAndTime, {118, -92});
+    b.AddSprite(arrow, "arrow", {40, 48}, kButton + 4);
+    b.Pulse(arrow, 0.85f, 1.1f, 0.45f);
+
+    GameObject* keepOffer = b.Object("LoosePopUp", cupcakesAndTime, {0, -172});
+    GameObject* keepButton = b.Object("BoutonKeepCupcakes", keepOffer);
+    b.AddSprite(keepButton, "multiplierActive2", {318, 159}, kButton);
+    b.AddButton(keepButton, call(&EndGameUI::ShowRewardedAdLoose));
+    b.SpriteAt("Particles", keepOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
+    b.Pulse(keepOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
+    Label* keepTimer =
+        b.LabelAt("LabelTimerLoose", keepOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
+    Builder::Fit(keepTimer, 280, 34);
+    keepOffer->transform().SetLocalScale(glm::vec3(0.0f));
+
+    GameObject* doubleOffer = b.Object("WinPopUp", cupcakesAndTime, {0, -172});
+    b.AddSprite(doubleOffer, "multiplierActive2", {318, 159}, kButton);
+    b.AddButton(doubleOffer, call(&EndGameUI::ShowRewardedAdWin));
+    b.SpriteAt("Particles", doubleOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
+    b.Pulse(doubleOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
+    Label* doubleTimer =
+        b.LabelAt("LabelTimerWin", doubleOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
+    Builder::Fit(doubleTimer, 280, 34);
+    doubleOffer->transform().SetLocalScale(glm::vec3(0.0f));
+
+    // The three objectives with their stars, and the buttons that lead on.
+    const float w = L.objectivesWidth;
+    GameObject* objectives = b.Object("ObjectivesPanel", end, {L.objectivesX, -8});
+    b.AddSprite(objectives, "panel", {w, 340}, kPanel);
+    const float rowY[] = {116, 52, -12};
+    for (int k = 0; k < 3; ++k) {
+        GameObject* row = b.Object("Objectif" + std::to_string(k + 1), objectives, {0, rowY[k]});
+        b.AddSprite(row, "objective_back", {w - 36, 58}, kRow);
+        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 36, 0}, 24, kText);
+        text->pivot = Pivot::Left;
+        Builder::Fit(text, static_cast<int>(w - 130), 48);
+        GameObject* empty = b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - 52, 2});
+        b.AddSprite(empty, "star_empty", {62, 62}, 40);
+        GameObject* star = b.Object("Star", empty);
+        b.AddSprite(star, "star", {62, 62}, 42 + (k == 2 ? 1 : 0));
+        b.ScaleTween(star, glm::vec3(2.4f), glm::vec3(1.0f), 0.45f, Ease::OutBack);
+        b.AlphaTween(star, 0.0f, 1.0f, 0.2f);
+        if (k > 0) {
+            GameObject* overlay = b.Object("EasyStar", row, {w * 0.5f - 52, 2});
+            b.AddSprite(overlay, "star_easy", {66, 66}, kOverlay);
+            Label* only = b.LabelAt("Label", overlay, "", {-92, 0}, 16, kOverlay, "InterfaceOutline", kWhite);
+            Builder::Fit(only, 120, 40);
+            overlay->transform().SetLocalScale(glm::vec3(0.0f));
+        }
+    }
+    // Left and right places of the buttons row; Arabic moves them (and mirrors the panel).
+    const glm::vec2 left{-143.0f, -114.7f}, middle{-17.0f, -114.7f}, right{117.0f, -114.7f};
+    GameObject* home =
+        b.PictureButton("Home", objectives, "button_home", left, 112, call(&EndGameUI::GoToLevelSelection));
+    GameObject* replayWin =
+        b.PictureButton("ReplayWin", objectives, "button_replay", left, 112, call(&EndGameUI::ReplayLevel));
+    GameObject* trophy = b.Object("HighScore", objectives, middle);
+    b.AddSprite(trophy, "button_trophy", {84, 84}, kButton);
+    GameObject* next =
+        b.PictureButton("NextLevel", objectives, "button_next", right, 128, call(&EndGameUI::NextLevel));
+    GameObject* replay =
+        b.PictureButton("Replay", objectives, "button_replay", right, 128, call(&EndGameUI::ReplayLevel));
+    GameObject* gift = b.PictureButton("Gift", objectives, "gift", right, 120, call(&EndGameUI::GiftEarned));
+    GameObject* giftShine = b.SpriteAt("Shine", gift, "burst", {0, 0}, {190, 190}, kButton - 1)->gameObject();
+    b.Pulse(giftShine, 0.85f, 1.15f, 0.5f);
+    gift->transform().SetLocalScale(glm::vec3(0.0f));
+    objectives->transform().SetLocalScale(glm::vec3(0.0f));
+    b.ScaleTween(objectives, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.3f);
+
+    // Game mode, under the objectives.
+    GameObject* mode = b.ModeButton("ChangeModeButton", end, {L.objectivesX, -262}, 104,
+                                    call(&EndGameUI::ChangeMode), kButton);
+    mode->transform().SetLocalScale(glm::vec3(0.0f));
+
+    // Hearts, bottom left.
+    GameObject* hearts = b.Object("heartsPanel", end, {L.columnX, -320});
+    b.AddSprite(hearts, "panel", {250, 82}, kPanel);
+    b.SpriteAt("Heart", hearts, "heart", {-80, 0}, {62, 62}, kText);
+    b.LabelAt("LabelHeartCount", hearts, "", {-80, 2}, 26, kText + 1, "InterfaceOutline", kWhite);
+    Label* refill = b.LabelAt("LabelTime", hearts, "", {34, 0}, 26, kText);
+    Builder::Fit(refill, 150, 40);
+    hearts->transform().SetLocalScale(glm::vec3(0.0f));
+
+    // The winner's place: the player information dresses it with the chosen character.
+    GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
+    winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
+    winner->transform().SetLocalScale(glm::vec3(0.0f));
+    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(1.0f), 0.5f, Ease::OutBack);
+    auto* slide = winner->AddComponent<TweenPosition>();
+    slide->from = {L.winnerX + 320.0f, -120.0f, -182.0f};
+    slide->to = {L.winnerX, -120.0f, -182.0f};
+    slide->duration = 0.5f;
+    slide->ease = Ease::OutSine;
+    slide->ignoreTimeScale = false;
+    slide->SetEnabled(false);
+    b.Object("TargetFXWin", end, {L.winnerX, 40});
+
+    // Effect templates, copied when they play.
+    GameObject* templates = b.Object("Templates", end);
+    templates->SetActive(false);
+    GameObject* winFx = b.Object("WinFX", templates);
+    for (int i = 0; i < 5; ++i) {
+        const glm::vec2 at[] = {{-120, 60}, {110, 90}, {-60, -80}, {140, -40}, {0, 150}};
+        GameObject* spark = b.SpriteAt("Spark", winFx, "star", at[i], {46, 46}, kHand - 2)->gameObject();
+        auto* pop = b.ScaleTween(spark, glm::vec3(0.0f), glm::vec3(1.2f), 0.5f, Ease::OutBack, 0.08f * i);
+        pop->SetEnabled(true);
+        auto* fade = b.AlphaTween(spark, 1.0f, 0.0f, 0.6f, 0.9f + 0.08f * i);
+        fade->SetEnabled(true);
+    }
+    GameObject* burstFx = b.Object("ExplosionX2", templates);
+    {
+        GameObject* burst =
+            b.SpriteAt("Burst", burstFx, "burst", {0, 0}, {220, 220}, kHand - 2)->gameObject();
+        b.ScaleTween(burst, glm::vec3(0.2f), glm::vec3(1.3f), 0.5f, Ease::OutQuad)->SetEnabled(true);
+        b.AlphaTween(burst, 1.0f, 0.0f, 0.5f, 0.3f)->SetEnabled(true);
+        Label* x2 = b.LabelAt("Label", burstFx, "+", {0, 0}, 48, kHand - 1, "Title", kWhite);
+        b.AlphaTween(x2->gameObject(), 1.0f, 0.0f, 0.4f, 0.5f)->SetEnabled(true);
+    }
+    GameObject* spentFx = b.Object("CupcakesSpent", templates);
+    for (int i = 0; i < 6; ++i) {
+        GameObject* c = b.SpriteAt("Cupcake", spentFx, "cupcake", {0, 0}, {48, 48}, kHand - 2)->gameObject();
+        auto* fly = c->AddComponent<TweenPosition>();
+        fly->from = {0, 0, 0};
+        fly->to = {-150.0f + 60.0f * i, 120.0f + 25.0f * (i % 2), 0};
+        fly->duration = 0.6f;
+        fly->delay = 0.06f * i;
+        fly->ease = Ease::OutQuad;
+        fly->ignoreTimeScale = false;
+        b.AlphaTween(c, 1.0f, 0.0f, 0.4f, 0.7f + 0.06f * i)->SetEnabled(true);
+    }
+
+    // Keys and gamepad: the way on, the other button, the game mode and the offer.
+    GameObject* hand = b.Hand(end);
+    MenuNavigation* nav = b.Navigation(
+        end, hand,
+        {UICoordinate(Builder::ButtonOf(next), 2, 1), UICoordinate(Builder::ButtonOf(replayWin), 0, 1),
+         UICoordinate(Builder::ButtonOf(mode), 1, 0), UICoordinate(Builder::ButtonOf(doubleOffer), 0, 2)});
+    nav->gameObject()->SetActive(false);
+    (void)home;
+    (void)replay;
+
+    ui->_particlesWin = winFx;
+    ui->_fxExplosionX2 = burstFx;
+    ui->_cupcakesSpent = spentFx;
+    ui->_cupcakesZone = cupcakes;
+    ui->menuNavigationManager = nav;
+}
+
+void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
+    engine::Weak<EndGameUI> weak(ui);
+    auto call = [weak](void (EndGameUI::*op)()) {
+        return [weak, op] {
+            if (EndGameUI* u = weak.Get()) (u->*op)();
+        };
+    };
+    GameObject* pause = b.Object("PauseMenuHUD", root);
+    pause->AddComponent<Panel>()->depth = 20;
+    Sprite* dim = b.Cover("Dim", pause, kNight, 0.65f, kBack);
+    dim->gameObject()->AddComponent<HitBox>();  // the level under the menu takes no taps
+    b.SpriteAt("Window", pause, "panel", {0, -10}, {520, 420}, kPanel);
+    b.LabelAt("LabelPause", pause, "", {0, 165}, 76, kText, "Title", kWhite);
+    GameObject* home =
+        b.PictureButton("Home", pause, "button_home", {-120, 20}, 120, call(&EndGameUI::GoToLevelSelection));
+    GameObject* resume =
+        b.PictureButton("Resume", pause, "button_play", {100, 20}, 170, call(&EndGameUI::PauseLevel));
+    b.SpriteAt("PushIcon", pause, "button_push", {-50, -130}, {92, 92}, kText);
+    GameObject* tick =
+        b.PictureButton("PushAuto", pause, "validation", {50, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+    GameObject* hand = b.Hand(pause);
+    MenuNavigation* nav = b.Navigation(
+        pause, hand,
+        {UICoordinate(Builder::ButtonOf(resume), 1, 1), UICoordinate(Builder::ButtonOf(home), 0, 1),
+         UICoordinate(Builder::ButtonOf(tick), 1, 0)});
+    ui->_validationPushAutoGB = tick;
+    ui->_pauseNavigation = nav;
+}
+
+void BuildChangeMode(Builder& b, GameObject* root, EndGameUI* ui) {
+    engine::Weak<EndGameUI> weak(ui);
+    auto call = [weak](void (EndGameUI::*op)()) {
+        return [weak, op] {
+            if (EndGameUI* u = weak.Get()) (u->*op)();
+        };
+    };
+    GameObject* popup = b.Object("ChangeMode", root);
+    popup->AddComponent<Panel>()->depth = 30;
+    Sprite* dark = b.Cover("DarkScreen", popup, kNight, 0.0f, kBack);
+    dark->gameObject()->AddComponent<HitBox>()->SetEnabled(false);  // only while the popup is open
+    GameObject* panel = b.Object("Panel", popup, {0, 40});
+    Sprite* back = b.AddSprite(panel, "panel", {640, 330}, kPanel);
+    back->alpha = 0.0f;
+    Label* text = b.LabelAt("Label", panel, "", {0, 60}, 32, kText);
+    Builder::Fit(text, 560, 170);
+    text->alignment = Label::Alignment::Center;
+    panel->transform().SetLocalScale(glm::vec3(0.0f));
+    GameObject* button =
+        b.ModeButton("ChangeModeButton", popup, {0, -50}, 120, call(&EndGameUI::ChangeModeAndClose), kButton);
+    button->GetComponent<Sprite>()->alpha = 0.0f;
+    button->transform().SetLocalScale(glm::vec3(0.0f));
+    GameObject* close = b.PictureButton("Close", popup, "button_close", {300, 190}, 84,
+                                        call(&EndGameUI::CloseChangeGameMode));
+    close->GetComponent<Sprite>()->alpha = 0.0f;
+    close->transform().SetLocalScale(glm::vec3(0.0f));
+    GameObject* hand = b.Hand(popup);
+    ui->_changeModeNavigation = b.Navigation(
+        popup, hand,
+        {UICoordinate(Builder::ButtonOf(button), 0, 0), UICoordinate(Builder::ButtonOf(close), 1, 1)});
+}
+
+void BuildCrossPromotion(Builder& b, GameObject* root, EndGameUI* ui) {
+    engine::Weak<EndGameUI> weak(ui);
+    auto call = [weak](void (EndGameUI::*op)()) {
+        return [weak, op] {
+            if (EndGameUI* u = weak.Get()) (u->*op)();
+        };
+    };
+    // Not shown when a level starts; a control may bring it up.
+    GameObject* ad = b.Object("ZIBBERAD", root);
+    ad->AddComponent<Panel>()->depth = 40;
+    b.Cover("Dim", ad, kNight, 0.6f, kBack)->gameObject()->AddComponent<HitBox>();
+    b.SpriteAt("Back", ad, "panel", {0, 0}, {560, 330}, kPanel);
+    b.SpriteAt("Icon", ad, "app_icon", {-150, 20}, {150, 150}, kText);
+    b.LabelAt("Title", ad, "Zibber", {80, 60}, 64, kText, "Title", kWhite);
+    b.PictureButton("Download", ad, "button_go", {80, -50}, 120, call(&EndGameUI::DownloadAdZibber));
+    b.PictureButton("Close", ad, "button_close", {265, 150}, 76, call(&EndGameUI::CloseAdZibber));
+    ad->SetActive(false);
+}
+
+void BuildLoadingScreen(Builder& b, GameObject* root) {
+    GameObject* loading = b.Object("LoadingScreen", root);
+    loading->AddComponent<Panel>()->depth = 50;
+    b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, kBack)->gameObject()->AddComponent<HitBox>();
+    GameObject* cupcake = b.SpriteAt("Cupcake", loading, "cupcake", {0, 40}, {170, 170}, kText)->gameObject();
+    b.Pulse(cupcake, 0.9f, 1.1f, 0.4f);
+    b.LabelAt("LoadingTimeLabel", loading, "", {0, -100}, 28, kText);
+}
+
+}  // namespace
+
+void LevelEndScreenBuilder::Build(engine::Scene& scene) {
+    Builder b{scene};
+    GameObject* root = scene.Find("UI Root", true);
+    if (!root) root = UIRoot::Create(scene);
+    if (!root->GetComponent<UIRoot>()) root->AddComponent<UIRoot>();
+    if (!root->transform().Find("Camera")) scene.CreateObject("Camera", root);
+
+    EndGameUI* ui = nullptr;
+    BuildEndLevel(b, root, ui);
+    BuildPauseMenu(b, root, ui);
+    BuildChangeMode(b, root, ui);
+    BuildCrossPromotion(b, root, ui);
+    BuildLoadingScreen(b, root);
+}
