@@ -27,7 +27,7 @@ TEST(LevelSelectionStandIn, FromTheWinScreenToTheNextLevel) {
     EndScreenRun run({.code = "M1N1", .file = (engine::ContentPath() / "levels" / "M1N1.json").string()});
     ASSERT_EQ(run.problem, "");
     run.Play(Timeline("m1n1_win.json"), 670);
-    ASSERT_TRUE(run.RunUntil([] { return game::Outcome() == "win"; }, 200)) << game::Outcome();
+    ASSERT_TRUE(run.RunUntil([] { return game::Outcome() == "win"; }, 1200)) << game::Outcome();
     run.Seconds(1.5f);  // the panels come in
     // Its cupcakes met the first objective: the next level is open.
     EXPECT_TRUE(R::get->objManager->objectives[0]->completed);

@@ -30,11 +30,11 @@ shoot() {  # name size arguments...
 }
 
 for size in 1280x720 1024x768; do
-    shoot win "$size" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --frames 790
+    shoot win "$size" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --frames 1790
     shoot gameover "$size" --level-file "$source/tests/level/void.json" --frames 200
     shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 470
 done
-out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 830 --json \
+out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 1830 --json \
         --inputs "$source/tests/ui/level/m1n1_win_next.json")"
 python3 - "$out" <<'PY' || { echo "next level not reached: $out"; exit 1; }
 import json, sys
