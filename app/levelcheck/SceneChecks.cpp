@@ -1,5 +1,6 @@
 #include "SceneChecks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Engine.h"

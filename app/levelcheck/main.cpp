@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <thread>
 
 #include <CLI/CLI.hpp>
