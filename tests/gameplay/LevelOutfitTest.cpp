@@ -23,6 +23,9 @@ void Wear(const std::string& character, const std::string& board, const std::str
     Info()._hatSelectedPath = hat;
 }
 
+// The object the character model hangs from, as the level scene names it.
+const std::string kSkinRoot = "Player/Perso/root";
+
 TEST(LevelOutfit, TheSkaterAndTheEndScreenWearTheChosenOutfit) {
     LevelRun run("flat.json");
     Wear("Nessa", "hoverboard", "Viking_hat");
@@ -33,13 +36,13 @@ TEST(LevelOutfit, TheSkaterAndTheEndScreenWearTheChosenOutfit) {
 
     // The skater: the character under "root", renamed for the animation driver, with the hat on its head.
     EXPECT_EQ(At("Player/Perso/Rufus_rig"), nullptr);
-    engine::GameObject* skin = At("Player/Perso/root/Rufus_rig");
+    engine::GameObject* skin = At(kSkinRoot + "/Rufus_rig");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(At("Player/Perso/root")->transform().LocalPosition(), glm::vec3(-0.1f, -1.016f, 0.0f));
-    engine::GameObject* rig = At("Player/Perso/root/Rufus_rig/Nessa_rig");
+    EXPECT_EQ(At(kSkinRoot)->transform().LocalPosition(), glm::vec3(-0.1f, -1.016f, 0.0f));
+    engine::GameObject* rig = At(kSkinRoot + "/Rufus_rig/Nessa_rig");
     ASSERT_NE(rig, nullptr);
-    EXPECT_NE(At("Player/Perso/root/Rufus_rig/Nessa_rig/" + kHead + "/Viking_hat"), nullptr);
-    EXPECT_EQ(Info()._ingameHatContainer.Get(), At("Player/Perso/root/Rufus_rig/Nessa_rig/" + kHead));
+    EXPECT_NE(At(kSkinRoot + "/Rufus_rig/Nessa_rig/" + kHead + "/Viking_hat"), nullptr);
+    EXPECT_EQ(Info()._ingameHatContainer.Get(), At(kSkinRoot + "/Rufus_rig/Nessa_rig/" + kHead));
     // The board replaced, its moving part named as the driver looks for it.
     EXPECT_EQ(At("Player/Perso/rootSkate/skate"), nullptr);
     engine::GameObject* board = At("Player/Perso/rootSkate/hoverboard/skate");
@@ -66,7 +69,7 @@ TEST(LevelOutfit, TheSkaterAndTheEndScreenWearTheChosenOutfit) {
     // Once per visit.
     engine::GameObject* dressed = skin;
     run.Frames(3);
-    EXPECT_EQ(At("Player/Perso/root/Rufus_rig"), dressed);
+    EXPECT_EQ(At(kSkinRoot + "/Rufus_rig"), dressed);
 }
 
 // The default board is the scene's own and stays; "No_hat" makes no hat.
@@ -78,7 +81,7 @@ TEST(LevelOutfit, DefaultBoardKeptAndNoHat) {
     run.Frames(2);
     ASSERT_TRUE(Info()._doneOnceInGame);
     EXPECT_EQ(At("Player/Perso/rootSkate/skate"), builtBoard);
-    EXPECT_EQ(At("Player/Perso/root/Rufus_rig/Rufus_rig/" + kHead)->transform().ChildCount(), 0);
+    EXPECT_EQ(At(kSkinRoot + "/Rufus_rig/Rufus_rig/" + kHead)->transform().ChildCount(), 0);
     EXPECT_EQ(Info()._ingameHatContainer.Get(), nullptr);
 }
 
@@ -94,7 +97,7 @@ TEST(LevelOutfit, RetriedOnTheNextFrameAfterAFailedStep) {
     engine::GameObject::Find("EndLevelUI")->transform().Find("WinnerRufus")->gameObject()->SetActive(true);
     run.Frame();
     EXPECT_TRUE(Info()._doneOnceInGame);
-    EXPECT_NE(At("Player/Perso/root/Rufus_rig/Nessa_rig"), nullptr);
+    EXPECT_NE(At(kSkinRoot + "/Rufus_rig/Nessa_rig"), nullptr);
 }
 
 // The tutorials of the first levels close for a player who has gone past them.
