@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/ArabicShaper.h"
+#include "engine/platform/DataFolder.h"
 #include "i18n/LangSettings.h"
 
 using engine::Log;
@@ -20,7 +21,7 @@ Lang::Table Lang::de;
 Lang::Table Lang::es;
 Lang::Table Lang::ar;
 std::string Lang::currentLang = "en";
-std::filesystem::path Lang::folder = std::filesystem::path(CUPCAKE_CONTENT_DIR) / "i18n";
+std::filesystem::path Lang::folder = engine::ContentPath() / "i18n";
 
 namespace {
 

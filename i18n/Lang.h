@@ -19,7 +19,7 @@ public:
     // "en", "fr", "de", "es" or "ar"; any other value reads the English table.
     static std::string currentLang;
 
-    // Where Init() reads the language files; CUPCAKE_CONTENT_DIR "/i18n" unless changed.
+    // Where Init() reads the language files; the content folder's "i18n" unless changed.
     static std::filesystem::path folder;
 
     // Replaces the five tables by new ones read from `folder` (or `from`). Problems with the files
