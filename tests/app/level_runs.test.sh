@@ -51,8 +51,8 @@ for level in M1N2 M1N3; do
 done
 grep -q '"state":"onGrind"' "$work/M1N3.jsonl" || fail "M1N3 run did not grind"
 
-# The same run again gives the same trace.
-"$game" --headless --data-dir "$work/data" --level M1N1 --inputs "$here/m1n1_win.json" --trace "$work/again.jsonl"
+# The same run again, from the same new save, gives the same trace.
+"$game" --headless --data-dir "$work/again-data" --level M1N1 --inputs "$here/m1n1_win.json" --trace "$work/again.jsonl"
 cmp -s "$work/trace.jsonl" "$work/again.jsonl" || fail "the run is not deterministic"
 
 # No input: the run waits at the start menu.
