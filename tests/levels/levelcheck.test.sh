@@ -35,6 +35,10 @@ steep_ramp.json|ramps[0]: rises steeper than 50.0 degrees
 no_text.json|objectives[0].specialDesc: "M1N2obj1" is no key of the translation tables
 no_model.json|props[0].model: "City/Castle" is no model of the library
 zero_scale.json|props[0].scale: expected a scale above 0
+far_finish.json|finish.x: expected a number from -100000 to 100000, not 1e+30
+fast_start.json|player.speedHorizontal: expected a number from 0 to 23, not 1e+30
+float_infinity.json|player.y: expected a number from -100000 to 100000, not 1e+39
+twice.json|finish.x: expected one value only (the field is given twice)
 CASES
 
 # Replays: the hard one only starts the run (it wins, without the landing star), the easy one proves its
