@@ -52,4 +52,12 @@ grep -qF "replayed/replays/Gone.easy.json: a replay of no level here" <<<"$out" 
 mkdir -p "$work/none"
 if out="$("$check" --replays "$work/none" "$here/replayed/Tiny.json" 2>/dev/null)"; then fail "no replays accepted"; fi
 grep -qF "Tiny.json: no proof replay for the easy mode" <<<"$out" || fail "missing replay: $out"
+# A rail low over the lane is ground by rolling under it: pushes alone must meet no grind objective.
+mkdir -p "$work/low/replays"
+sed 's/"from": 40, "to": 62, "y": 2.5/"from": 40, "to": 62, "y": 1.2/' "$source/content/levels/M1N3.json" \
+    > "$work/low/M1N3.json"
+cp "$source/content/levels/replays/M1N3."*.json "$work/low/replays/"
+grep -q '"y": 1.2},' "$work/low/M1N3.json" || fail "the low rail fixture was not made"
+if out="$("$check" "$work/low" 2>/dev/null)"; then fail "a rail ground by pushes alone accepted: $out"; fi
+grep -qF "low/M1N3.json: objectives[0]: a run of pushes alone grinds it" <<<"$out" || fail "pushes only: $out"
 echo "levelcheck: ok"
