@@ -242,9 +242,6 @@ void ReadRails(const json& v, LevelData& level) {
         r.y = Number(f.Required("y"), f.Path("y"));
         f.RefuseOthers("id, lane, from, to, y");
         if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
-        // Longer boxes lose precision in the collision sweeps; a rail is one collider for the objectives.
-        if (r.to - r.from > 200.0f)
-            Expected(f.Path("to"), "a rail at most 200 long (make two rails of a longer one)");
         level.rails.push_back(r);
     }
 }

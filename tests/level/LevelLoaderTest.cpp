@@ -82,8 +82,6 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "rails[0].lenght: expected no such field here"},
         {"rail lane", [](json& j) { j["rails"][0]["lane"] = 3; }, "rails[0].lane: expected 1 (front rail"},
         {"rail backwards", [](json& j) { j["rails"][0]["to"] = 30; }, "rails[0].to: expected an end beyond"},
-        {"rail too long", [](json& j) { j["rails"][0]["to"] = 241; },
-         "rails[0].to: expected a rail at most 200 long"},
         {"text for number", [](json& j) { j["player"]["x"] = "0"; },
          "player.x: expected a number from -100000 to 100000, not \"0\""},
         {"position size", [](json& j) { j["cupcakes"][1] = {1}; }, "cupcakes[1]: expected a position [x, y]"},
