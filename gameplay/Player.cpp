@@ -244,15 +244,17 @@ void Player::Move(float dt) {
 
 bool Player::NotFinite() const {
     const glm::vec3 p = transform().Position();
-    return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(speedHorizontal) ||
-           !std::isfinite(moveDirection.x) || !std::isfinite(moveDirection.y) || !std::isfinite(moveDirection.z);
+    return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+           !std::isfinite(speedHorizontal) || !std::isfinite(moveDirection.x) ||
+           !std::isfinite(moveDirection.y) || !std::isfinite(moveDirection.z);
 }
 
 // A number gone wrong would carry the skater nowhere for ever: the run ends as a crash where it was last
 // sound.
 void Player::StopOnNotFinite() {
     engine::Log::Error("Player: the skater's position or speed is not a number; the run ends as a crash");
-    const bool sound = std::isfinite(lastPosition.x) && std::isfinite(lastPosition.y) && std::isfinite(lastPosition.z);
+    const bool sound =
+        std::isfinite(lastPosition.x) && std::isfinite(lastPosition.y) && std::isfinite(lastPosition.z);
     transform().SetPosition(sound ? lastPosition : glm::vec3(0.0f));
     speedHorizontal = 0.0f;
     moveDirection = glm::vec3(0.0f);

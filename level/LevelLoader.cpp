@@ -137,10 +137,9 @@ const json& List(const json& v, const std::string& field) {
 // How many entries of one kind a level may have: each is a collider, a trigger or a model of the scene.
 std::size_t MaxCount(const std::string& kind) {
     static const std::map<std::string, std::size_t> counts = {
-        {"blocks", 1000}, {"ramps", 1000},        {"rails", 1000}, {"cupcakes", 5000},
-        {"items", 100},   {"gaps", 100},          {"doors", 100},  {"lightSwitches", 100},
-        {"carZones", 100}, {"endCarZones", 100}, {"cars", 100},    {"crash", 1000},
-        {"props", 5000}};
+        {"blocks", 1000}, {"ramps", 1000}, {"rails", 1000},        {"cupcakes", 5000}, {"items", 100},
+        {"gaps", 100},    {"doors", 100},  {"lightSwitches", 100}, {"carZones", 100},  {"endCarZones", 100},
+        {"cars", 100},    {"crash", 1000}, {"props", 5000}};
     auto it = counts.find(kind);
     return it == counts.end() ? 0 : it->second;
 }

@@ -122,8 +122,9 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
         for (int k : replay.unmetByPushes) {
             if (k >= 0 && k < static_cast<int>(flags.size()) && flags[k]) {
                 o.ok = false;
-                o.message = "objectives[" + std::to_string(k) +
-                            "]: a run of pushes alone grinds it; a grind must need a jump (raise or move the rail)";
+                o.message =
+                    "objectives[" + std::to_string(k) +
+                    "]: a run of pushes alone grinds it; a grind must need a jump (raise or move the rail)";
             }
         }
         return o;

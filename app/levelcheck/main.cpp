@@ -170,11 +170,12 @@ int main(int argc, char** argv) {
             if (!c.level) continue;
             std::vector<int> grinds;
             for (std::size_t k = 0; k < c.level->objectives.size(); ++k)
-                if (c.level->objectives[k].type == "objGrindSpecial" || c.level->objectives[k].type == "objDoXGrind")
+                if (c.level->objectives[k].type == "objGrindSpecial" ||
+                    c.level->objectives[k].type == "objDoXGrind")
                     grinds.push_back(static_cast<int>(k));
             if (grinds.empty()) continue;
-            ReplayRunner::Replay r{c.level->code, c.file, SameFolder(c.file.parent_path(), contentLevels), "hard",
-                                   pushes};
+            ReplayRunner::Replay r{c.level->code, c.file, SameFolder(c.file.parent_path(), contentLevels),
+                                   "hard", pushes};
             r.unmetByPushes = grinds;
             replays.push_back(r);
         }

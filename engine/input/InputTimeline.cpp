@@ -62,7 +62,9 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
     }
     if (doc.contains("size")) {
         const auto& size = doc["size"];
-        auto side = [](const Json& v) { return v.is_number_integer() && v.get<long long>() >= 16 && v.get<long long>() <= 16384; };
+        auto side = [](const Json& v) {
+            return v.is_number_integer() && v.get<long long>() >= 16 && v.get<long long>() <= 16384;
+        };
         if (!size.is_array() || size.size() != 2 || !side(size[0]) || !side(size[1]))
             return fail("\"size\": expected [width, height] in whole pixels from 16 to 16384");
         timeline.size = glm::ivec2(size[0].get<int>(), size[1].get<int>());

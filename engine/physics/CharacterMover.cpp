@@ -64,7 +64,8 @@ struct BoxSweep {
 
 // The capsule (centre `from`, moving by `move`, segment half length `half`, radius `r`) against a box that
 // is not turned. False when the box is turned (the library meets it) or not met.
-bool SweepBox(const Collider& box, const glm::vec3& from, const glm::vec3& move, float half, float r, BoxSweep& out) {
+bool SweepBox(const Collider& box, const glm::vec3& from, const glm::vec3& move, float half, float r,
+              BoxSweep& out) {
     const Collider::Impl& impl = box.Internals();
     const btTransform& t = impl.object.getWorldTransform();
     if (!(t.getBasis() == btMatrix3x3::getIdentity())) return false;
@@ -161,7 +162,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!c || c == self || SameBody(*self, *c)) return false;
         const Collider::Impl& impl = c->Internals();
-        if (c->isTrigger || radius <= 0.0f || !impl.shape || impl.shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        if (c->isTrigger || radius <= 0.0f || !impl.shape ||
+            impl.shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
             return true;
         BoxSweep exact;
         if (!SweepBox(*c, from, move, half, radius, exact)) {

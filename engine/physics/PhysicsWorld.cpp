@@ -26,7 +26,8 @@ const Collider* ProxyCollider(const btBroadphaseProxy* proxy) {
 // A ray met exactly by a box, by the slab test in the box's own frame: the collision library's convex ray
 // cast drifts along long boxes (a level's ground, a long rail). Like rays into other shapes, one that starts
 // inside the box does not see it. `fraction` is along from..to.
-bool BoxRay(const Collider& c, const btVector3& from, const btVector3& to, float& fraction, glm::vec3& normal) {
+bool BoxRay(const Collider& c, const btVector3& from, const btVector3& to, float& fraction,
+            glm::vec3& normal) {
     const Collider::Impl& impl = c.Internals();
     if (!impl.shape || impl.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     const btTransform& t = impl.object.getWorldTransform();
@@ -80,7 +81,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         float f = 0.0f;
         glm::vec3 n;
         if (c->Internals().shape && c->Internals().shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            if (BoxRay(*c, m_rayFromWorld, m_rayToWorld, f, n) && f < boxFraction) boxFraction = f, box = c, boxNormal = n;
+            if (BoxRay(*c, m_rayFromWorld, m_rayToWorld, f, n) && f < boxFraction)
+                boxFraction = f, box = c, boxNormal = n;
             return false;
         }
         return true;

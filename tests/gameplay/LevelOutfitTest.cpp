@@ -107,7 +107,7 @@ TEST(LevelOutfit, PassedTutorialsCloseIntoTheStartMenu) {
         const char* level;
         int maxLevelUnlocked;
         bool passed;
-    } cases[] = {{"M1N1", 1, false}, {"M1N1", 2, true}, {"M1N2", 2, false},
+    } cases[] = {{"M1N1", 1, false}, {"M1N1", 2, true},  {"M1N2", 2, false},
                  {"M1N2", 3, true},  {"M1N3", 3, false}, {"M1N3", 16, true}};
     for (const auto& c : cases) {
         LevelRun run(std::string("../../content/levels/") + c.level + ".json");

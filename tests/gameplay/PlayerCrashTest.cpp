@@ -91,7 +91,10 @@ TEST(Crash, ANumberGoneWrongEndsTheRun) {
     } cases[] = {
         {"speed NaN", [](Player& p) { p.speedHorizontal = std::nanf(""); }},
         {"speed infinite", [](Player& p) { p.speedHorizontal = std::numeric_limits<float>::infinity(); }},
-        {"position NaN", [](Player& p) { p.transform().SetPosition({std::nanf(""), 1.0f, 0.0f}); }},
+        {"position NaN",
+         [](Player& p) {
+             p.transform().SetPosition({std::nanf(""), 1.0f, 0.0f});
+         }},
         {"fall infinite", [](Player& p) { p.moveDirection.y = -std::numeric_limits<float>::infinity(); }},
     };
     for (const auto& c : cases) {
@@ -110,7 +113,8 @@ TEST(Crash, ANumberGoneWrongEndsTheRun) {
         EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << c.what;
         EXPECT_NEAR(at.x, before.x, 1.0f) << c.what;
         EXPECT_TRUE(std::isfinite(run.player().speedHorizontal)) << c.what;
-        EXPECT_NE(engine::Log::Captured().find("the skater's position or speed is not a number"), std::string::npos)
+        EXPECT_NE(engine::Log::Captured().find("the skater's position or speed is not a number"),
+                  std::string::npos)
             << c.what;
     }
 }

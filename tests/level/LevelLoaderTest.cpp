@@ -199,7 +199,8 @@ TEST(LevelLoader, RefusesAFieldGivenTwice) {
     const struct {
         std::string from, to, message;
     } cases[] = {
-        {R"("finish": { "x": 90 })", R"("finish": { "x": 90, "x": 1e30 })", "t1.json: finish.x: expected one value"},
+        {R"("finish": { "x": 90 })", R"("finish": { "x": 90, "x": 1e30 })",
+         "t1.json: finish.x: expected one value"},
         {R"("lane": 2)", R"("lane": 2, "lane": 1)", "t1.json: rails[0].lane: expected one value"},
         {R"("code": "T1")", R"("code": "T1", "code": "T2")", "t1.json: code: expected one value"},
         {R"("at": [70, 4])", R"("at": [70, 4], "at": [1, 1])", "t1.json: gaps[0].at: expected one value"},
