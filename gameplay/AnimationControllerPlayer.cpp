@@ -125,6 +125,10 @@ void AnimationControllerPlayer::PreJumpAnim() {
 }
 
 void AnimationControllerPlayer::LandAnim() {
+    // Touching down on the step that settles the air asks for both: a pending "Air" would take the skater
+    // back into the air pose, which has no way out, after the landing.
+    if (_anim) _anim->ResetTrigger("Air");
+    if (_animSkate) _animSkate->ResetTrigger("Air");
     Trigger("Land", "Land");
 }
 

@@ -136,12 +136,15 @@ void Player::Start() {
 
 void Player::Update() {
     if (engine::Keyboard* keys = engine::Keyboard::Current()) {
-        if (keys->IsHeld(engine::Key::N)) jumpKeyIsPressed = true;
-        if (keys->WasReleased(engine::Key::N)) {
+        // N and W also close the tutorial and start the run: only presses made in the run count.
+        if (keys->WasPressed(engine::Key::N) && ControlsLive()) nHeld_ = true;
+        if (nHeld_ && keys->IsHeld(engine::Key::N)) jumpKeyIsPressed = true;
+        if (keys->WasReleased(engine::Key::N) && nHeld_) {
+            nHeld_ = false;
             jumpKeyIsPressed = false;
             jumpKeyReleased = true;
         }
-        if (keys->WasPressed(engine::Key::W)) pushKeyPressed = true;
+        if (keys->WasPressed(engine::Key::W) && ControlsLive()) pushKeyPressed = true;
         if (keys->WasPressed(engine::Key::Space)) debug = !debug;
     }
 
@@ -171,6 +174,10 @@ void Player::FixedUpdate() {
     PlayerTrace::Step(*this);
 }
 
+void Player::LateUpdate() {
+    startFrame_ = false;
+}
+
 // ---------------------------------------------------------------- the physics step
 
 void Player::Step(float dt) {
@@ -197,6 +204,7 @@ void Player::Step(float dt) {
     }
 
     if (hasCrashed) return;
+    if (NotFinite()) return StopOnNotFinite();
 
     lastMovement = transform().Position() - lastPosition;
     if (debug) PlaceDebugMarkers();
@@ -231,6 +239,31 @@ void Player::Move(float dt) {
         const engine::CollisionFlags flags = mover->Move(moveDirection * dt);
         grounded = (flags & engine::CollisionBelow) != 0;
     }
+    if (NotFinite()) StopOnNotFinite();
+}
+
+bool Player::NotFinite() const {
+    const glm::vec3 p = transform().Position();
+    return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+           !std::isfinite(speedHorizontal) || !std::isfinite(moveDirection.x) ||
+           !std::isfinite(moveDirection.y) || !std::isfinite(moveDirection.z);
+}
+
+// A number gone wrong would carry the skater nowhere for ever: the run ends as a crash where it was last
+// sound.
+void Player::StopOnNotFinite() {
+    engine::Log::Error("Player: the skater's position or speed is not a number; the run ends as a crash");
+    const bool sound =
+        std::isfinite(lastPosition.x) && std::isfinite(lastPosition.y) && std::isfinite(lastPosition.z);
+    transform().SetPosition(sound ? lastPosition : glm::vec3(0.0f));
+    speedHorizontal = 0.0f;
+    moveDirection = glm::vec3(0.0f);
+    lastMovement = glm::vec3(0.0f);
+    if (!donceOnceCrash) {
+        donceOnceCrash = true;
+        if (Main* main = TheMain()) main->PlayerCrash();
+    }
+    if (!hasCrashed) Crash();
 }
 
 void Player::StepOnGround(float dt) {
@@ -527,6 +560,12 @@ void Player::Push() {
 }
 
 void Player::StartLevel() {
+    // The press that started the run is the menu's: every way of starting gives the same two pushes.
+    pushKeyPressed = false;
+    jumpKeyIsPressed = false;
+    jumpKeyReleased = false;
+    runStarted_ = true;
+    startFrame_ = true;
     Push();
     if (AutoPush()) {
         speedHorizontal = 10.0f;

@@ -91,13 +91,20 @@ public:
     float _timerToPush = 1.2f;
     bool _runedTimerOnce = false;
 
-    // Input entry points: the input hub, the HUD buttons and the split-screen touch call these.
-    void JumpKeyPress() { jumpKeyIsPressed = true; }
+    // Input entry points: the input hub, the HUD buttons and the split-screen touch call these. Before the
+    // run starts, and for the rest of the frame that starts it, presses belong to the menus and are
+    // dropped (a release still lets go).
+    void JumpKeyPress() {
+        if (ControlsLive()) jumpKeyIsPressed = true;
+    }
     void JumpKeyRel() {
         jumpKeyIsPressed = false;
-        jumpKeyReleased = true;
+        if (ControlsLive()) jumpKeyReleased = true;
     }
-    void PushPressDown() { pushKeyPressed = true; }
+    void PushPressDown() {
+        if (ControlsLive()) pushKeyPressed = true;
+    }
+    bool ControlsLive() const { return runStarted_ && !startFrame_; }
 
     // Run control.
     void StartLevel();
@@ -121,6 +128,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
 private:
     void Step(float dt);
@@ -129,6 +137,8 @@ private:
     void StepOnGrind(float dt);
     void StepOnAir(float dt);
     void Move(float dt);
+    bool NotFinite() const;
+    void StopOnNotFinite();
     void Jump(float base, const glm::vec3& angleFrom);
     void RailGrab(float comboThreshold);
     void AddTrickPoints(float dt);
@@ -142,4 +152,7 @@ private:
     bool AutoPush() const;
 
     int steps_ = 0;
+    bool runStarted_ = false;
+    bool startFrame_ = false;  // StartLevel ran in this frame
+    bool nHeld_ = false;       // N went down while the controls were live
 };

@@ -1,6 +1,7 @@
 #include "gameplay/TouchScreenFunctions.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
@@ -39,6 +40,17 @@ void TouchScreenFunctions::Handle(const engine::Touchscreen::Touch& touch, int h
     // A cancelled finger (focus lost) lets go too, so the jump is never left held.
     const bool ended =
         touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
+    // A finger that went down on a button or a menu (the pause menu's Resume) is the interface's, to its end.
+    if (began) {
+        if (engine::ui::UIInput::WidgetPressedThisFrame() || engine::ui::UIInput::Raycast(touch.position))
+            onInterface_.insert(touch.id);
+        else
+            onInterface_.erase(touch.id);
+    }
+    if (onInterface_.contains(touch.id)) {
+        if (ended) onInterface_.erase(touch.id);
+        return;
+    }
     if (touch.position.x < static_cast<float>(half)) {
         if (began) Push();
     } else if (touch.position.x > static_cast<float>(half)) {

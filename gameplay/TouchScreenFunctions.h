@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,7 +12,7 @@ class Player;
 // Split-screen touch on the "Player" object: a finger going down on the left half pushes (and starts the
 // run if the start menu waits); on the right half it holds the jump, lifting it releases the jump. The
 // halves split at W / 2 in whole pixels; a touch exactly there does nothing. Two fingers are read, the first
-// then the second; three or more do nothing.
+// then the second; three or more do nothing. A finger that goes down on a widget is left to the interface.
 //
 // The secondary button (Ctrl, the gamepad's east button) also starts the run from the start menu here, as a
 // left-half touch does, so that a keyboard or a gamepad alone can start a level.
@@ -31,4 +32,5 @@ private:
 
     bool found_ = false;
     engine::Weak<Player> player_;
+    std::set<int> onInterface_;  // touches that began on a widget
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -27,9 +29,31 @@ std::string Shown(const json& v) {
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-float Number(const json& v, const std::string& field) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) Expected(field, "a number, not " + Shown(v));
+// Far beyond any level, yet small enough that the scene builder's pieces and the collision sweeps stay
+// bounded and exact.
+constexpr double kMaxCoordinate = 100000.0;
+// The skater's own cap on pushes; a faster start would carry it where no rule was made for.
+constexpr double kMaxSkaterSpeed = 23.0;
+constexpr double kMaxCarSpeed = 100.0;
+constexpr double kMaxScale = 100.0;
+
+std::string Bound(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// A number from `min` to `max`, both included, that a float holds.
+float NumberIn(const json& v, const std::string& field, double min, double max) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || !std::isfinite(v.get<float>()) ||
+        v.get<double>() < min || v.get<double>() > max)
+        Expected(field, "a number from " + Bound(min) + " to " + Bound(max) + ", not " + Shown(v));
     return v.get<float>();
+}
+
+// Coordinates, sizes and times.
+float Number(const json& v, const std::string& field) {
+    return NumberIn(v, field, -kMaxCoordinate, kMaxCoordinate);
 }
 
 int Whole(const json& v, const std::string& field, int min) {
@@ -110,6 +134,24 @@ const json& List(const json& v, const std::string& field) {
     return v;
 }
 
+// How many entries of one kind a level may have: each is a collider, a trigger or a model of the scene.
+std::size_t MaxCount(const std::string& kind) {
+    static const std::map<std::string, std::size_t> counts = {
+        {"blocks", 1000}, {"ramps", 1000}, {"rails", 1000},        {"cupcakes", 5000}, {"items", 100},
+        {"gaps", 100},    {"doors", 100},  {"lightSwitches", 100}, {"carZones", 100},  {"endCarZones", 100},
+        {"cars", 100},    {"crash", 1000}, {"props", 5000}};
+    auto it = counts.find(kind);
+    return it == counts.end() ? 0 : it->second;
+}
+
+// A list of one kind of the level, of at most its count.
+const json& Entries(const json& v, const std::string& kind) {
+    List(v, kind);
+    if (const std::size_t max = MaxCount(kind); v.size() > max)
+        Expected(kind, "at most " + std::to_string(max) + " entries, not " + std::to_string(v.size()));
+    return v;
+}
+
 std::string At(const std::string& kind, std::size_t i) {
     return kind + "[" + std::to_string(i) + "]";
 }
@@ -151,22 +193,22 @@ void ReadPlayer(const json& v, LevelData& level) {
     level.playerX = Number(f.Required("x"), "player.x");
     level.playerY = Number(f.Required("y"), "player.y");
     if (const json* s = f.Optional("speedHorizontal"))
-        level.playerSpeedHorizontal = Number(*s, "player.speedHorizontal");
+        level.playerSpeedHorizontal = NumberIn(*s, "player.speedHorizontal", 0.0, kMaxSkaterSpeed);
     f.RefuseOthers("x, y, speedHorizontal");
 }
 
 void ReadBlocks(const json& v, LevelData& level) {
-    const json& list = List(v, "blocks");
+    const json& list = Entries(v, "blocks");
     for (std::size_t i = 0; i < list.size(); ++i) level.blocks.push_back(ReadBox(list[i], At("blocks", i)));
 }
 
 void ReadCrash(const json& v, LevelData& level) {
-    const json& list = List(v, "crash");
+    const json& list = Entries(v, "crash");
     for (std::size_t i = 0; i < list.size(); ++i) level.crash.push_back(ReadBox(list[i], At("crash", i)));
 }
 
 void ReadRamps(const json& v, LevelData& level) {
-    const json& list = List(v, "ramps");
+    const json& list = Entries(v, "ramps");
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("ramps", i));
         LevelData::Ramp r;
@@ -185,7 +227,7 @@ void ReadRamps(const json& v, LevelData& level) {
 }
 
 void ReadRails(const json& v, LevelData& level) {
-    const json& list = List(v, "rails");
+    const json& list = Entries(v, "rails");
     std::set<std::string> railIds;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("rails", i));
@@ -199,15 +241,12 @@ void ReadRails(const json& v, LevelData& level) {
         r.y = Number(f.Required("y"), f.Path("y"));
         f.RefuseOthers("id, lane, from, to, y");
         if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
-        // Longer boxes lose precision in the collision sweeps; a rail is one collider for the objectives.
-        if (r.to - r.from > 200.0f)
-            Expected(f.Path("to"), "a rail at most 200 long (make two rails of a longer one)");
         level.rails.push_back(r);
     }
 }
 
 void ReadCupcakes(const json& v, LevelData& level) {
-    const json& list = List(v, "cupcakes");
+    const json& list = Entries(v, "cupcakes");
     for (std::size_t i = 0; i < list.size(); ++i)
         level.cupcakes.push_back(Position(list[i], At("cupcakes", i)));
 }
@@ -215,7 +254,7 @@ void ReadCupcakes(const json& v, LevelData& level) {
 const std::set<std::string> kItemTypes = {"Piles", "Pieces", "Casques", "Clefs"};
 
 void ReadItems(const json& v, LevelData& level) {
-    const json& list = List(v, "items");
+    const json& list = Entries(v, "items");
     std::set<std::string> itemIds;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("items", i));
@@ -231,7 +270,7 @@ void ReadItems(const json& v, LevelData& level) {
 }
 
 void ReadGaps(const json& v, LevelData& level) {
-    const json& list = List(v, "gaps");
+    const json& list = Entries(v, "gaps");
     std::set<std::string> gapIds;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("gaps", i));
@@ -245,7 +284,7 @@ void ReadGaps(const json& v, LevelData& level) {
 }
 
 void ReadDoors(const json& v, LevelData& level) {
-    const json& list = List(v, "doors");
+    const json& list = Entries(v, "doors");
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("doors", i));
         LevelData::Door door;
@@ -258,7 +297,7 @@ void ReadDoors(const json& v, LevelData& level) {
 }
 
 void ReadLightSwitches(const json& v, LevelData& level) {
-    const json& list = List(v, "lightSwitches");
+    const json& list = Entries(v, "lightSwitches");
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("lightSwitches", i));
         LevelData::LightSwitch light;
@@ -270,7 +309,7 @@ void ReadLightSwitches(const json& v, LevelData& level) {
 }
 
 void ReadCarZones(const json& v, LevelData& level) {
-    const json& list = List(v, "carZones");
+    const json& list = Entries(v, "carZones");
     std::set<std::string> ids;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("carZones", i));
@@ -283,13 +322,13 @@ void ReadCarZones(const json& v, LevelData& level) {
 }
 
 void ReadEndCarZones(const json& v, LevelData& level) {
-    const json& list = List(v, "endCarZones");
+    const json& list = Entries(v, "endCarZones");
     for (std::size_t i = 0; i < list.size(); ++i)
         level.endCarZones.push_back(ReadBox(list[i], At("endCarZones", i)));
 }
 
 void ReadCars(const json& v, LevelData& level) {
-    const json& list = List(v, "cars");
+    const json& list = Entries(v, "cars");
     std::set<std::string> zones;
     for (const auto& zone : level.carZones) zones.insert(zone.id);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -297,7 +336,7 @@ void ReadCars(const json& v, LevelData& level) {
         LevelData::Car car;
         car.at = Position(f.Required("at"), f.Path("at"));
         if (const json* h = f.Optional("heading")) car.heading = Number(*h, f.Path("heading"));
-        if (const json* s = f.Optional("speed")) car.speed = Number(*s, f.Path("speed"));
+        if (const json* s = f.Optional("speed")) car.speed = NumberIn(*s, f.Path("speed"), 0.0, kMaxCarSpeed);
         if (const json* s = f.Optional("size")) car.size = Vector3(*s, f.Path("size"));
         car.startZone = Text(f.Required("startZone"), f.Path("startZone"));
         f.RefuseOthers("at, heading, speed, size, startZone");
@@ -318,14 +357,14 @@ void ReadFinish(const json& v, LevelData& level) {
 }
 
 void ReadProps(const json& v, LevelData& level) {
-    const json& list = List(v, "props");
+    const json& list = Entries(v, "props");
     for (std::size_t i = 0; i < list.size(); ++i) {
         Fields f(list[i], At("props", i));
         LevelData::Prop prop;
         prop.model = Text(f.Required("model"), f.Path("model"));
         prop.at = Position(f.Required("at"), f.Path("at"));
         if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
-        if (const json* s = f.Optional("scale")) prop.scale = Number(*s, f.Path("scale"));
+        if (const json* s = f.Optional("scale")) prop.scale = NumberIn(*s, f.Path("scale"), 0.0, kMaxScale);
         f.RefuseOthers("model, at, turn, scale");
         if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
         level.props.push_back(prop);
@@ -466,6 +505,51 @@ const std::vector<Kind> kKinds = {
     {"objectives", true, ReadObjectives},
 };
 
+// A parser callback that notes the first field given twice in one object (the parser itself keeps the last
+// value silently), by its path: rails[2].lane.
+json::parser_callback_t DuplicateKeys(std::string& duplicate) {
+    struct Open {
+        bool array = false;
+        int index = -1;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    auto stack = std::make_shared<std::vector<Open>>();
+    return [stack, &duplicate](int, json::parse_event_t event, json& parsed) {
+        auto element = [&] {
+            if (!stack->empty() && stack->back().array) ++stack->back().index;
+        };
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                element();
+                stack->emplace_back();
+                stack->back().array = event == json::parse_event_t::array_start;
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!stack->empty()) stack->pop_back();
+                break;
+            case json::parse_event_t::key: {
+                Open& object = stack->back();
+                object.key = parsed.get<std::string>();
+                if (!object.keys.insert(object.key).second && duplicate.empty()) {
+                    std::string path;
+                    for (std::size_t i = 0; i + 1 < stack->size(); ++i)
+                        path += (*stack)[i].array ? "[" + std::to_string((*stack)[i].index) + "]"
+                                                  : (path.empty() ? "" : ".") + (*stack)[i].key;
+                    duplicate = path + (path.empty() ? "" : ".") + object.key;
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                element();
+                break;
+        }
+        return true;
+    };
+}
+
 }  // namespace
 
 std::optional<LevelData> LevelLoader::Load(const std::filesystem::path& file, std::string* error) {
@@ -485,8 +569,10 @@ std::optional<LevelData> LevelLoader::Parse(const std::string& text, const std::
         if (error) *error = source + ": " + message;
         return std::nullopt;
     };
-    json doc = json::parse(text, nullptr, false);
+    std::string duplicate;
+    json doc = json::parse(text, DuplicateKeys(duplicate), false);
     if (doc.is_discarded()) return fail("not valid JSON");
+    if (!duplicate.empty()) return fail(duplicate + ": expected one value only (the field is given twice)");
     if (!doc.is_object())
         return fail("expected an object with the level's kinds (code, player, blocks, ...)");
 

@@ -9,6 +9,7 @@
 #include "progress/SaveManager.h"
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
+#include "ui/level/MenuManager.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ bool PersonalisationInformation::SetUpLevelScene() {
 
     engine::GameObject* ui = engine::GameObject::Find("UI Root");
     if (!ui) return false;
+    _ingameMenuManager = ui->GetComponent<MenuManager>();
     const std::string level = engine::SceneManager::GetActiveSceneName();
     CloseTutorialPassed(level);
     _doneOnceInGame = true;
@@ -180,7 +182,8 @@ void PersonalisationInformation::CloseTutorialPassed(const std::string& level) {
     const bool passed = (level == "M1N1" && maxLevel > 1) || (level == "M1N2" && maxLevel > 2) ||
                         (level == "M1N3" && maxLevel > 3);
     if (!passed) return;
-    // The level interface's own closing (CloseTuto) joins here with the HUD; the panel goes either way.
+    // Closed through the interface, so that the start menu follows as after the close button.
+    if (MenuManager* menu = _ingameMenuManager.Get()) menu->CloseTuto();
     if (engine::GameObject* tuto = engine::GameObject::Find("Tuto")) tuto->SetActive(false);
 }
 

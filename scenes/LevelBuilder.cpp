@@ -397,17 +397,8 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     engine::RenderSettings::Of(scene);
 
     GameObject* ground = scene.CreateObject("Ground");
-    for (const LevelData::Box& b : level.blocks) {
-        // Long boxes lose precision in the collision library's sweeps (the skater sinks and drifts on them),
-        // so ground is laid in pieces; coplanar pieces roll as one surface.
-        const int pieces = std::max(1, static_cast<int>(std::ceil((b.max.x - b.min.x) / kMaxBlockLength)));
-        const float length = (b.max.x - b.min.x) / static_cast<float>(pieces);
-        for (int i = 0; i < pieces; ++i) {
-            const float x0 = b.min.x + length * static_cast<float>(i);
-            const float x1 = i + 1 == pieces ? b.max.x : x0 + length;
-            Box(scene, "Block", ground, {x0, b.min.y, b.min.z}, {x1, b.max.y, b.max.z}, false);
-        }
-    }
+    // One box per block, however long: rays and the skater's sweeps meet boxes exactly.
+    for (const LevelData::Box& b : level.blocks) Box(scene, "Block", ground, b.min, b.max, false);
     for (const LevelData::Ramp& r : level.ramps) Ramp(scene, ground, r);
 
     ColliderIds railIds, itemIds, gapIds;

@@ -23,9 +23,6 @@ public:
     static constexpr float kDoorHeight = 3.2f;
     static constexpr glm::vec3 kCarSize{1.8f, 1.8f, 3.6f};
 
-    // Blocks are laid in pieces no longer than this along x.
-    static constexpr float kMaxBlockLength = 50.0f;
-
     // The layer of the interface's own models, which the level's camera does not draw.
     static constexpr int kInterfaceLayer = 5;
 

@@ -21,7 +21,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "frame rate of headless runs (default: the timeline's, else 60; 50 gives one physics step "
                    "per frame)")
         ->check(CLI::Range(1, 1000));
-    app.add_option("--inputs", o.inputs, "play an input timeline (JSON)");
+    app.add_option("--inputs", o.inputs,
+                   "play an input timeline (JSON), at the size it was made at unless --size");
     app.add_option("--record", o.record, "write the input timeline of this run");
     app.add_flag("--json", o.json, "print the run's result as one JSON object on stdout when it stops");
     app.add_option("--trace", o.trace, "write one JSON line per physics step of the skater");
@@ -52,6 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         }
         o.width = std::stoi(m[1]);
         o.height = std::stoi(m[2]);
+        o.sizeGiven = true;
     }
     int openers = !o.level.empty() + !o.levelFile.empty() + !o.scene.empty();
     if (openers > 1) {

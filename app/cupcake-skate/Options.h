@@ -21,6 +21,7 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;  // --size was on the command line
     std::string texts;
     bool fullscreen = false;
 };

@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         if (!timeline) return Fail(error);
     }
     const int fps = o.fps.value_or(timeline && timeline->fps ? *timeline->fps : 60);
+    // A timeline plays at the size it was made at (the layouts decide when a button can be pressed).
+    if (timeline && timeline->size && !o.sizeGiven) {
+        o.width = timeline->size->x;
+        o.height = timeline->size->y;
+    }
 
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
     engine::Log::SetQuiet(o.json);
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
     int frames = 0;
     engine::InputTimeline recorded;
     recorded.fps = fps;
+    recorded.size = glm::ivec2(window ? window->Width() : o.width, window ? window->Height() : o.height);
     std::unique_ptr<engine::InputTimeline::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<engine::InputTimeline::Recorder>(input, recorded, frames);
 

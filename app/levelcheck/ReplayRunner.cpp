@@ -117,6 +117,18 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
     if (result.contains("objectives") && result["objectives"].is_array())
         for (const auto& v : result["objectives"]) flags.push_back(v.is_boolean() && v.get<bool>());
     o.seconds = result.value("timerLevel", 0.0);
+    if (!replay.unmetByPushes.empty()) {
+        o.ok = true;
+        for (int k : replay.unmetByPushes) {
+            if (k >= 0 && k < static_cast<int>(flags.size()) && flags[k]) {
+                o.ok = false;
+                o.message =
+                    "objectives[" + std::to_string(k) +
+                    "]: a run of pushes alone grinds it; a grind must need a jump (raise or move the rail)";
+            }
+        }
+        return o;
+    }
     const std::vector<bool> expected = Expected(replay.mode);
     o.ok = outcome == "win" && flags == expected;
     if (!o.ok) {
@@ -131,6 +143,15 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
                     (outcome.empty() ? "nothing" : outcome) + where + " with " + Flags(flags);
     }
     return o;
+}
+
+std::string ReplayRunner::PushesOnlyTimeline() {
+    std::string events;
+    for (int frame = 20; frame <= 3000; frame += 20)
+        events += std::string(events.empty() ? "" : ",\n") + "  { \"frame\": " + std::to_string(frame) +
+                  ", \"key\": \"w\", \"down\": true }, { \"frame\": " + std::to_string(frame + 1) +
+                  ", \"key\": \"w\", \"down\": false }";
+    return "{ \"fps\": 50, \"size\": [1280, 720], \"events\": [\n" + events + "\n] }\n";
 }
 
 std::vector<ReplayRunner::Outcome> ReplayRunner::Play(const std::vector<Replay>& replays) const {

@@ -16,6 +16,8 @@ public:
         bool byCode = false;              // a level of the game's content, played with --level CODE
         std::string mode;                 // "hard" or "easy"
         std::filesystem::path timeline;
+        // A run of pushes alone (no timeline of its own): these objectives (the grind ones) must stay unmet.
+        std::vector<int> unmetByPushes;
     };
     struct Outcome {
         bool ok = false;
@@ -30,6 +32,10 @@ public:
 
     // The objectives a winning replay of `mode` must leave met.
     static std::vector<bool> Expected(const std::string& mode);
+
+    // A timeline that only ever pushes, W every 0.4 s for a minute: it closes the tutorial and starts the run
+    // as the W key does, and never jumps.
+    static std::string PushesOnlyTimeline();
 
     // One outcome per replay, in order.
     std::vector<Outcome> Play(const std::vector<Replay>& replays) const;

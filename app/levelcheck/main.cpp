@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -160,6 +161,25 @@ int main(int argc, char** argv) {
             }
         }
 
+        // Pushes alone must meet no grind objective: the rail sensor counts a rail it overlaps, grabbed or
+        // not, so a rail low over the lane would be ground by rolling under it.
+        const fs::path pushes = work / "pushes-only.json";
+        fs::create_directories(work);
+        std::ofstream(pushes) << ReplayRunner::PushesOnlyTimeline();
+        for (const Checked& c : levels) {
+            if (!c.level) continue;
+            std::vector<int> grinds;
+            for (std::size_t k = 0; k < c.level->objectives.size(); ++k)
+                if (c.level->objectives[k].type == "objGrindSpecial" ||
+                    c.level->objectives[k].type == "objDoXGrind")
+                    grinds.push_back(static_cast<int>(k));
+            if (grinds.empty()) continue;
+            ReplayRunner::Replay r{c.level->code, c.file, SameFolder(c.file.parent_path(), contentLevels),
+                                   "hard", pushes};
+            r.unmetByPushes = grinds;
+            replays.push_back(r);
+        }
+
         ReplayRunner runner;
         runner.game = game.empty() ? OwnFolder() / "cupcake-skate" : fs::path(game);
         runner.savetool = savetool.empty() ? OwnFolder() / "savetool" : fs::path(savetool);
@@ -167,17 +187,22 @@ int main(int argc, char** argv) {
         runner.jobs = jobs;
         const std::vector<ReplayRunner::Outcome> outcomes = runner.Play(replays);
         for (std::size_t i = 0; i < replays.size(); ++i) {
-            if (outcomes[i].ok)
+            if (outcomes[i].ok && !replays[i].unmetByPushes.empty())
+                std::cout << replays[i].code << ": pushes alone grind nothing\n";
+            else if (outcomes[i].ok)
                 std::cout << replays[i].code << " " << replays[i].mode << ": won in " << std::fixed
                           << std::setprecision(2) << outcomes[i].seconds << " s with its objectives\n";
             else
-                report(replays[i].timeline, outcomes[i].message);
+                report(replays[i].unmetByPushes.empty() ? replays[i].timeline : replays[i].levelFile,
+                       outcomes[i].message);
         }
     }
 
     std::error_code ec;
     fs::remove_all(work, ec);
-    std::cout << "levelcheck: " << levels.size() << " level files, " << replays.size() << " replays, "
+    const auto proofs = std::count_if(replays.begin(), replays.end(),
+                                      [](const ReplayRunner::Replay& r) { return r.unmetByPushes.empty(); });
+    std::cout << "levelcheck: " << levels.size() << " level files, " << proofs << " replays, "
               << (problems ? std::to_string(problems) + " problems" : std::string("no problems")) << "\n";
     return problems ? 1 : 0;
 }

@@ -60,6 +60,15 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
             return fail("\"fps\": expected a whole number from 1 to 1000");
         timeline.fps = fps.get<int>();
     }
+    if (doc.contains("size")) {
+        const auto& size = doc["size"];
+        auto side = [](const Json& v) {
+            return v.is_number_integer() && v.get<long long>() >= 16 && v.get<long long>() <= 16384;
+        };
+        if (!size.is_array() || size.size() != 2 || !side(size[0]) || !side(size[1]))
+            return fail("\"size\": expected [width, height] in whole pixels from 16 to 16384");
+        timeline.size = glm::ivec2(size[0].get<int>(), size[1].get<int>());
+    }
     if (!doc.contains("events") || !doc["events"].is_array()) return fail("\"events\": expected an array");
 
     const auto& events = doc["events"];
@@ -229,6 +238,7 @@ std::string InputTimeline::ToJson() const {
     // One event per line, so recorded runs read and diff well.
     std::string out = "{";
     if (fps) out += " \"fps\": " + std::to_string(*fps) + ",";
+    if (size) out += " \"size\": [" + std::to_string(size->x) + ", " + std::to_string(size->y) + "],";
     out += " \"events\": [";
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Entry& e = events[i];

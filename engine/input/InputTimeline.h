@@ -31,7 +31,8 @@ class InputSystem;
 // Frames count from 0: the events of frame F are fed after F frames have run, before the next one, to the
 // current devices (gamepad events to a pad of the timeline's own, plugged in at its first event), the
 // interface's pointer and the application's focus, exactly as the window's events are. Pixels are the
-// drawable's, origin at the top left. "fps" is optional.
+// drawable's, origin at the top left. "fps" and "size" ([width, height], the window the timeline was made
+// at) are optional.
 class InputTimeline {
 public:
     enum class Kind { Key, Gamepad, Touch, Mouse, Tap, Focus };
@@ -53,6 +54,8 @@ public:
     static constexpr const char* kGamepadName = "Timeline gamepad";
 
     std::optional<int> fps;
+    // The window size (pixels) the timeline was made at: layouts, and so what the events meet, follow it.
+    std::optional<glm::ivec2> size;
     std::vector<Entry> events;  // in frame order (events of one frame keep their file order)
 
     // Reads a timeline; on failure answers nothing and sets `error` to a message naming the file, the

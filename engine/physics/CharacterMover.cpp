@@ -22,17 +22,156 @@ struct Hit {
     glm::vec3 point{0.0f};
 };
 
+// ---- the upright capsule swept against an axis-aligned box, exactly
+//
+// The collision library's convex sweep drifts along long boxes (the skater sank into a level's whole
+// ground), so solid boxes that are not turned are met here instead: the capsule's centre moving along a ray
+// against the box grown by the capsule (its half segment upwards and downwards, then rounded by its radius).
+
+// The earliest t in [0, 1] at which p + t d comes within r of the segment a..b.
+bool RayCapsule(const glm::dvec3& p, const glm::dvec3& d, const glm::dvec3& a, const glm::dvec3& b, double r,
+                double& t) {
+    bool found = false;
+    auto take = [&](double v) {
+        if (v >= 0.0 && v <= 1.0 && (!found || v < t)) t = v, found = true;
+    };
+    const glm::dvec3 ab = b - a, m = p - a;
+    const double dd = glm::dot(ab, ab), nd = glm::dot(d, ab), md = glm::dot(m, ab);
+    const double nn = glm::dot(d, d), mn = glm::dot(m, d);
+    const double A = dd * nn - nd * nd;
+    if (A > 1e-18) {
+        const double B = dd * mn - nd * md, C = dd * (glm::dot(m, m) - r * r) - md * md;
+        const double disc = B * B - A * C;
+        if (disc >= 0.0) {
+            const double v = (-B - std::sqrt(disc)) / A;
+            const double along = md + v * nd;
+            if (along >= 0.0 && along <= dd) take(v);
+        }
+    }
+    for (const glm::dvec3& c : {a, b}) {
+        const glm::dvec3 mc = p - c;
+        const double bq = glm::dot(mc, d), cq = glm::dot(mc, mc) - r * r;
+        const double disc = bq * bq - nn * cq;
+        if (nn > 1e-18 && disc >= 0.0) take((-bq - std::sqrt(disc)) / nn);
+    }
+    return found;
+}
+
+struct BoxSweep {
+    double fraction = 2.0;
+    glm::vec3 normal{0.0f}, point{0.0f};
+};
+
+// The capsule (centre `from`, moving by `move`, segment half length `half`, radius `r`) against a box that
+// is not turned. False when the box is turned (the library meets it) or not met.
+bool SweepBox(const Collider& box, const glm::vec3& from, const glm::vec3& move, float half, float r,
+              BoxSweep& out) {
+    const Collider::Impl& impl = box.Internals();
+    const btTransform& t = impl.object.getWorldTransform();
+    if (!(t.getBasis() == btMatrix3x3::getIdentity())) return false;
+    const btVector3 h = static_cast<const btBoxShape*>(impl.shape.get())->getHalfExtentsWithMargin();
+    const glm::dvec3 H(h.x(), h.y(), h.z());
+    const glm::dvec3 E(H.x, H.y + half, H.z);  // the box grown by the capsule's segment
+    const glm::dvec3 c(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
+    const glm::dvec3 p = glm::dvec3(from) - c, d(move);
+    auto contact = [&](const glm::dvec3& q) {  // where the capsule centred at q touches the box
+        const glm::dvec3 e = glm::clamp(q, -E, E);
+        return glm::vec3(c + glm::dvec3(e.x, std::clamp(e.y, -H.y, H.y), e.z));
+    };
+    // Already touching: a hit at once if the move goes further in.
+    const glm::dvec3 near = glm::clamp(p, -E, E);
+    const double gap = glm::length(p - near);
+    if (gap <= r) {
+        glm::dvec3 n = p - near;
+        if (gap < 1e-12) {
+            int axis = 0;
+            double best = 1e300;
+            for (int i = 0; i < 3; ++i)
+                if (E[i] - std::abs(p[i]) < best) best = E[i] - std::abs(p[i]), axis = i;
+            n = glm::dvec3(0.0);
+            n[axis] = p[axis] < 0.0 ? -1.0 : 1.0;
+        }
+        n = glm::normalize(n);
+        if (glm::dot(n, d) >= 0.0) return false;
+        out.fraction = 0.0;
+        out.normal = glm::vec3(n);
+        out.point = contact(p);
+        return true;
+    }
+    // The box grown by the radius on every side, then its edges rounded.
+    double enter = -1e300, leave = 1e300;
+    int face = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double g = E[i] + r;
+        if (std::abs(d[i]) < 1e-15) {
+            if (p[i] < -g || p[i] > g) return false;
+            continue;
+        }
+        double a = (-g - p[i]) / d[i], b = (g - p[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        if (a > enter) enter = a, face = i;
+        leave = std::min(leave, b);
+    }
+    if (face < 0 || enter > leave || enter > 1.0 || leave < 0.0) return false;
+    enter = std::max(enter, 0.0);
+    const glm::dvec3 q = p + d * enter;
+    int outside = 0;
+    for (int i = 0; i < 3; ++i) outside += std::abs(q[i]) > E[i] + 1e-9;
+    double at = enter;
+    glm::dvec3 n(0.0);
+    if (outside <= 1) {
+        n[face] = q[face] < 0.0 ? -1.0 : 1.0;
+    } else {
+        // An edge or a corner: the nearest of the twelve rounded edges.
+        bool found = false;
+        for (int axis = 0; axis < 3; ++axis) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (int su : {-1, 1})
+                for (int sv : {-1, 1}) {
+                    glm::dvec3 a(0.0), b(0.0);
+                    a[axis] = -E[axis], b[axis] = E[axis];
+                    a[u] = b[u] = su * E[u];
+                    a[v] = b[v] = sv * E[v];
+                    double hitAt = 0.0;
+                    if (RayCapsule(p, d, a, b, r, hitAt) && (!found || hitAt < at)) at = hitAt, found = true;
+                }
+        }
+        if (!found) return false;
+        const glm::dvec3 qh = p + d * at;
+        n = glm::normalize(qh - glm::clamp(qh, -E, E));
+    }
+    out.fraction = at;
+    out.normal = glm::vec3(n);
+    out.point = contact(p + d * at);
+    return true;
+}
+
 // One sweep of the capsule: the nearest solid hit, and the triggers crossed before it.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const Collider* self;
     glm::vec3 normal{0.0f};
     glm::vec3 point{0.0f};
     std::vector<std::pair<Collider*, float>> triggers;
+    // Solid boxes met exactly (see SweepBox): the nearest of them.
+    glm::vec3 from{0.0f}, move{0.0f};
+    float half = 0.0f, radius = 0.0f;
+    mutable BoxSweep box;
 
     explicit SweepCallback(const Collider* s) : self(s) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c && c != self && !SameBody(*self, *c);
+        if (!c || c == self || SameBody(*self, *c)) return false;
+        const Collider::Impl& impl = c->Internals();
+        if (c->isTrigger || radius <= 0.0f || !impl.shape ||
+            impl.shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        BoxSweep exact;
+        if (!SweepBox(*c, from, move, half, radius, exact)) {
+            // Turned boxes are the library's; a box not met is not met.
+            return !(impl.object.getWorldTransform().getBasis() == btMatrix3x3::getIdentity());
+        }
+        if (exact.fraction < box.fraction) box = exact;
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = ColliderOf(r.m_hitCollisionObject);
@@ -106,7 +245,19 @@ public:
         const btTransform from(btQuaternion::getIdentity(), ToBt(pos));
         const btTransform to(btQuaternion::getIdentity(), ToBt(pos + dir * reach));
         SweepCallback cb(&self_);
+        if (shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape_);
+            cb.from = pos;
+            cb.move = dir * reach;
+            cb.half = capsule->getHalfHeight();
+            cb.radius = capsule->getRadius();
+        }
         world_.convexSweepTest(shape_, from, to, cb);
+        if (cb.box.fraction <= 1.0 && (!cb.hasHit() || cb.box.fraction <= cb.m_closestHitFraction)) {
+            cb.m_closestHitFraction = static_cast<float>(cb.box.fraction);
+            cb.normal = cb.box.normal;
+            cb.point = cb.box.point;
+        }
         float moved = length;
         hit = Hit{};
         if (cb.hasHit()) {

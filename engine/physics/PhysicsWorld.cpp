@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Engine.h"
@@ -22,13 +23,69 @@ const Collider* ProxyCollider(const btBroadphaseProxy* proxy) {
     return ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
+// A ray met exactly by a box, by the slab test in the box's own frame: the collision library's convex ray
+// cast drifts along long boxes (a level's ground, a long rail). Like rays into other shapes, one that starts
+// inside the box does not see it. `fraction` is along from..to.
+bool BoxRay(const Collider& c, const btVector3& from, const btVector3& to, float& fraction,
+            glm::vec3& normal) {
+    const Collider::Impl& impl = c.Internals();
+    if (!impl.shape || impl.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btTransform& t = impl.object.getWorldTransform();
+    const btVector3 half = static_cast<const btBoxShape*>(impl.shape.get())->getHalfExtentsWithMargin();
+    const btMatrix3x3 basis = t.getBasis();
+    glm::dvec3 o, d;
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = basis.getColumn(i);
+        o[i] = static_cast<double>(axis.x()) * (double(from.x()) - t.getOrigin().x()) +
+               static_cast<double>(axis.y()) * (double(from.y()) - t.getOrigin().y()) +
+               static_cast<double>(axis.z()) * (double(from.z()) - t.getOrigin().z());
+        d[i] = static_cast<double>(axis.x()) * (double(to.x()) - from.x()) +
+               static_cast<double>(axis.y()) * (double(to.y()) - from.y()) +
+               static_cast<double>(axis.z()) * (double(to.z()) - from.z());
+    }
+    double enter = -1e300, leave = 1e300;
+    int face = -1;
+    double side = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double h = half[i];
+        if (std::abs(d[i]) < 1e-15) {
+            if (o[i] < -h || o[i] > h) return false;
+            continue;
+        }
+        double a = (-h - o[i]) / d[i], b = (h - o[i]) / d[i];
+        double s = -1.0;
+        if (a > b) std::swap(a, b), s = 1.0;
+        if (a > enter) enter = a, face = i, side = s;
+        leave = std::min(leave, b);
+    }
+    if (face < 0 || enter > leave || enter < 0.0 || enter > 1.0) return false;
+    fraction = static_cast<float>(enter);
+    glm::vec3 n(0.0f);
+    n[face] = static_cast<float>(side);
+    normal = glm::normalize(ToGlm(basis * ToBt(n)));
+    return true;
+}
+
+// Boxes are met by BoxRay instead of the library's cast; the nearest box hit is kept beside its own.
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     TriggerQuery triggers;
     const Collider* ignore;
+    mutable float boxFraction = 2.0f;
+    mutable const Collider* box = nullptr;
+    mutable glm::vec3 boxNormal{0.0f};
     ClosestRay(const btVector3& from, const btVector3& to, TriggerQuery t, const Collider* i)
         : ClosestRayResultCallback(from, to), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ProxyCollider(proxy), triggers, ignore);
+        const Collider* c = ProxyCollider(proxy);
+        if (!QueryAccepts(c, triggers, ignore)) return false;
+        float f = 0.0f;
+        glm::vec3 n;
+        if (c->Internals().shape && c->Internals().shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            if (BoxRay(*c, m_rayFromWorld, m_rayToWorld, f, n) && f < boxFraction)
+                boxFraction = f, box = c, boxNormal = n;
+            return false;
+        }
+        return true;
     }
 };
 
@@ -36,11 +93,25 @@ struct EveryRay : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length;
     TriggerQuery triggers;
-    std::map<std::uint64_t, RaycastHit> nearest;  // one hit per collider
+    mutable std::map<std::uint64_t, RaycastHit> nearest;  // one hit per collider
     EveryRay(const btVector3& f, const btVector3& t, float len, TriggerQuery q)
         : from(f), to(t), length(len), triggers(q) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ProxyCollider(proxy), triggers, nullptr);
+        Collider* c = const_cast<Collider*>(ProxyCollider(proxy));
+        if (!QueryAccepts(c, triggers, nullptr)) return false;
+        if (!c->Internals().shape || c->Internals().shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        float f = 0.0f;
+        glm::vec3 n;
+        if (BoxRay(*c, from, to, f, n)) {
+            RaycastHit& h = nearest[c->Internals().serial];
+            btVector3 p;
+            p.setInterpolate3(from, to, f);
+            h.point = ToGlm(p);
+            h.normal = n;
+            h.distance = f * length;
+            h.collider = c;
+        }
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = ColliderOf(r.m_collisionObject);
@@ -262,6 +333,15 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * reach);
     ClosestRay cb(from, to, triggers, ignore);
     impl_->world.rayTest(from, to, cb);
+    if (cb.box && (!cb.hasHit() || cb.boxFraction <= cb.m_closestHitFraction)) {
+        btVector3 p;
+        p.setInterpolate3(from, to, cb.boxFraction);
+        hit.collider = const_cast<Collider*>(cb.box);
+        hit.point = ToGlm(p);
+        hit.normal = cb.boxNormal;
+        hit.distance = cb.boxFraction * reach;
+        return true;
+    }
     if (!cb.hasHit()) return false;
     hit.collider = ColliderOf(cb.m_collisionObject);
     hit.point = ToGlm(cb.m_hitPointWorld);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DragScrollView.h"
 #include "engine/ui/EventTrigger.h"
@@ -43,6 +44,7 @@ struct State {
     std::deque<Queued> queue;
     std::map<int, Pointer> pointers;
     Weak<GameObject> hovered;
+    int widgetPressFrame = -1;
 };
 
 State& S() {
@@ -198,6 +200,7 @@ void HandleDown(int id, glm::vec2 pixel) {
     GameObject* hit = UIInput::Raycast(pixel);
     p.pressed = hit;
     if (!hit) return;
+    S().widgetPressFrame = Time::frameCount;
     SetButtonState(hit, Button::State::Pressed);
     if (auto* t = hit->GetComponent<EventTrigger>()) t->Press();
     if (ScrollView* scroll = ScrollFor(hit)) {
@@ -379,6 +382,11 @@ void UIInput::Reset() {
     S().queue.clear();
     S().pointers.clear();
     S().hovered = nullptr;
+    S().widgetPressFrame = -1;
+}
+
+bool UIInput::WidgetPressedThisFrame() {
+    return S().widgetPressFrame == Time::frameCount;
 }
 
 void UIInput::HandleEvent(const SDL_Event& e) {

@@ -42,6 +42,9 @@ public:
     // Where a tap aimed at this object lands, in pixels; false when it has nothing to tap.
     static bool ScreenPoint(const GameObject& go, glm::vec2& pixel);
 
+    // A press landed on a widget during this frame (the game under the interface leaves it alone, even
+    // when the click has already closed the menu it landed on).
+    static bool WidgetPressedThisFrame();
     static GameObject* Hovered();
     static GameObject* Pressed(int id);
     // Handles the queued events now (the roots call it once a frame; tests may call it directly).

@@ -51,8 +51,8 @@ for level in M1N2 M1N3; do
 done
 grep -q '"state":"onGrind"' "$work/M1N3.jsonl" || fail "M1N3 run did not grind"
 
-# The same run again gives the same trace.
-"$game" --headless --data-dir "$work/data" --level M1N1 --inputs "$here/m1n1_win.json" --trace "$work/again.jsonl"
+# The same run again, from the same new save, gives the same trace.
+"$game" --headless --data-dir "$work/again-data" --level M1N1 --inputs "$here/m1n1_win.json" --trace "$work/again.jsonl"
 cmp -s "$work/trace.jsonl" "$work/again.jsonl" || fail "the run is not deterministic"
 
 # No input: the run waits at the start menu.
@@ -85,3 +85,17 @@ grep -q 'bad_key.json: event 0 (frame 3): unknown key "spacebar"' <<<"$err" || f
 if err="$("$game" --headless --level M9N9 2>&1)"; then fail "unknown level accepted"; fi
 grep -q "unknown level 'M9N9'" <<<"$err" || fail "unknown level message: $err"
 echo "level runs: ok"
+
+# A timeline plays at the window size it was made at, unless --size says otherwise: the proof of M1N1, made
+# at 16:9, wins; the same events said to be made at 4:3 (where the tutorial's close button comes later, so
+# that its first W is too early) start the run too late for its stars.
+proof="$source/content/levels/replays/M1N1.hard.json"
+grep -q '"size": \[1280, 720\]' "$proof" || fail "the proof replay records no size"
+sed 's/"size": \[1280, 720\]/"size": [1024, 768]/' "$proof" > "$work/narrow.json"
+won() {
+    "$game" --headless --data-dir "$work/$1" --level M1N1 --inputs "$2" --json "${@:3}" \
+        | grep '"outcome":"win"' | grep -qF '"objectives":[true,true,true]'
+}
+won size-wide "$proof" || fail "the proof replay lost at its own size"
+if won size-narrow "$work/narrow.json"; then fail "a 4:3 timeline was played at 16:9"; fi
+won size-told "$work/narrow.json" --size 1280x720 || fail "--size did not override the timeline's size"

@@ -199,4 +199,27 @@ TEST(SkaterMoves, BackToRollingAfterPushAndLanding) {
     EXPECT_EQ(StateOf(*driver._animSkate), "skate");
 }
 
+// Touching down on the step that settles the air phase (the 8th in the air) asks for "Air" and "Land" at
+// once: the landing wins, the character gets back to rolling and pushes again.
+TEST(SkaterMoves, TouchDownOnTheStepThatSettlesTheAir) {
+    LevelRun run("flat.json");
+    run.StartRun();
+    AnimationControllerPlayer& driver = Driver(run);
+    ASSERT_TRUE(run.RunUntil([&] { return driver.BaseLayerState() == "skate"; }, 31));
+    Player& skater = run.player();
+    skater.state = "onAir";
+    skater.frameAir = 7;
+    run.Frame();
+    ASSERT_EQ(skater.state, "onGround");
+    ASSERT_EQ(skater.frameAir, 999);
+    EXPECT_TRUE(run.RunUntil([&] { return driver.BaseLayerState() == "skate"; }, 15));
+    EXPECT_EQ(StateOf(*driver._animSkate), "skate");
+    run.Frames(5);
+    EXPECT_EQ(driver.BaseLayerState(), "skate") << "no late fall back into the air pose";
+    const float before = skater.speedHorizontal;
+    run.Tap(engine::Key::W);
+    run.Frame();
+    EXPECT_GT(skater.speedHorizontal, before + 6.0f) << "the push is taken";
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
@@ -216,19 +217,150 @@ TEST_F(InLevel, TheMainButtonChargesAndReleasesAJumpFromKeyboardOrPad) {
     pad.SetButton(GamepadControl::ButtonSouth, false);
 }
 
-TEST_F(InLevel, TheSecondaryButtonStartsTheRunAndPushes) {
-    WaitForStartMenu();
-    pad.SetButton(GamepadControl::ButtonEast, true);
-    EXPECT_TRUE(run->main().onPlay);
-    EXPECT_TRUE(player().pushKeyPressed);
-    pad.SetButton(GamepadControl::ButtonEast, false);
-    run->Frame();
-    EXPECT_FALSE(player().pushKeyPressed) << "the next step took the push";
-    EXPECT_TRUE(run->main().onPlay);
+// Every way of starting the run gives the two pushes of the start: the press that started it is no third
+// push, and the controls did nothing before (W in the tutorial, Space in the start menu).
+TEST_F(InLevel, EveryWayOfStartingGivesTheSameTwoPushes) {
+    struct Way {
+        const char* name;
+        std::function<void()> start;
+    };
+    auto key = [this](Key k) {
+        return [this, k] {
+            run->Down(k);
+            Frame();
+            run->Up(k);
+            Frame();
+        };
+    };
+    const Way ways[] = {
+        {"W", key(Key::W)},
+        {"N", key(Key::N)},
+        {"Ctrl", key(Key::LeftCtrl)},
+        {"pad east",
+         [this] {
+             pad.SetButton(GamepadControl::ButtonEast, true);
+             Frame();
+             pad.SetButton(GamepadControl::ButtonEast, false);
+             Frame();
+         }},
+        {"left touch",
+         [this] {
+             Frame([this] { screen.Feed(0, TouchPhase::Began, {100, 300}); });
+             Frame([this] { screen.Feed(0, TouchPhase::Ended, {100, 300}); });
+         }},
+        {"HUD push button",
+         [this] {
+             run->hud().PushPressDown();
+             Frame();
+         }},
+    };
+    float reference = 0.0f;
+    for (const Way& way : ways) {
+        run.reset();
+        run = std::make_unique<LevelRun>("flat.json");
+        const float x = player().transform().Position().x;
+        // While the start menu grows: Space charges nothing, W and Ctrl push nothing.
+        run->Down(Key::Space);
+        run->Frames(30);
+        run->Up(Key::Space);
+        run->Frame();
+        run->Tap(Key::LeftCtrl);
+        run->Tap(Key::W);
+        ASSERT_FALSE(run->hud().onWaitAfterObjectives) << way.name;
+        WaitForStartMenu();
+        EXPECT_EQ(run->main().hiddenScore, 0) << way.name;
+        EXPECT_EQ(player().combo, 0) << way.name;
+        EXPECT_FALSE(player().hasPushed) << way.name;
+        EXPECT_NEAR(player().transform().Position().x, x, 1e-3f) << way.name;
+        ASSERT_FALSE(run->main().onPlay) << way.name;
+
+        way.start();
+        ASSERT_TRUE(run->main().onPlay) << way.name;
+        EXPECT_FALSE(player().pushKeyPressed) << way.name;
+        run->Frames(20);
+        EXPECT_EQ(player().state, "onGround") << way.name;
+        const float speed = player().speedHorizontal;
+        EXPECT_GT(speed, 12.5f) << way.name;
+        EXPECT_LT(speed, 13.0f) << way.name;
+        if (&way == &ways[0]) reference = speed;
+        EXPECT_NEAR(speed, reference, 0.05f) << way.name;
+        // The controls are live from the next frame on (once the start's push move has played).
+        run->Frames(20);
+        run->Tap(Key::LeftCtrl);
+        run->Frames(40);
+        EXPECT_GT(player().speedHorizontal, speed + 5.0f) << way.name;
+    }
+}
+
+// A click on the pause menu's Resume (the mouse is also a touch on the right half) resumes, and the skater
+// does not take it for a jump.
+TEST_F(InLevel, TheResumeClickIsNoJump) {
+    run->StartRun();
+    run->Frames(60);
+    run->Tap(Key::Escape);
+    ASSERT_EQ(engine::Time::timeScale, 0.0f);
+    engine::GameObject* resume = engine::GameObject::Find("UI Root/PauseMenuHUD/Resume");
+    ASSERT_NE(resume, nullptr);
+    glm::vec2 at;
+    ASSERT_TRUE(engine::ui::UIInput::ScreenPoint(*resume, at));
+    ASSERT_GT(at.x, 640.0f) << "on the jump half";
+    // A quick click: down and up between two frames (the touch's end is seen a frame later).
+    Frame([&] {
+        screen.Feed(0, TouchPhase::Began, at);
+        engine::ui::UIInput::PointerDown(engine::ui::UIInput::kMouse, at);
+        screen.Feed(0, TouchPhase::Ended, at);
+        engine::ui::UIInput::PointerUp(engine::ui::UIInput::kMouse, at);
+    });
+    ASSERT_EQ(engine::Time::timeScale, 1.0f) << "resumed";
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        ASSERT_EQ(player().state, "onGround") << "frame " << i;
+        ASSERT_FALSE(player().onPrepareJump) << "frame " << i;
+    }
+    EXPECT_FALSE(player().jumpKeyIsPressed);
+}
+
+// The tutorial's close button and the start menu's play button take Enter, Space and the pad's south
+// button, as every menu's focused button does; the press that starts the run is no jump.
+TEST_F(InLevel, MenuButtonsTakeEnterSpaceAndTheSouthButton) {
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+    } ways[] = {
+        {"Enter", [this](bool down) { down ? run->Down(Key::Enter) : run->Up(Key::Enter); }},
+        {"Space", [this](bool down) { down ? run->Down(Key::Space) : run->Up(Key::Space); }},
+        {"pad south", [this](bool down) { pad.SetButton(GamepadControl::ButtonSouth, down); }},
+    };
+    for (const auto& way : ways) {
+        run.reset();
+        run = std::make_unique<LevelRun>("../../content/levels/M1N2.json");
+        auto press = [&] {
+            way.set(true);
+            Frame();
+            way.set(false);
+            Frame();
+        };
+        ASSERT_TRUE(run->RunUntil([this] { return run->hud().TutorialClosable(); })) << way.name;
+        press();
+        EXPECT_FALSE(run->hud().TutorialClosable()) << way.name;
+        EXPECT_TRUE(engine::GameObject::Find("UI Root/ObjHUD/StartGame")->ActiveSelf()) << way.name;
+        ASSERT_TRUE(run->RunUntil([this] { return run->hud().onWaitAfterObjectives; })) << way.name;
+        EXPECT_FALSE(run->main().onPlay) << way.name;
+        press();
+        ASSERT_TRUE(run->main().onPlay) << way.name;
+        run->Frames(30);
+        EXPECT_EQ(player().state, "onGround") << way.name;
+        EXPECT_EQ(player().combo, 0) << way.name;
+        EXPECT_GT(player().speedHorizontal, 12.0f) << way.name;  // the two pushes of the start
+        EXPECT_LT(player().speedHorizontal, 13.0f) << way.name;
+    }
 }
 
 TEST_F(InLevel, TouchesOnEachHalfAndOnTheLine) {
     WaitForStartMenu();
+    Frame([&] { screen.Feed(0, TouchPhase::Began, {100, 300}); });
+    Frame([&] { screen.Feed(0, TouchPhase::Ended, {100, 300}); });
+    EXPECT_TRUE(run->main().onPlay) << "a left touch starts the run";
     struct Case {
         std::vector<glm::vec2> fingers;
         int width;
@@ -265,7 +397,6 @@ TEST_F(InLevel, TouchesOnEachHalfAndOnTheLine) {
         });
         EXPECT_EQ(player().jumpKeyReleased, c.jump) << what;
         EXPECT_FALSE(player().jumpKeyIsPressed) << what;
-        if (&c == &cases[0]) EXPECT_TRUE(run->main().onPlay) << "a left touch starts the run";
     }
 }
 

@@ -100,19 +100,31 @@ TEST(LevelOutfit, RetriedOnTheNextFrameAfterAFailedStep) {
     EXPECT_NE(At(kSkinRoot + "/Rufus_rig/Nessa_rig"), nullptr);
 }
 
-// The tutorials of the first levels close for a player who has gone past them.
-TEST(LevelOutfit, PassedTutorialsClose) {
+// The tutorials of the first levels close for a player who has gone past them, into the start menu, which
+// then waits for the first input as in any other level; the start button is on.
+TEST(LevelOutfit, PassedTutorialsCloseIntoTheStartMenu) {
     const struct {
+        const char* level;
         int maxLevelUnlocked;
-        bool open;
-    } cases[] = {{2, true}, {3, false}};
+        bool passed;
+    } cases[] = {{"M1N1", 1, false}, {"M1N1", 2, true},  {"M1N2", 2, false},
+                 {"M1N2", 3, true},  {"M1N3", 3, false}, {"M1N3", 16, true}};
     for (const auto& c : cases) {
-        LevelRun run("tuto_m1n2.json");
+        LevelRun run(std::string("../../content/levels/") + c.level + ".json");
+        ASSERT_EQ(run.problem, "");
         SaveManager::singleton->_maxLevelUnlocked = c.maxLevelUnlocked;
-        engine::GameObject* tuto =
-            engine::Engine::Current().ActiveScene().CreateObject("Tuto", At("UI Root"));
         run.Frames(2);
-        EXPECT_EQ(tuto->ActiveSelf(), c.open) << c.maxLevelUnlocked;
+        const std::string name = std::string(c.level) + " " + std::to_string(c.maxLevelUnlocked);
+        EXPECT_EQ(engine::Engine::Current().ActiveScene().Find("UI Root/Tuto", true)->ActiveSelf(), !c.passed)
+            << name;
+        // The close, 0.2 s, and the three objective panels.
+        run.Frames(70);
+        EXPECT_EQ(run.hud().onWaitAfterObjectives, c.passed) << name;
+        if (c.passed) {
+            EXPECT_TRUE(At("UI Root/ObjHUD/StartGame")->ActiveSelf()) << name;
+            run.Tap(engine::Key::W);
+            EXPECT_TRUE(run.main().onPlay) << name;
+        }
     }
 }
 

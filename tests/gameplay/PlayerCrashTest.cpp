@@ -1,3 +1,7 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
@@ -76,6 +80,43 @@ TEST(Crash, WinOnReachingTheFinish) {
     EXPECT_EQ(EndTitle(), "You Win!");
     EXPECT_TRUE(run.player().shouldStop);
     EXPECT_TRUE(R::get->_objectivesPanelEndGame->IsEnabled());
+}
+
+// A position or a speed that is no number (or infinite) ends the run as a crash, logged, and the skater is
+// left where it was last sound: it never carries the bad number on.
+TEST(Crash, ANumberGoneWrongEndsTheRun) {
+    const struct {
+        const char* what;
+        std::function<void(Player&)> spoil;
+    } cases[] = {
+        {"speed NaN", [](Player& p) { p.speedHorizontal = std::nanf(""); }},
+        {"speed infinite", [](Player& p) { p.speedHorizontal = std::numeric_limits<float>::infinity(); }},
+        {"position NaN",
+         [](Player& p) {
+             p.transform().SetPosition({std::nanf(""), 1.0f, 0.0f});
+         }},
+        {"fall infinite", [](Player& p) { p.moveDirection.y = -std::numeric_limits<float>::infinity(); }},
+    };
+    for (const auto& c : cases) {
+        LevelRun run("flat.json");
+        run.StartRun();
+        run.Frames(20);
+        const glm::vec3 before = run.player().transform().Position();
+        engine::Log::SetCapture(true);
+        engine::Log::ClearCapture();
+        c.spoil(run.player());
+        run.Frames(3);
+        engine::Log::SetCapture(false);
+        EXPECT_TRUE(run.player().hasCrashed) << c.what;
+        EXPECT_EQ(game::Outcome(), "crash") << c.what;
+        const glm::vec3 at = run.player().transform().Position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << c.what;
+        EXPECT_NEAR(at.x, before.x, 1.0f) << c.what;
+        EXPECT_TRUE(std::isfinite(run.player().speedHorizontal)) << c.what;
+        EXPECT_NE(engine::Log::Captured().find("the skater's position or speed is not a number"),
+                  std::string::npos)
+            << c.what;
+    }
 }
 
 }  // namespace

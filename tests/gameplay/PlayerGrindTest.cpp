@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
@@ -61,6 +63,26 @@ TEST(Grind, ChainWithoutComboScoresNothing) {
     EXPECT_EQ(run.Grade(), Player::kGood);
     EXPECT_EQ(run.main().hiddenScore, 0);
     EXPECT_EQ(run.hud().labelFinalScore->text, "0");
+}
+
+// A rail of any length is ground from end to end at the same height: the skater neither sinks into it nor
+// drops off before its end.
+TEST(Grind, ALongRailIsGroundToItsEnd) {
+    LevelRun run("longrail.json");
+    ASSERT_EQ(run.problem, "");
+    GrabFrontRail(run);
+    Player& p = run.player();
+    ASSERT_EQ(p.state, "onGrind");
+    run.RunUntil([&] { return p.grounded; }, 5);
+    float low = 1e9f, high = -1e9f;
+    while (p.state == "onGrind" && run.frame() < 5000) {
+        low = std::min(low, p.transform().Position().y);
+        high = std::max(high, p.transform().Position().y);
+        run.Frame();
+    }
+    EXPECT_GT(p.transform().Position().x, 619.0f) << "off the rail at its end";
+    EXPECT_NEAR(low, 2.0f, 0.05f);
+    EXPECT_NEAR(high, 2.0f, 0.05f);
 }
 
 }  // namespace

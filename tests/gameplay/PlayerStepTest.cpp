@@ -16,6 +16,7 @@ TEST(TrickPoints, PerStepBySpeedBand) {
     } cases[] = {{0.5f, 1}, {1.0f, 0}, {5.0f, 0}, {9.9f, 0}, {10.0f, 1}, {19.9f, 1}, {20.0f, 2}, {23.0f, 2}};
     for (const auto& c : cases) {
         LevelRun run("flat.json");
+        run.StartRun();
         run.Frames(30);
         run.Down(Key::Space);
         run.Frames(3);
@@ -53,6 +54,7 @@ TEST(TiltGuard, ResetsOnlyStrictlyInsideTheInterval) {
 
 TEST(JumpGauge, FillsWhileChargingAndFlashesWhenFull) {
     LevelRun run("flat.json");
+    run.StartRun();
     run.Frames(30);
     engine::ui::Sprite* disc = run.player().fillJump.Get();
     engine::ui::Sprite* ring = run.player().circleJump.Get();

@@ -82,10 +82,8 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "rails[0].lenght: expected no such field here"},
         {"rail lane", [](json& j) { j["rails"][0]["lane"] = 3; }, "rails[0].lane: expected 1 (front rail"},
         {"rail backwards", [](json& j) { j["rails"][0]["to"] = 30; }, "rails[0].to: expected an end beyond"},
-        {"rail too long", [](json& j) { j["rails"][0]["to"] = 241; },
-         "rails[0].to: expected a rail at most 200 long"},
         {"text for number", [](json& j) { j["player"]["x"] = "0"; },
-         "player.x: expected a number, not \"0\""},
+         "player.x: expected a number from -100000 to 100000, not \"0\""},
         {"position size", [](json& j) { j["cupcakes"][1] = {1}; }, "cupcakes[1]: expected a position [x, y]"},
         {"box inverted", [](json& j) { j["blocks"][0]["max"][1] = -2; },
          "blocks[0].max: expected each coordinate"},
@@ -127,7 +125,7 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          },
          "cars[0].size: expected a width, height and length above 0"},
         {"car backwards", [](json& j) { j["cars"][0]["speed"] = -1; },
-         "cars[0].speed: expected a speed from 0"},
+         "cars[0].speed: expected a number from 0 to 100, not -1"},
         {"door reach", [](json& j) { j["doors"][0]["reach"] = -1; },
          "doors[0].reach: expected a distance from 0"},
         {"light switch field", [](json& j) { j["lightSwitches"][0]["colour"] = "grey"; },
@@ -144,6 +142,86 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
         std::string error;
         EXPECT_FALSE(LevelLoader::Parse(level.dump(), "t1.json", &error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Numbers that would break the game (a builder placing pieces without end, a skater flung to infinity, a
+// ramp too high to be solid, a float that reads as infinity) are refused with the range allowed.
+TEST(LevelLoader, RefusesNumbersOutOfRangeAndTooManyEntries) {
+    const BadCase cases[] = {
+        {"finish far away", [](json& j) { j["finish"]["x"] = 1e30; },
+         "t1.json: finish.x: expected a number from -100000 to 100000, not 1e+30"},
+        {"block far away", [](json& j) { j["blocks"][0]["max"][0] = 1e30; },
+         "blocks[0].max[0]: expected a number from -100000 to 100000"},
+        {"ramp far away", [](json& j) { j["ramps"][0]["x"] = -1e30; },
+         "ramps[0].x: expected a number from -100000 to 100000"},
+        {"ramp too high", [](json& j) { j["ramps"][0]["height"] = 1e30; },
+         "ramps[0].height: expected a number from -100000 to 100000"},
+        {"player far away", [](json& j) { j["player"]["x"] = 1e30; },
+         "player.x: expected a number from -100000 to 100000"},
+        {"a float's infinity", [](json& j) { j["cupcakes"][0][1] = 1e39; },
+         "cupcakes[0][1]: expected a number from -100000 to 100000, not 1e+39"},
+        {"start faster than the skater's cap", [](json& j) { j["player"]["speedHorizontal"] = 1e30; },
+         "player.speedHorizontal: expected a number from 0 to 23, not 1e+30"},
+        {"start just past the cap", [](json& j) { j["player"]["speedHorizontal"] = 23.5; },
+         "player.speedHorizontal: expected a number from 0 to 23"},
+        {"gap too big", [](json& j) { j["gaps"][0]["size"][0] = 2e5; },
+         "gaps[0].size[0]: expected a number from -100000 to 100000"},
+        {"too many cupcakes",
+         [](json& j) {
+             for (int i = 0; i < 5001; ++i) j["cupcakes"].push_back({i * 0.01, 1.5});
+         },
+         "cupcakes: expected at most 5000 entries, not 5003"},
+        {"too many blocks",
+         [](json& j) {
+             for (int i = 0; i < 1000; ++i) j["blocks"].push_back(j["blocks"][0]);
+         },
+         "blocks: expected at most 1000 entries, not 1001"},
+    };
+    for (const BadCase& c : cases) {
+        json level = ValidLevel();
+        c.change(level);
+        std::string error;
+        EXPECT_FALSE(LevelLoader::Parse(level.dump(), "t1.json", &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+    // At the bounds: read.
+    json level = ValidLevel();
+    level["player"]["speedHorizontal"] = 23;
+    level["finish"]["x"] = 100000;
+    level["blocks"][0]["max"][0] = 100000;
+    std::string error;
+    EXPECT_TRUE(LevelLoader::Parse(level.dump(), "t1.json", &error)) << error;
+}
+
+// The parser would keep the last of two values given to one field: the file is refused instead.
+TEST(LevelLoader, RefusesAFieldGivenTwice) {
+    const struct {
+        std::string from, to, message;
+    } cases[] = {
+        {R"("finish": { "x": 90 })", R"("finish": { "x": 90, "x": 1e30 })",
+         "t1.json: finish.x: expected one value"},
+        {R"("lane": 2)", R"("lane": 2, "lane": 1)", "t1.json: rails[0].lane: expected one value"},
+        {R"("code": "T1")", R"("code": "T1", "code": "T2")", "t1.json: code: expected one value"},
+        {R"("at": [70, 4])", R"("at": [70, 4], "at": [1, 1])", "t1.json: gaps[0].at: expected one value"},
+    };
+    const std::string base = R"({ "code": "T1", "world": "City", "player": { "x": 0, "y": 1.2 },
+      "blocks": [ { "min": [-5, -1, -3], "max": [100, 0, 3] } ],
+      "rails": [ { "id": "r1", "lane": 2, "from": 40, "to": 50, "y": 1.5 } ],
+      "gaps": [ { "id": "g1", "at": [70, 4], "size": [2, 6] } ],
+      "finish": { "x": 90 },
+      "objectives": [ { "type": "objGrindSpecial", "specialDesc": "T1obj1", "rails": ["r1"] },
+        { "type": "objJumpGap", "specialDesc": "T1obj2", "items": ["g1"] },
+        { "type": "objFinishUnderXTime", "time": 25.5 } ] })";
+    std::string error;
+    ASSERT_TRUE(LevelLoader::Parse(base, "t1.json", &error)) << error;
+    for (const auto& c : cases) {
+        std::string text = base;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        EXPECT_FALSE(LevelLoader::Parse(text, "t1.json", &error)) << c.to;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.to << ": " << error;
     }
 }
 

@@ -35,6 +35,10 @@ steep_ramp.json|ramps[0]: rises steeper than 50.0 degrees
 no_text.json|objectives[0].specialDesc: "M1N2obj1" is no key of the translation tables
 no_model.json|props[0].model: "City/Castle" is no model of the library
 zero_scale.json|props[0].scale: expected a scale above 0
+far_finish.json|finish.x: expected a number from -100000 to 100000, not 1e+30
+fast_start.json|player.speedHorizontal: expected a number from 0 to 23, not 1e+30
+float_infinity.json|player.y: expected a number from -100000 to 100000, not 1e+39
+twice.json|finish.x: expected one value only (the field is given twice)
 CASES
 
 # Replays: the hard one only starts the run (it wins, without the landing star), the easy one proves its
@@ -48,4 +52,12 @@ grep -qF "replayed/replays/Gone.easy.json: a replay of no level here" <<<"$out" 
 mkdir -p "$work/none"
 if out="$("$check" --replays "$work/none" "$here/replayed/Tiny.json" 2>/dev/null)"; then fail "no replays accepted"; fi
 grep -qF "Tiny.json: no proof replay for the easy mode" <<<"$out" || fail "missing replay: $out"
+# A rail low over the lane is ground by rolling under it: pushes alone must meet no grind objective.
+mkdir -p "$work/low/replays"
+sed 's/"from": 40, "to": 62, "y": 2.5/"from": 40, "to": 62, "y": 1.2/' "$source/content/levels/M1N3.json" \
+    > "$work/low/M1N3.json"
+cp "$source/content/levels/replays/M1N3."*.json "$work/low/replays/"
+grep -q '"y": 1.2},' "$work/low/M1N3.json" || fail "the low rail fixture was not made"
+if out="$("$check" "$work/low" 2>/dev/null)"; then fail "a rail ground by pushes alone accepted: $out"; fi
+grep -qF "low/M1N3.json: objectives[0]: a run of pushes alone grinds it" <<<"$out" || fail "pushes only: $out"
 echo "levelcheck: ok"

@@ -34,6 +34,7 @@ import tempfile
 
 START_FRAMES = [100]
 FPS = 50
+SIZE = [1280, 720]  # the window the replays are made at: the layouts decide when a button can be pressed
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 REPLAYS = os.path.join(SOURCE, "content", "levels", "replays")
@@ -82,7 +83,7 @@ class Game:
 
 
 def Timeline(events):
-    return {"fps": FPS, "events": sorted(events, key=lambda e: e["frame"])}
+    return {"fps": FPS, "size": SIZE, "events": sorted(events, key=lambda e: e["frame"])}
 
 
 def Tap(frame, key, length=1):
@@ -257,7 +258,8 @@ def Format(timeline):
     """One event per line, so that a change to one move shows as a change to its lines."""
     lines = ['  { "frame": %d, "key": "%s", "down": %s }' % (e["frame"], e["key"], "true" if e["down"] else "false")
              for e in timeline["events"]]
-    return '{ "fps": %d, "events": [\n%s\n] }\n' % (timeline["fps"], ",\n".join(lines))
+    return '{ "fps": %d, "size": [%d, %d], "events": [\n%s\n] }\n' % (
+        timeline["fps"], timeline["size"][0], timeline["size"][1], ",\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
@@ -64,12 +65,6 @@ std::string Description(int k) {
 bool Met(int k) {
     const Objective* o = ObjectiveAt(k);
     return o && o->completed;
-}
-
-// The hearts' time-left text; empty while the hearts rules do not run in the level.
-std::string HeartsTimeLeft() {
-    HeartsBehaviour::Update();
-    return HeartsBehaviour::_timeLeftUntilNewHeart;
 }
 
 // ---------------------------------------------------------------- tween helpers
@@ -599,7 +594,7 @@ void MenuManager::ShowTuto1() {
     };
     const float across = ar ? -1.0f : 1.0f;
     tutorialClosable_ = false;
-    auto closable = [this] { tutorialClosable_ = true; };
+    auto closable = [this] { tutorialClosable_ = !tutorialClosed_; };
 
     if (engine::ui::UIRoot::IsNarrow()) {
         SetLocal(bg1, {-248.0f, 68.0f, 0.0f});
@@ -667,13 +662,14 @@ void MenuManager::ShowTuto2() {
     Fade(labelAction1.Get(), 1.0f, 0.25f, 2.0f, Ease::OutSine);
     Fade(label2.Get(), 1.0f, 0.25f, 2.0f, Ease::OutSine);
     Grow(close, glm::vec3(ar ? -1.0f : 1.0f), 0.4f, 2.95f, Ease::OutBack).OnComplete([this] {
-        tutorialClosable_ = true;
+        tutorialClosable_ = !tutorialClosed_;
     });
     Fade(close, 1.0f, 0.25f, 2.95f, Ease::OutSine);
 }
 
 void MenuManager::CloseTuto() {
     tutorialClosable_ = false;
+    tutorialClosed_ = true;  // a close button still growing (a tutorial closed early) stays shut
     const bool first = level_ == "M1N1";
     if (first || level_ == "M1N2" || level_ == "M1N3") {
         for (Widget* w : std::initializer_list<Widget*>{background1.Get(), label1.Get(), labelAction1.Get(),
@@ -748,11 +744,26 @@ void MenuManager::CloseObjectivesMenuUI() {
 
 // ---------------------------------------------------------------- every frame
 
+void MenuManager::OnEnable() {
+    InputManager::mainButtonEvent.Add(this, &MenuManager::MainButtonInMenu);
+}
+
+void MenuManager::OnDisable() {
+    InputManager::mainButtonEvent.Remove(this, &MenuManager::MainButtonInMenu);
+}
+
+void MenuManager::MainButtonInMenu() {
+    if (onWaitAfterObjectives)
+        StartFromMenu();
+    else if (tutorialClosable_)
+        CloseTuto();
+}
+
 void MenuManager::Update() {
     if (ItemCounterUsed())
         if (Label* count = Get<Label>(_objCount.Get())) count->text = std::to_string(_countObj);
     LevelScoreDisplay();
-    if (onWaitAfterObjectives && KeyWentDown(engine::Key::W, engine::Key::N)) {
+    if (onWaitAfterObjectives && KeyWentDown(engine::Key::W, engine::Key::N, engine::Key::Enter)) {
         StartFromMenu();
     } else if (tutorialClosable_ && KeyWentDown(engine::Key::W, engine::Key::N, engine::Key::Enter)) {
         // Keyboard players close the tutorial with the keys that start the level.
@@ -765,7 +776,9 @@ void MenuManager::Update() {
 }
 
 void MenuManager::Hearts() {
-    if (Label* time = _timeHeartsLabel.Get()) time->text = HeartsTimeLeft();
+    // The refill and its save run in every level, whether the labels that show them exist or not.
+    HeartsBehaviour::Update();
+    if (Label* time = _timeHeartsLabel.Get()) time->text = HeartsBehaviour::_timeLeftUntilNewHeart;
     if (Label* count = _countHeartsLabel.Get())
         if (SaveManager* save = SaveManager::singleton) count->text = std::to_string(save->_heartsCount);
 }

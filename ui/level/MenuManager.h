@@ -133,9 +133,14 @@ public:
     // the level close it too).
     bool TutorialClosable() const { return tutorialClosable_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    // The main button (Space, the gamepad's south button) presses the focused button of the tutorial and
+    // of the start menu, as Enter does.
+    void MainButtonInMenu();
     void LookUpTutorial(bool twoParts);
     void StartFromMenu();
     void SpawnItemIcon();
@@ -150,4 +155,5 @@ private:
     std::string level_;
     bool started_ = false;           // the run has left the start menu
     bool tutorialClosable_ = false;  // the tutorial's close button has grown
+    bool tutorialClosed_ = false;
 };

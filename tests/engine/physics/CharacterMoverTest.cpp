@@ -251,4 +251,35 @@ TEST(CharacterMover, RepeatsExactly) {
 }
 
 }  // namespace
+// The capsule rolls along a box of a whole level's length at its exact resting height, at the top speed,
+// and lands onto a long thin rail where it is, not sunk into it.
+TEST(CharacterMover, LongBoxesAreMetExactly) {
+    TestLevel level([](Scene& s) {
+        AddBox(s, "Ground", {5000.0f, -0.5f, 0.0f}, {10020.0f, 1.0f, 6.0f});
+        AddBox(s, "Rail", {9000.0f, 1.45f, 1.9f}, {900.0f, 0.1f, 0.1f});
+        AddMover(s, {0.0f, 1.2f, 0.0f});
+    });
+    CharacterMover* mover = level.Find("Player")->GetComponent<CharacterMover>();
+    Faller fall;
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 20000 && Pos(mover).x < 8400.0f; ++i) {
+        const bool below = (fall.Move(*mover, 23.0f) & CollisionBelow) != 0;
+        if (i > 50) {
+            ASSERT_TRUE(below) << "step " << i << " x " << Pos(mover).x;
+            low = std::min(low, Pos(mover).y);
+            high = std::max(high, Pos(mover).y);
+        }
+    }
+    EXPECT_GT(Pos(mover).x, 8400.0f);
+    EXPECT_NEAR(low, high, 1e-3f) << "no sinking, no drift";
+    EXPECT_NEAR(low, 1.0f + mover->skinWidth, 2e-3f);
+    // Onto the back rail from above.
+    level.Find("Player")->transform().SetPosition({8800.0f, 4.0f, 1.9f});
+    Faller drop;
+    for (int i = 0; i < 200; ++i) {
+        if (drop.Move(*mover, 0.0f) & CollisionBelow) break;
+    }
+    EXPECT_NEAR(Pos(mover).y, 1.5f + 1.0f + mover->skinWidth, 2e-3f);
+}
+
 }  // namespace physics_test

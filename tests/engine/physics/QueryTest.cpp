@@ -163,4 +163,30 @@ TEST(Queries, RaysFromInsideAShapeSkipIt) {
 }
 
 }  // namespace
+// Rays meet boxes exactly whatever their length: a whole level's ground and a long thin rail, from above,
+// along their whole length, and the same ray from inside a box sees nothing of it.
+TEST(Queries, RaysMeetLongBoxesExactly) {
+    TestLevel level([](Scene& s) {
+        AddBox(s, "Ground", {5000.0f, -0.5f, 0.0f}, {10020.0f, 1.0f, 6.0f});
+        AddBox(s, "Rail", {2000.0f, 1.45f, 0.95f}, {1000.0f, 0.1f, 0.1f});
+    });
+    PhysicsWorld& world = level.world();
+    for (float x = 0.5f; x < 10000.0f; x += 97.3f) {
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({x, 1.02f, 0.0f}, {0, -1, 0}, 1.5f, hit)) << x;
+        EXPECT_EQ(hit.collider->gameObject()->name, "Ground") << x;
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << x;
+        EXPECT_NEAR(hit.distance, 1.02f, 1e-4f) << x;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f) << x;
+        if (x > 1500.0f && x < 2500.0f) {
+            ASSERT_TRUE(world.Raycast({x, 3.5f, 0.95f}, {0, -1, 0}, 3.0f, hit)) << x;
+            EXPECT_EQ(hit.collider->gameObject()->name, "Rail") << x;
+            EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f) << x;
+        }
+        EXPECT_EQ(world.RaycastAll({x, 1.02f, 0.0f}, {0, -1, 0}, 1.5f).size(), 1u) << x;
+    }
+    RaycastHit inside;
+    EXPECT_FALSE(world.Raycast({10.0f, -0.5f, 0.0f}, {0, -1, 0}, 0.3f, inside));
+}
+
 }  // namespace physics_test

@@ -13,6 +13,7 @@
 #include "gameplay/SoundManagerIngame.h"
 #include "level/ObjectiveManager.h"
 #include "level/U.h"
+#include "progress/SaveFile.h"
 #include "tests/gameplay/LevelRun.h"
 #include "tests/gameplay/NullAudio.h"
 #include "ui/level/UIObjective.h"
@@ -182,8 +183,8 @@ TEST(Combo, ThresholdsOfTheDisplay) {
     EXPECT_EQ(count.fontSize, 60);
 }
 
-// Input before the third objective panel has grown (1.15 s) starts nothing; the push still reaches the
-// skater. The first input after it starts the run and brings up the HUD.
+// Input before the third objective panel has grown (1.15 s) starts nothing, and the skater's controls wait
+// for the run. The first input after it starts the run and brings up the HUD.
 TEST(StartMenu, InputBeforeTheThirdPanelHasGrownStartsNothing) {
     LevelRun run("../../gameplay/flat.json", true);
     MenuManager& hud = run.hud();
@@ -192,7 +193,7 @@ TEST(StartMenu, InputBeforeTheThirdPanelHasGrownStartsNothing) {
     run.Tap(Key::W);
     hud.HideObjectivesOnButtonPress();
     hud.PushPressDown();
-    EXPECT_TRUE(run.player().pushKeyPressed);
+    EXPECT_FALSE(run.player().pushKeyPressed);
     run.Frames(FramesFor(0.1f));
     EXPECT_FALSE(run.main().onPlay);
     EXPECT_FALSE(hud.onWaitAfterObjectives);
@@ -435,6 +436,21 @@ TEST(HudRun, FirstLevelFromTheTutorialToTheWin) {
     EXPECT_EQ(game::Outcome(), "win");
     EXPECT_GT(run.main().hiddenScore, 0);
     EXPECT_NE(run.hud().labelTimerLevel->text, "00:00");
+}
+
+// The hearts come back in a level whether or not the end screen's hearts labels are there, and are saved.
+TEST(Hearts, RefillInALevelNeedsNoLabel) {
+    for (bool labels : {true, false}) {
+        LevelRun run("../../gameplay/flat.json");
+        ASSERT_EQ(run.problem, "");
+        SaveManager& save = *SaveManager::singleton;
+        save._heartsCount = 3;
+        save._minutesPourAdHearts = engine::DeviceClock::Now().AddSeconds(-16 * 60.0);
+        if (!labels) engine::Destroy(Find("UI Root/EndLevelUI/heartsPanel"));
+        run.Frames(2);
+        EXPECT_EQ(save._heartsCount, 4) << "labels " << labels;
+        EXPECT_EQ(SaveFile::Read(SaveManager::SaveFilePath()).data.value()._heartsCount, 4) << labels;
+    }
 }
 
 }  // namespace
