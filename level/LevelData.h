@@ -71,6 +71,7 @@ struct LevelData {
         glm::vec3 at{0.0f};
         float turn = 0.0f;  // degrees about the vertical
         float scale = 1.0f;
+        std::string mode;  // "hard" or "easy" when it belongs to one game mode only; empty for both
     };
 
     std::string source;  // the file it was read from

@@ -326,7 +326,12 @@ void ReadProps(const json& v, LevelData& level) {
         prop.at = Position(f.Required("at"), f.Path("at"));
         if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
         if (const json* s = f.Optional("scale")) prop.scale = Number(*s, f.Path("scale"));
-        f.RefuseOthers("model, at, turn, scale");
+        if (const json* m = f.Optional("mode")) {
+            prop.mode = Text(*m, f.Path("mode"));
+            if (prop.mode != "hard" && prop.mode != "easy")
+                Expected(f.Path("mode"), "hard or easy, not " + Shown(*m));
+        }
+        f.RefuseOthers("model, at, turn, scale, mode");
         if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
         level.props.push_back(prop);
     }

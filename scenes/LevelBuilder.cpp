@@ -297,7 +297,7 @@ Templates BuildTemplates(Scene& scene) {
 
 const char* ItemModel(const std::string& type) {
     if (type == "Pieces") return "ObjectivesAssets/Coin";
-    if (type == "Casques") return "ObjectivesAssets/Hat";
+    if (type == "Casques") return "ObjectivesAssets/Helmet";
     if (type == "Clefs") return "ObjectivesAssets/key";
     return "ObjectivesAssets/Battery";
 }

@@ -181,9 +181,16 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
     DressGround(scene, level, kit, looks);
     DressRails(scene, level, looks);
     DressScenery(scene, level, kit, looks);
-    for (const LevelData::Prop& prop : level.props)
-        if (GameObject* go = Place(prop.model, looks, prop.at, prop.turn))
+    // The game mode switch shows one of them when the level starts: hard-only props by their tag, easy-only
+    // ones as the children of one object. That object is there even when empty, so the switch always finds it.
+    GameObject* easyAssets = scene.CreateObject("EasyAssets");
+    for (const LevelData::Prop& prop : level.props) {
+        GameObject* parent = prop.mode == "easy" ? easyAssets : looks;
+        if (GameObject* go = Place(prop.model, parent, prop.at, prop.turn)) {
             go->transform().SetLocalScale(glm::vec3(prop.scale));
+            if (prop.mode == "hard") go->tag = "HardAsset";
+        }
+    }
 
     if (GameObject* finish = scene.Find("Finish"))
         Place("Props/Finish", looks, {level.finishX + 1.0f, level.LowestGround() + 1.0f, 0.0f});
