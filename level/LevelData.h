@@ -27,6 +27,7 @@ struct LevelData {
         float from = 0.0f;
         float to = 0.0f;
         float y = 0.0f;  // height of its top
+        bool posts = true;  // false for a rail hung from above or carried by a prop (a light, a counter)
     };
     struct Item {
         std::string id;

@@ -197,7 +197,8 @@ void ReadRails(const json& v, LevelData& level) {
         r.from = Number(f.Required("from"), f.Path("from"));
         r.to = Number(f.Required("to"), f.Path("to"));
         r.y = Number(f.Required("y"), f.Path("y"));
-        f.RefuseOthers("id, lane, from, to, y");
+        if (const json* p = f.Optional("posts")) r.posts = Flag(*p, f.Path("posts"));
+        f.RefuseOthers("id, lane, from, to, y, posts");
         if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
         // Longer boxes lose precision in the collision sweeps; a rail is one collider for the objectives.
         if (r.to - r.from > 200.0f)

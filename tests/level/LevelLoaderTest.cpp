@@ -47,6 +47,7 @@ TEST(LevelLoader, ReadsEveryKind) {
     EXPECT_FLOAT_EQ(level->ramps[0].depth[0], -3.0f);
     ASSERT_EQ(level->rails.size(), 1u);
     EXPECT_EQ(level->rails[0].lane, 2);
+    EXPECT_TRUE(level->rails[0].posts);
     ASSERT_EQ(level->cupcakes.size(), 2u);
     EXPECT_FLOAT_EQ(level->cupcakes[0].z, 0.0f);  // [x, y] lies in the skating lane
     EXPECT_FLOAT_EQ(level->cupcakes[1].z, 0.5f);
@@ -86,6 +87,7 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "rails[0].lenght: expected no such field here"},
         {"rail lane", [](json& j) { j["rails"][0]["lane"] = 3; }, "rails[0].lane: expected 1 (front rail"},
         {"rail backwards", [](json& j) { j["rails"][0]["to"] = 30; }, "rails[0].to: expected an end beyond"},
+        {"rail posts", [](json& j) { j["rails"][0]["posts"] = "no"; }, "rails[0].posts: expected true or false"},
         {"rail too long", [](json& j) { j["rails"][0]["to"] = 241; },
          "rails[0].to: expected a rail at most 200 long"},
         {"text for number", [](json& j) { j["player"]["x"] = "0"; },
