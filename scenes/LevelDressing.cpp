@@ -41,10 +41,10 @@ const std::vector<WorldKit>& Kits() {
         {"School", {0.56f, 0.78f, 0.86f, 1}, {0.52f, 0.48f, 0.64f, 1}, {0.98f, 0.86f, 0.3f, 1}, nullptr,
          {"School/Classroom"},
          {"School/Desk", "School/Lockers", "School/CafeteriaCounter", "School/Globe", "School/Desk"}},
-        {"Adventureland", {0.62f, 0.42f, 0.7f, 1}, {0.85f, 0.55f, 0.7f, 1}, {1.0f, 0.9f, 0.4f, 1}, nullptr,
+        {"Adventureland", {0.44f, 0.8f, 0.84f, 1}, {0.84f, 0.42f, 0.64f, 1}, {1.0f, 0.9f, 0.4f, 1}, nullptr,
          {"Adventureland/FerrisWheel", "Adventureland/Carousel", "Adventureland/Tent"},
          {"Adventureland/CandyStand", "Adventureland/Balloons", "Adventureland/Bunting",
-          "Adventureland/CoasterCar"}},
+          "Adventureland/CandyStand"}},
     };
     return kits;
 }
