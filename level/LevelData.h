@@ -27,6 +27,7 @@ struct LevelData {
         float from = 0.0f;
         float to = 0.0f;
         float y = 0.0f;  // height of its top
+        bool posts = true;  // false for a rail hung from above or carried by a prop (a light, a counter)
     };
     struct Item {
         std::string id;
@@ -71,6 +72,7 @@ struct LevelData {
         glm::vec3 at{0.0f};
         float turn = 0.0f;  // degrees about the vertical
         float scale = 1.0f;
+        std::string mode;  // "hard" or "easy" when it belongs to one game mode only; empty for both
     };
 
     std::string source;  // the file it was read from

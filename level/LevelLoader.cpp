@@ -239,7 +239,8 @@ void ReadRails(const json& v, LevelData& level) {
         r.from = Number(f.Required("from"), f.Path("from"));
         r.to = Number(f.Required("to"), f.Path("to"));
         r.y = Number(f.Required("y"), f.Path("y"));
-        f.RefuseOthers("id, lane, from, to, y");
+        if (const json* p = f.Optional("posts")) r.posts = Flag(*p, f.Path("posts"));
+        f.RefuseOthers("id, lane, from, to, y, posts");
         if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
         level.rails.push_back(r);
     }
@@ -365,7 +366,12 @@ void ReadProps(const json& v, LevelData& level) {
         prop.at = Position(f.Required("at"), f.Path("at"));
         if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
         if (const json* s = f.Optional("scale")) prop.scale = NumberIn(*s, f.Path("scale"), 0.0, kMaxScale);
-        f.RefuseOthers("model, at, turn, scale");
+        if (const json* m = f.Optional("mode")) {
+            prop.mode = Text(*m, f.Path("mode"));
+            if (prop.mode != "hard" && prop.mode != "easy")
+                Expected(f.Path("mode"), "hard or easy, not " + Shown(*m));
+        }
+        f.RefuseOthers("model, at, turn, scale, mode");
         if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
         level.props.push_back(prop);
     }

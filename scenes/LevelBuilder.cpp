@@ -297,7 +297,7 @@ Templates BuildTemplates(Scene& scene) {
 
 const char* ItemModel(const std::string& type) {
     if (type == "Pieces") return "ObjectivesAssets/Coin";
-    if (type == "Casques") return "ObjectivesAssets/Hat";
+    if (type == "Casques") return "ObjectivesAssets/Helmet";
     if (type == "Clefs") return "ObjectivesAssets/key";
     return "ObjectivesAssets/Battery";
 }
@@ -339,8 +339,12 @@ void BuildProps(Scene& scene, const LevelData& level) {
     }
     for (const LevelData::Box& b : level.endCarZones)
         Box(scene, "endCarZone", cars, b.min, b.max, true)->tag = "endCarZone";
-    static const char* const kCarModels[] = {"City/Car_Red", "City/Car_Blue", "City/Car_Yellow",
-                                             "City/Car_Green"};
+    static const char* const kStreetCars[] = {"City/Car_Red", "City/Car_Blue", "City/Car_Yellow",
+                                              "City/Car_Green"};
+    // The fairground's cars are its bumper cars.
+    static const char* const kBumperCars[] = {"Adventureland/BumperCar_Red", "Adventureland/BumperCar_Blue",
+                                              "Adventureland/BumperCar_Yellow", "Adventureland/BumperCar_Green"};
+    const char* const* kCarModels = level.world == "Adventureland" ? kBumperCars : kStreetCars;
     for (std::size_t i = 0; i < level.cars.size(); ++i) {
         const LevelData::Car& c = level.cars[i];
         GameObject* car = Child(scene, "Car", cars);

@@ -38,13 +38,13 @@ const std::vector<WorldKit>& Kits() {
         {"Park", {0.45f, 0.76f, 0.36f, 1}, {0.55f, 0.42f, 0.3f, 1}, {0.95f, 0.95f, 0.85f, 1}, "Park/Path",
          {"Park/Tree", "Park/FootballGoal", "Park/PineTree", "Park/RugbyPosts", "Park/Tree"},
          {"Park/Bush", "Park/Flowers", "Park/Bench", "Park/Sandbox", "Park/Fence", "Park/Balloon"}},
-        {"School", {0.86f, 0.74f, 0.55f, 1}, {0.7f, 0.55f, 0.45f, 1}, {0.4f, 0.6f, 0.9f, 1}, nullptr,
+        {"School", {0.56f, 0.78f, 0.86f, 1}, {0.52f, 0.48f, 0.64f, 1}, {0.98f, 0.86f, 0.3f, 1}, nullptr,
          {"School/Classroom"},
          {"School/Desk", "School/Lockers", "School/CafeteriaCounter", "School/Globe", "School/Desk"}},
-        {"Adventureland", {0.62f, 0.42f, 0.7f, 1}, {0.85f, 0.55f, 0.7f, 1}, {1.0f, 0.9f, 0.4f, 1}, nullptr,
+        {"Adventureland", {0.44f, 0.8f, 0.84f, 1}, {0.84f, 0.42f, 0.64f, 1}, {1.0f, 0.9f, 0.4f, 1}, nullptr,
          {"Adventureland/FerrisWheel", "Adventureland/Carousel", "Adventureland/Tent"},
          {"Adventureland/CandyStand", "Adventureland/Balloons", "Adventureland/Bunting",
-          "Adventureland/CoasterCar"}},
+          "Adventureland/CandyStand"}},
     };
     return kits;
 }
@@ -100,8 +100,10 @@ void DressGround(Scene& scene, const LevelData& level, const WorldKit& kit, Game
     for (const LevelData::Box& b : level.blocks) {
         const glm::vec3 size = b.max - b.min;
         const glm::vec3 center = (b.min + b.max) * 0.5f;
-        // The body reaches well below the block, so ground reads as solid earth and pits as pits.
-        const float bottom = b.min.y - kEarthDepth, bodyTop = b.max.y - 0.06f;
+        // The body reaches well below the block, so ground reads as solid earth and pits as pits; a floor
+        // hung over the lane keeps its own thickness, so the lane under it stays in view.
+        const bool hung = b.min.y > level.LowestGround() + LevelBuilder::kCapsuleHeight;
+        const float bottom = hung ? b.min.y : b.min.y - kEarthDepth, bodyTop = b.max.y - 0.06f;
         GameObject* body = Look(scene, "BlockLook", looks, {center.x, (bottom + bodyTop) * 0.5f, center.z});
         AddMesh(body, engine::MeshBuilder::Box({size.x, bodyTop - bottom, size.z}), kit.side);
         GameObject* top = Look(scene, "BlockTop", looks, {center.x, b.max.y - 0.03f, center.z});
@@ -128,6 +130,7 @@ void DressRails(Scene& scene, const LevelData& level, GameObject* looks) {
         const float t = LevelBuilder::kRailThickness;
         GameObject* bar = Look(scene, "RailLook", looks, {(r.from + r.to) * 0.5f, r.y - t * 0.5f, z});
         AddMesh(bar, engine::MeshBuilder::Box({length, t, t * 1.4f}), metal);
+        if (!r.posts) continue;
         // Posts down to whatever is below the rail's ends (the ground's top at least).
         const float bottom = std::min(r.y - t, std::max(ground - 1.0f, r.y - 3.0f));
         for (float x = r.from + 0.3f; x <= r.to - 0.2f; x += std::max(2.5f, (length - 0.5f) / 4.0f)) {
@@ -181,9 +184,16 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
     DressGround(scene, level, kit, looks);
     DressRails(scene, level, looks);
     DressScenery(scene, level, kit, looks);
-    for (const LevelData::Prop& prop : level.props)
-        if (GameObject* go = Place(prop.model, looks, prop.at, prop.turn))
+    // The game mode switch shows one of them when the level starts: hard-only props by their tag, easy-only
+    // ones as the children of one object. That object is there even when empty, so the switch always finds it.
+    GameObject* easyAssets = scene.CreateObject("EasyAssets");
+    for (const LevelData::Prop& prop : level.props) {
+        GameObject* parent = prop.mode == "easy" ? easyAssets : looks;
+        if (GameObject* go = Place(prop.model, parent, prop.at, prop.turn)) {
             go->transform().SetLocalScale(glm::vec3(prop.scale));
+            if (prop.mode == "hard") go->tag = "HardAsset";
+        }
+    }
 
     if (GameObject* finish = scene.Find("Finish"))
         Place("Props/Finish", looks, {level.finishX + 1.0f, level.LowestGround() + 1.0f, 0.0f});

@@ -26,6 +26,7 @@ json ValidLevel() {
       "endCarZones": [ { "min": [-5, -1, 8], "max": [100, 3, 12] } ],
       "cars": [ { "at": [55, 0, -12], "speed": 6, "startZone": "north" } ],
       "crash": [ { "min": [80, -1, -3], "max": [81, 1, 3] } ],
+      "props": [ { "model": "City/Tree", "at": [5, 0, 6] }, { "model": "City/Bench", "at": [8, 0, 5], "mode": "hard" } ],
       "finish": { "x": 90 },
       "objectives": [
         { "type": "objGrindSpecial", "specialDesc": "T1obj1", "rails": ["r1"] },
@@ -46,6 +47,7 @@ TEST(LevelLoader, ReadsEveryKind) {
     EXPECT_FLOAT_EQ(level->ramps[0].depth[0], -3.0f);
     ASSERT_EQ(level->rails.size(), 1u);
     EXPECT_EQ(level->rails[0].lane, 2);
+    EXPECT_TRUE(level->rails[0].posts);
     ASSERT_EQ(level->cupcakes.size(), 2u);
     EXPECT_FLOAT_EQ(level->cupcakes[0].z, 0.0f);  // [x, y] lies in the skating lane
     EXPECT_FLOAT_EQ(level->cupcakes[1].z, 0.5f);
@@ -60,6 +62,9 @@ TEST(LevelLoader, ReadsEveryKind) {
     EXPECT_FLOAT_EQ(level->cars[0].heading, 0.0f);
     EXPECT_EQ(level->cars[0].size, glm::vec3(1.8f, 1.8f, 3.6f));
     EXPECT_FLOAT_EQ(level->finishX, 90.0f);
+    ASSERT_EQ(level->props.size(), 2u);
+    EXPECT_EQ(level->props[0].mode, "");  // in both game modes
+    EXPECT_EQ(level->props[1].mode, "hard");
     ASSERT_EQ(level->objectives.size(), 3u);
     EXPECT_EQ(level->objectives[0].fields["rails"], json::array({"r1"}));
     EXPECT_FLOAT_EQ(level->objectives[2].fields["time"].get<float>(), 25.5f);
@@ -82,6 +87,7 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "rails[0].lenght: expected no such field here"},
         {"rail lane", [](json& j) { j["rails"][0]["lane"] = 3; }, "rails[0].lane: expected 1 (front rail"},
         {"rail backwards", [](json& j) { j["rails"][0]["to"] = 30; }, "rails[0].to: expected an end beyond"},
+        {"rail posts", [](json& j) { j["rails"][0]["posts"] = "no"; }, "rails[0].posts: expected true or false"},
         {"text for number", [](json& j) { j["player"]["x"] = "0"; },
          "player.x: expected a number from -100000 to 100000, not \"0\""},
         {"position size", [](json& j) { j["cupcakes"][1] = {1}; }, "cupcakes[1]: expected a position [x, y]"},
@@ -132,6 +138,8 @@ TEST(LevelLoader, RefusesBadFilesNamingFileFieldAndExpectation) {
          "lightSwitches[0].colour: expected no such field here; known fields: at, size"},
         {"end zone inverted", [](json& j) { j["endCarZones"][0]["max"][2] = 7; },
          "endCarZones[0].max: expected each coordinate"},
+        {"prop mode", [](json& j) { j["props"][1]["mode"] = "normal"; },
+         "props[1].mode: expected hard or easy, not \"normal\""},
         {"world", [](json& j) { j["world"] = "Moon"; },
          "world: expected City, Park, School or Adventureland"},
         {"code", [](json& j) { j["code"] = "M1 N1"; }, "code: expected letters, digits"},

@@ -12,14 +12,15 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The fifteen City levels: every file sound, every star proved by a replay in both modes.
-out="$("$check" "$source/content/levels" 2>/dev/null)" || fail "the City levels: $out"
-for n in $(seq 1 15); do
+# The game's 35 levels, all four worlds: every file sound, every star proved by a replay in both modes.
+out="$("$check" "$source/content/levels" 2>/dev/null)" || fail "the game's levels: $out"
+codes="$(seq -f 'M1N%g' 1 15) $(seq -f 'M2N%02g' 1 5) $(seq -f 'M3N%02g' 1 10) $(seq -f 'M4N%02g' 1 5)"
+for code in $codes; do
     for mode in hard easy; do
-        grep -q "^M1N$n $mode: won" <<<"$out" || fail "M1N$n $mode not proved: $out"
+        grep -q "^$code $mode: won" <<<"$out" || fail "$code $mode not proved: $out"
     done
 done
-grep -q "^levelcheck: 15 level files, 30 replays, no problems$" <<<"$out" || fail "summary: $out"
+grep -q "^levelcheck: 35 level files, 70 replays, no problems$" <<<"$out" || fail "summary: $out"
 
 # Broken levels, each refused with what is wrong (file: message).
 while IFS='|' read -r file message; do

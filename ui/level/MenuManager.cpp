@@ -306,7 +306,7 @@ void MenuManager::SpawnItemIcon() {
     static const Icon icons[] = {
         {"Piles", "ObjectivesAssets/Battery", {28.7f, 2.0f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f},
         {"Pieces", "ObjectivesAssets/Coin", {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, 35.0f},
-        {"Casques", "ObjectivesAssets/Hat", {14.8f, -16.6f, -1.0f}, Turn::Local, {15, 90, -6}, 65.0f},
+        {"Casques", "ObjectivesAssets/Helmet", {14.8f, -16.6f, -1.0f}, Turn::Local, {15, 90, -6}, 65.0f},
         {"Clefs", "ObjectivesAssets/key", {25.2f, -5.0f, 0.0f}, Turn::World, {0, 0, -80}, 50.0f},
     };
     static const Icon other = {

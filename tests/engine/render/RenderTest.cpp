@@ -135,7 +135,7 @@ TEST_F(RenderTest, TheGalleryShowsEveryModelWithItsName) {
             << go->name << ": no model drawn";
         EXPECT_GT(CountUnlike(x - 20, y + 2, x + 20, y + 32, shelf, 0.1f), 20) << go->name << ": no name";
     }
-    EXPECT_EQ(slots, 21 + 33 + 34 + 4 + 3);
+    EXPECT_EQ(slots, 21 + 33 + 34 + 5 + 3);
 }
 
 TEST_F(RenderTest, TrickSheet) {
