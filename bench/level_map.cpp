@@ -60,4 +60,21 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
+// The parts of a frame, to see where its time goes.
+void BM_MapFramePart(benchmark::State& state) {
+    MapProgram program;
+    program.engine->LoadScene(program.scene);
+    auto renderer = engine::Renderer::CreateNull();
+    engine::ui::DrawList interface;
+    for (int i = 0; i < 120; ++i) program.engine->Frame(1.0 / 60.0);
+    const int part = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (part == 0) program.engine->Frame(1.0 / 60.0);
+        if (part == 1) renderer->Draw(*program.engine, 1280, 720);
+        if (part == 2) engine::ui::UIRenderer::Build(interface, false);
+    }
+    state.SetLabel(part == 0 ? "game code" : part == 1 ? "3D draw list" : "interface");
+}
+BENCHMARK(BM_MapFramePart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapAvatar.h"
+#include "frontend/MapScenery.h"
 #include "frontend/MenuPrincipalManager.h"
 #include "frontend/MoveObjectByTouch.h"
 #include "services/CustomTracking.h"
@@ -45,10 +46,14 @@ using namespace engine::ui;
 
 constexpr int kLevels = 35;
 constexpr int kInterfaceLayer = 5;
-constexpr float kHalfMap = 7400.0f;     // half the map's width, its box centred on its origin
-constexpr float kGroundY = -390.0f;     // where the front edge of the tilted ground meets the screen
+constexpr float kHalfMap = 8300.0f;  // half the map's width, its box centred on its origin
+constexpr float kMapScale = LevelSelectionBuilder::kMapScale;
+// Where the front edge of the tilted ground meets the screen, and how deep the ground goes back, in the
+// map's units.
+constexpr float kGroundY = -400.0f / kMapScale;
+constexpr float kBackDepth = 1180.0f;
 constexpr float kTilt = 50.0f;          // degrees the ground leans back
-constexpr float kButtonsScale = 40.0f;  // the unlock star's units
+constexpr float kButtonsScale = 64.0f;  // the unlock star's units
 
 constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
@@ -125,7 +130,7 @@ const World& WorldOfLevel(int n) {
 glm::vec2 ButtonAt(int n) {
     const float i = static_cast<float>(n - 1);
     return {-MenuPrincipalManager::kMapFirstLevelX + MenuPrincipalManager::kMapStep * i,
-            -20.0f + 125.0f * std::sin(0.78f * i) - 30.0f * std::cos(0.31f * i)};
+            (-30.0f + 115.0f * std::sin(0.78f * i) - 30.0f * std::cos(0.31f * i)) / kMapScale};
 }
 
 // Ground depth of a point the screen shows at map height y.
@@ -164,6 +169,7 @@ float ModelHeight(GameObject* model, float& lowest, float& widest) {
 struct Builder {
     engine::Scene& scene;
     MenuPrincipalManager* menu = nullptr;
+    MapScenery* scenery = nullptr;
 
     GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
         GameObject* go = scene.CreateObject(name, parent);
@@ -301,7 +307,11 @@ std::vector<glm::vec2> PathPoints(int from, int to) {
 }
 
 void BuildWorld(Builder& b, GameObject* map) {
-    GameObject* ground = b.Object("World", map, {0, kGroundY});
+    GameObject* scenery = b.Object("MapScenery", nullptr);
+    scenery->layer = kInterfaceLayer;
+    b.scenery = scenery->AddComponent<MapScenery>();
+    b.scenery->map = map;
+    GameObject* ground = b.Object("World", scenery, {0, kGroundY});
     ground->transform().SetLocalEulerAngles({-kTilt, 0.0f, 0.0f});
     ground->layer = kInterfaceLayer;
 
@@ -309,25 +319,28 @@ void BuildWorld(Builder& b, GameObject* map) {
         const std::string area = ButtonIdentifier::WorldWord(w.type);
         GameObject* holder = b.Object(area, ground);
         holder->layer = kInterfaceLayer;
-        const float x0 = ButtonAt(w.first).x - 200.0f - (w.first == 1 ? 700.0f : 0.0f);
+        const float x0 = ButtonAt(w.first).x - 200.0f - (w.first == 1 ? 1700.0f : 0.0f);
         const float x1 =
-            ButtonAt(w.first + w.count - 1).x + 200.0f + (w.first + w.count > kLevels ? 700.0f : 0.0f);
+            ButtonAt(w.first + w.count - 1).x + 200.0f + (w.first + w.count > kLevels ? 1700.0f : 0.0f);
         const float cx = (x0 + x1) * 0.5f, width = x1 - x0;
 
-        // The ground, a grass verge at the front and hills standing at the back.
+        // The ground, a verge at the front, a band behind the path and hills standing at the back.
         auto floor = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -6.0f, 380.0f}),
-                                    {width + 2.0f, 12.0f, 960.0f}, w.ground);
-        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, 70.0f}),
-                                    {width + 2.0f, 12.0f, 240.0f}, w.groundFront);
+        engine::MeshBuilder::AddBox(*floor,
+                                    glm::translate(glm::mat4(1.0f), {cx, -6.0f, kBackDepth * 0.5f - 40.0f}),
+                                    {width + 2.0f, 12.0f, kBackDepth + 100.0f}, w.ground);
+        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, 40.0f}),
+                                    {width + 2.0f, 12.0f, 180.0f}, w.groundFront);
+        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, kBackDepth - 150.0f}),
+                                    {width + 2.0f, 12.0f, 300.0f}, w.groundFront);
         std::vector<glm::vec2> hills{{0.0f, 0.0f}};
-        for (int k = 0; k <= 16; ++k) {
-            const float t = k / 16.0f;
-            hills.emplace_back(t, 0.35f + 0.25f * std::sin(t * 19.0f + w.first) + 0.15f * std::sin(t * 7.0f));
+        for (int k = 0; k <= 24; ++k) {
+            const float t = k / 24.0f;
+            hills.emplace_back(t, 0.45f + 0.3f * std::sin(t * 23.0f + w.first) + 0.15f * std::sin(t * 9.0f));
         }
         hills.emplace_back(1.0f, 0.0f);
         engine::MeshBuilder::AddExtrude(*floor,
-                                        glm::translate(glm::mat4(1.0f), {x0, 0.0f, 850.0f}) *
+                                        glm::translate(glm::mat4(1.0f), {x0, 0.0f, kBackDepth + 30.0f}) *
                                             glm::scale(glm::mat4(1.0f), {width, 420.0f, 1.0f}),
                                         hills, 40.0f, w.hills);
         b.MeshObject("Ground", holder, floor);
@@ -346,28 +359,32 @@ void BuildWorld(Builder& b, GameObject* map) {
             const glm::mat4 m =
                 glm::rotate(glm::translate(glm::mat4(1.0f), {(a.x + c.x) * 0.5f, 1.0f, (a.y + c.y) * 0.5f}),
                             angle, glm::vec3(0, 1, 0));
-            engine::MeshBuilder::AddBox(*path, m, {118.0f, 4.0f, length + 8.0f}, w.pathEdge);
+            engine::MeshBuilder::AddBox(*path, m, {200.0f, 4.0f, length + 12.0f}, w.pathEdge);
             engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 2.0f, 0.0f}),
-                                        {96.0f, 4.0f, length + 8.0f}, w.path);
+                                        {166.0f, 4.0f, length + 12.0f}, w.path);
             if (i % 2 == 0)
                 engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 4.5f, 0.0f}),
-                                            {10.0f, 2.0f, length * 0.6f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+                                            {16.0f, 2.0f, length * 0.6f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
         }
         b.MeshObject("Path", holder, path);
 
-        // Scenery on both sides of the path, a piece between every two levels.
-        for (int n = w.first - (w.first == 1 ? 1 : 0); n < w.first + w.count; ++n) {
-            const int k = n - w.first + 1;
+        // Scenery on both sides of the path: a big piece behind and two small ones near every level.
+        for (int n = w.first - (w.first == 1 ? 4 : 0);
+             n < w.first + w.count + (w.first + w.count > kLevels ? 4 : 0); ++n) {
+            const int k = n - w.first + 4;
             const glm::vec2 here = ButtonAt(std::clamp(n, 1, kLevels));
-            const float x = here.x + (n < 1 ? -300.0f : 200.0f);
+            const float x = here.x + (n < 1         ? -400.0f * (2 - n) + 200.0f
+                                      : n > kLevels ? 400.0f * (n - kLevels)
+                                                    : 200.0f);
             const float pathDepth = GroundDepth(here.y);
             const std::string& backPath = w.back[static_cast<std::size_t>(k) % w.back.size()];
-            b.Prop(backPath, holder, {x, 0.0f, std::max(pathDepth + 250.0f, 720.0f)}, 280.0f, 330.0f, 0.0f);
+            b.Prop(backPath, holder, {x, 0.0f, std::max(pathDepth + 420.0f, kBackDepth - 200.0f)}, 460.0f,
+                   380.0f, 0.0f);
             const std::string& frontPath = w.front[static_cast<std::size_t>(k) % w.front.size()];
-            b.Prop(frontPath, holder, {x - 60.0f, 0.0f, std::min(pathDepth - 170.0f, 140.0f)}, 120.0f, 150.0f,
-                   (k % 2) ? 20.0f : -20.0f);
+            b.Prop(frontPath, holder, {x - 40.0f, 0.0f, std::max(pathDepth - 260.0f, 60.0f)}, 180.0f, 240.0f,
+                   0.0f);
             const std::string& extra = w.front[static_cast<std::size_t>(k + 3) % w.front.size()];
-            b.Prop(extra, holder, {here.x + 20.0f, 0.0f, pathDepth + 150.0f}, 95.0f, 120.0f, 0.0f);
+            b.Prop(extra, holder, {x + 20.0f, 0.0f, pathDepth + 230.0f}, 150.0f, 200.0f, 0.0f);
         }
     }
 }
@@ -384,7 +401,11 @@ void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObje
         std::snprintf(name, sizeof name, "Level%02d", n);
         const glm::vec2 at = ButtonAt(n);
         GameObject* slot = b.Object(std::string("Slot") + (name + 5), buttons, at / kButtonsScale);
-        slot->transform().SetLocalScale(1.0f / kButtonsScale);
+        slot->transform().SetLocalScale(1.0f / (kButtonsScale * kMapScale));
+        // Under everything else of the interface; off while far off the screen.
+        auto* slotPanel = slot->AddComponent<Panel>();
+        slotPanel->depth = -1;
+        b.scenery->buttonPanels.emplace_back(slotPanel);
         GameObject* level = b.Object(name, slot);
         level->tag = "LevelButton";
         auto* id = level->AddComponent<ButtonIdentifier>();
@@ -424,10 +445,10 @@ void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObje
     }
 
     // Past the last level: more to come.
-    Label* soon = b.LabelAt("NewLevelsLabel", map, "", {ButtonAt(kLevels).x + 420.0f, 40.0f}, 40,
+    Label* soon = b.LabelAt("NewLevelsLabel", map, "", {ButtonAt(kLevels).x + 470.0f, 80.0f}, 64,
                             kMapButton + 2, "InterfaceOutline", kWhite);
     soon->overflowMethod = Label::Overflow::ShrinkContent;
-    soon->SetDimensions(330, 140);
+    soon->SetDimensions(560, 240);
     b.menu->_newLevelsLbl = soon;
 }
 
@@ -524,7 +545,7 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     burst->SetActive(false);
     m->_fxCupcakeSpentTemplate = burst;
     m->_scoreTween = b.ScaleTween(score, 0.3f, Ease::OutBack);
-    GameObject* x = b.PictureButton("Close", score, "button_close", {262, 300}, 70,
+    GameObject* x = b.PictureButton("Close", score, "button_close", {318, 345}, 74,
                                     b.Call(&MenuPrincipalManager::ClosePopUpScreen), 7);
     entries = {UICoordinate(Builder::ButtonOf(play), 0, 0), UICoordinate(Builder::ButtonOf(x), 1, 0)};
 }
@@ -745,7 +766,10 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     b.menu = menu;
 
     // The map and its bounds.
-    GameObject* map = b.Object("levelMap", root, {MenuPrincipalManager::kMapFirstLevelX, 0});
+    // The map's units are the level spacing's: the holder shows them smaller, so that more levels fit.
+    GameObject* holder = b.Object("MapHolder", root);
+    holder->transform().SetLocalScale(kMapScale);
+    GameObject* map = b.Object("levelMap", holder, {MenuPrincipalManager::kMapFirstLevelX, 0});
     auto* mapBox = map->AddComponent<engine::BoxCollider>();
     mapBox->size = {kHalfMap * 2.0f, static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
     auto* mover = map->AddComponent<MoveObjectByTouch>();
@@ -753,7 +777,7 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     mover->_inertiaSpeed = 1.0f;
     GameObject* bounds = b.Object("MapBounds", root);
     auto* boundsBox = bounds->AddComponent<engine::BoxCollider>();
-    boundsBox->size = {kHalfMap * 4.0f - W, static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
+    boundsBox->size = {kHalfMap * kMapScale * 4.0f - W, static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
     boundsBox->isTrigger = true;
     menu->_levelMap = map;
     menu->_LevelMapScriptMove = mover;
@@ -765,7 +789,8 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     avatar->layer = kInterfaceLayer;
     auto* walker = avatar->AddComponent<MapAvatar>();
     walker->menu = menu;
-    walker->scale = 62.0f;
+    walker->scale = 62.0f / kMapScale;
+    walker->offset = glm::vec3(-88.0f, -58.0f, -30.0f) / kMapScale;
 
     // The bar: anchored to the right edge, so that narrow screens move its groups to known places.
     GameObject* bar = b.Object("MenuButtons", root, {W * 0.5f, 0});
@@ -796,11 +821,11 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     GameObject* credits = b.PictureButton("Credits", achievements, "button_info", {0, -100}, 70,
                                           b.Call(&MenuPrincipalManager::GoToCredits), kBar);
     menu->_achievmentGB = achievements;
-    GameObject* modeHolder = b.Object("Mode", achievements, {-150, 0});
+    GameObject* modeHolder = b.Object("Mode", bar);
     GameObject* mode = b.PictureButton(
         "ChangeModeButton", modeHolder, "button_normalMode", {0, 0}, 110, [] {}, kBar);
-    b.LabelAt("LabelEasy", mode, "", {0, 38}, 20, kBar + 2, "InterfaceOutline", kWhite);
-    b.LabelAt("LabelNormal", mode, "", {0, -38}, 20, kBar + 2, "InterfaceOutline", kWhite);
+    b.LabelAt("LabelEasy", mode, "", {0, 130}, 50, kBar + 2, "InterfaceOutline", kWhite);
+    b.LabelAt("LabelNormal", mode, "", {0, -130}, 50, kBar + 2, "InterfaceOutline", kWhite);
     auto* modeSwitch = mode->AddComponent<GameplayModeSwitch>();
     mode->transform().SetLocalScale(0.44f);
     engine::Weak<GameplayModeSwitch> weakSwitch = modeSwitch;
@@ -818,6 +843,11 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     auto* particles = pulse->AddComponent<engine::ParticleSystem>();
     particles->playOnAwake = false;
     menu->_lotoGB = loto;
+    // The mode switch sits beside the lottery on the bottom row (not under it: the lottery button hides
+    // during the lottery's tutorial).
+    const glm::vec3 lotoAt =
+        UIRoot::IsNarrow() ? glm::vec3(-215.0f, -263.0f, 65.0f) : loto->transform().LocalPosition();
+    modeHolder->transform().SetLocalPosition(lotoAt + glm::vec3(-150.0f, 0.0f, 0.0f));
     (void)wide;
 
     GameObject* inventory = b.Object("Inventory", bar, {-W + 230.0f, -top + 80});
@@ -872,7 +902,7 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
          UICoordinate(Builder::ButtonOf(shopButtons[2]), 2, 0),
          UICoordinate(Builder::ButtonOf(shopButtons[3]), 3, 0),
          UICoordinate(Builder::ButtonOf(lotoButton), 5, 0), UICoordinate(Builder::ButtonOf(board), 3, 2),
-         UICoordinate(Builder::ButtonOf(mode), 4, 2), UICoordinate(level0, 3, 1),
+         UICoordinate(Builder::ButtonOf(mode), 4, 0), UICoordinate(level0, 3, 1),
          UICoordinate(Builder::ButtonOf(gear), 5, 2)});
     main->menuScript = menu;
     main->buttonSelected = MenuNavigation::kMapLevelEntry;

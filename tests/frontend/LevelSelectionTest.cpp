@@ -7,6 +7,7 @@
 #include "frontend/GameplayMode.h"
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
+#include "scenes/LevelSelectionBuilder.h"
 #include "tests/frontend/MapRun.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -40,7 +41,7 @@ TEST(LevelSelection, WinReturnsToTheMapWhichUnlocksAndPlaysTheNextLevel) {
     EXPECT_NEAR(run.MapX(), 6332.0f, 30.0f);
     EXPECT_TRUE(run.Id(2)->IsLocked());
     EXPECT_EQ(run.LabelAt("UI Root/" + run.Face(2) + "/Number")->text, "");
-    EXPECT_TRUE(run.Find("UI Root/levelMap/Boutons_Levels/StarUnlocker"));
+    EXPECT_TRUE(run.Find("UI Root/MapHolder/levelMap/Boutons_Levels/StarUnlocker"));
     EXPECT_TRUE(run.Active("UI Root/" + run.Level(1) + "/StarFilled1"));
     run.Seconds(1.6f);
     EXPECT_FALSE(run.Id(2)->IsLocked());
@@ -381,7 +382,7 @@ TEST(LevelSelection, DraggingPansWithInertiaWithinTheBoundsAndTapsStillSelect) {
     // 300 pixels to the left at 720 pixels per 768 units.
     drag({900, 400}, {600, 400}, 6);
     const float released = run.MapX();
-    EXPECT_NEAR(released, start - 300.0f * 768.0f / 720.0f, 80.0f);
+    EXPECT_NEAR(released, start - 300.0f * 768.0f / 720.0f / LevelSelectionBuilder::kMapScale, 100.0f);
     run.Seconds(0.2f);
     const float gliding = run.MapX();
     EXPECT_LT(gliding, released - 5.0f);
@@ -400,7 +401,7 @@ TEST(LevelSelection, DraggingPansWithInertiaWithinTheBoundsAndTapsStillSelect) {
     drag({100, 400}, {1250, 400}, 3);
     run.Seconds(1.0f);
     const float half = 768.0f * 1280.0f / 720.0f * 0.5f;
-    EXPECT_NEAR(run.MapX(), 7400.0f - half, 2.0f);
+    EXPECT_NEAR(run.MapX(), 8300.0f - half / LevelSelectionBuilder::kMapScale, 3.0f);
 
     // A drag that ends on a level button does not open it; a tap does.
     drag({600, 400}, {640, 400}, 2);
@@ -443,7 +444,7 @@ TEST(LevelSelection, KeysPanPickOpenTheOptionsAndPlay) {
     EXPECT_EQ(run.ScaleX("UI Root/OptionsScreen/BackgroundExtraScreen"), 0.0f);
     // Back down to the level, into its panel, and play.
     run.Press(engine::Key::DownArrow);  // the lottery
-    run.Press(engine::Key::LeftArrow);  // the tricks
+    run.Press(engine::Key::LeftArrow);  // the mode switch
     run.Press(engine::Key::UpArrow);    // the levels
     run.Seconds(0.3f);
     auto* nav = run.map().mainMenuManager.Get();
@@ -494,10 +495,10 @@ TEST(LevelSelection, TheModeSwitchShowsAndStoresTheMode) {
     run.Frame();
     EXPECT_EQ(run.save()._gameMode, "hard");
     EXPECT_EQ(run.SavedFile().gameMode, std::optional<std::string>("hard"));
-    auto* modeSwitch = run.Find("UI Root/MenuButtons/Achievements/Mode/ChangeModeButton")
-                           ->GetComponent<GameplayModeSwitch>();
+    auto* modeSwitch =
+        run.Find("UI Root/MenuButtons/Mode/ChangeModeButton")->GetComponent<GameplayModeSwitch>();
     EXPECT_EQ(modeSwitch->GetComponent<engine::ui::Sprite>()->spriteName, "button_normalMode");
-    EXPECT_EQ(run.LabelAt("UI Root/MenuButtons/Achievements/Mode/ChangeModeButton/LabelNormal")->alpha, 1.0f);
+    EXPECT_EQ(run.LabelAt("UI Root/MenuButtons/Mode/ChangeModeButton/LabelNormal")->alpha, 1.0f);
     run.InFrame([&] { modeSwitch->SwitchGameMode(); });
     EXPECT_EQ(run.SavedFile().gameMode, std::optional<std::string>("easy"));
     run.Seconds(0.3f);

@@ -29,7 +29,7 @@ public:
     static std::string Level(int n) {
         char name[16];
         std::snprintf(name, sizeof name, "Level%02d", n);
-        return std::string("levelMap/Boutons_Levels/Slot") + (name + 5) + "/" + name;
+        return std::string("MapHolder/levelMap/Boutons_Levels/Slot") + (name + 5) + "/" + name;
     }
     // The tappable face of level n's button.
     static std::string Face(int n) {
@@ -38,7 +38,7 @@ public:
     }
     engine::GameObject* LevelObject(int n) const { return Find("UI Root/" + Level(n)); }
     ButtonIdentifier* Id(int n) const { return LevelObject(n)->GetComponent<ButtonIdentifier>(); }
-    float MapX() const { return Find("UI Root/levelMap")->transform().LocalPosition().x; }
+    float MapX() const { return Find("UI Root/MapHolder/levelMap")->transform().LocalPosition().x; }
     bool PanelOpen() const { return ScaleX("UI Root/ExtraScreen/Score") > 0.99f; }
 
     void Select(int n) {
