@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -280,6 +281,18 @@ void MenuPrincipalManager::Update() {
         if (engine::Transform* t = _backgroundNP->transform().Find("LabelTime"))
             if (auto* l = t->gameObject()->GetComponent<ui::Label>())
                 l->text = HeartsBehaviour::_timeLeftUntilNewHeart;
+#ifndef NDEBUG
+    // Developers open the first fifteen levels with U, as T starts a new save.
+    if (const engine::Keyboard* keys = engine::Keyboard::Current();
+        keys && keys->WasPressed(engine::Key::U)) {
+        UnlockUpToLevel16();
+        return;
+    }
+#endif
+    // The hand stays on the focused level while the map moves under it.
+    if (MenuNavigation* nav = mainMenuManager.Get();
+        nav && nav->IsActiveAndEnabled() && nav->buttonSelected == kLevelEntry)
+        nav->FollowSelection();
     // The save holds the gift in full; the counter catches up on screen.
     if (save)
         if (ui::Label* l = _labelCupcakes.Get()) {

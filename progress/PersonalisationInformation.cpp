@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -328,6 +329,7 @@ engine::Routine PersonalisationInformation::DounlockAnim() {
     if (MusicSound* music = GetComponent<MusicSound>(); music && music->_source) music->_source->Stop();
     if (_enableFXSounds)
         if (auto* sound = GetComponent<engine::AudioSource>()) {
+            if (!sound->clip) sound->clip = engine::AudioClips::Load("Sons/Menu/level_unlock");
             sound->Play();
             sound->Play(engine::AudioSource::kDelayRate);
         }

@@ -32,6 +32,7 @@
 #include "frontend/MapScenery.h"
 #include "frontend/MenuPrincipalManager.h"
 #include "frontend/MoveObjectByTouch.h"
+#include "progress/PersonalisationInformation.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
 #include "ui/level/HandAnimation.h"
@@ -114,8 +115,8 @@ const std::vector<World>& Worlds() {
          {0.75f, 0.55f, 0.9f, 1},
          {"Adventureland/FerrisWheel", "Adventureland/Tent", "Adventureland/Carousel",
           "Adventureland/CoasterTrack"},
-         {"Adventureland/CandyStand", "Adventureland/Balloons", "Adventureland/CoasterCar",
-          "Adventureland/Bunting"}},
+         {"Adventureland/CandyStand", "Adventureland/Balloons", "Adventureland/Bunting",
+          "Adventureland/Balloons"}},
     };
     return worlds;
 }
@@ -917,4 +918,9 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     menu->loteriePopupManager = lotteryNav;
 
     root->AddComponent<heartsLabel>();
+
+    // The map slide starts gently and speeds up.
+    if (GameObject* container = engine::GameObject::Find("InformationContainer"))
+        if (auto* info = container->GetComponent<PersonalisationInformation>())
+            info->_animCurve = [](float t) { return std::min(1.4f, 0.35f + 1.6f * t); };
 }

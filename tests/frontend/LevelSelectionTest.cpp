@@ -532,3 +532,43 @@ TEST(GameplayMode, EachModeKeepsItsOwnScenery) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chosen character, with its hat, stands on the map's corner; "No_hat" makes no hat.
+TEST(LevelSelection, TheAvatarWearsTheChosenCharacterAndHat) {
+    for (const char* hat : {"Viking_hat", "No_hat"}) {
+        MapRun run({.prepare = [hat](SaveManager& save) {
+            save._scriptActualInfo->_playerSelectedPath = "Nessa";
+            save._scriptActualInfo->_hatSelectedPath = hat;
+        }});
+        run.Frames(2);
+        engine::GameObject* avatar = run.Find("UI Root/MenuButtons/Winner/WinnerRufus/Nessa");
+        ASSERT_TRUE(avatar) << hat;
+        EXPECT_EQ(avatar->layer, 5);
+        EXPECT_EQ(avatar->transform().LocalScale(), glm::vec3(14.0f));
+        engine::Transform* head =
+            avatar->transform().Find("Nessa_rig/HIPS/Spine_01/Spine_02/Neck/Head/HatContainer");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->ChildCount() > 0, std::string(hat) != "No_hat") << hat;
+        EXPECT_TRUE(run.info()._doneOnceLevelSelection);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The developers' shortcut opens the City and shows the map again, saving nothing.
+TEST(LevelSelection, UnlockUpToLevel16OpensTheCityWithoutSaving) {
+    MapRun run({});
+    run.Frame();
+    run.InFrame([&] { run.map().UnlockUpToLevel16(); });
+    run.Frames(2);
+    EXPECT_EQ(run.Scene(), "LevelSelection");
+    EXPECT_FALSE(run.Id(15)->IsLocked());
+    EXPECT_TRUE(run.Id(16)->IsLocked());
+    EXPECT_EQ(run.SavedFile().maxLevelUnlocked, 1);
+}
+
+}  // namespace
