@@ -118,6 +118,12 @@ void PersonalisationInformation::Update() {
         SlideMap();
     } else {
         _doneOnceLevelSelection = false;
+        // A slide cut short by leaving the map is over: the next visit starts from its own run.
+        if (_slideFrom != 0) {
+            _slideFrom = 0;
+            _canTranslate = false;
+            _timer = 0.0f;
+        }
     }
     if (IsLevelScene(scene)) {
         if (!_doneOnceInGame) SetUpLevelScene();
@@ -374,13 +380,15 @@ engine::Routine PersonalisationInformation::DounlockAnim() {
             .SetDelay(0.9f);
         star->SetActive(true);
     }
+    // The map may be gone by the end of the wait (a level started at once): only handles past this point.
+    engine::Weak<engine::GameObject> buttons = container;
     co_await engine::WaitForSeconds(1.45f);
 
     if (engine::GameObject* s = _unlockerStar.Get()) {
         starAt = s->transform().LocalPosition();
         s->SetActive(false);
     }
-    if (!button) co_return;
+    if (!button || !buttons) co_return;
     if (engine::ui::Sprite* s = button->_buttonSprite.Get())
         s->spriteName = ButtonIdentifier::WorldSprite(button->_typeOfLevel);
     AnalyticsData::_lastLevelUnlockedName =
@@ -390,7 +398,7 @@ engine::Routine PersonalisationInformation::DounlockAnim() {
     setCollider(true);
     _lastLevelPlayedID = 0;
     if (engine::GameObject* burst =
-            engine::ModelLibrary::Instantiate("UI/StarExplosion", &container->transform())) {
+            engine::ModelLibrary::Instantiate("UI/StarExplosion", &buttons->transform())) {
         OnInterfaceLayer(*burst);
         burst->transform().SetLocalPosition(starAt);
         burst->transform().SetLocalScale(3.0f);

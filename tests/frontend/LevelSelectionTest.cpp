@@ -572,3 +572,26 @@ TEST(LevelSelection, UnlockUpToLevel16OpensTheCityWithoutSaving) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level started during the unlock show: the show ends quietly with the map gone.
+TEST(LevelSelection, LeavingDuringTheUnlockShowIsSafe) {
+    MapRun run({.prepare = [](SaveManager& save) {
+        save._maxLevelUnlocked = 5;
+        save._scriptActualInfo->_lastLevelPlayedID = 4;
+        save._scriptActualInfo->_unlockNewLevel = true;
+        save._scriptActualInfo->_canTranslate = true;
+    }});
+    run.Seconds(0.3f);
+    ASSERT_TRUE(run.Id(5)->IsLocked());  // the show is on
+    run.Select(4);
+    run.InFrame([&] { run.map().PlayLevel(); });
+    run.Frames(4);
+    ASSERT_EQ(run.Scene(), "M1N4");
+    run.Seconds(2.5f);
+    EXPECT_EQ(run.Scene(), "M1N4");
+    EXPECT_FALSE(run.info()._canTranslate);  // no slide left over for the next visit
+}
+
+}  // namespace
