@@ -398,7 +398,7 @@ void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObje
     b.menu->boutonsLevels = buttons;
     for (int n = 1; n <= kLevels; ++n) {
         const World& w = WorldOfLevel(n);
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Level%02d", n);
         const glm::vec2 at = ButtonAt(n);
         GameObject* slot = b.Object(std::string("Slot") + (name + 5), buttons, at / kButtonsScale);
@@ -484,7 +484,7 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     // A picture of the world with the three stars over it.
     GameObject* objectives = b.Object("ObjetivesOfLevel", extra, {0, 60});
     b.SpriteAt("Frame", objectives, "panel", {0, 0}, {520, 210}, 1);
-    Sprite* picture = b.SpriteAt("Picture", objectives, "BG_map", {0, 0}, {480, 172}, 2);
+    b.SpriteAt("Picture", objectives, "BG_map", {0, 0}, {480, 172}, 2);
     for (int k = 0; k < 3; ++k) {
         const glm::vec2 at{(k - 1) * 130.0f, k == 1 ? 12.0f : -6.0f};
         b.SpriteAt("StarBack" + std::to_string(k + 1), objectives, "star_empty", at, {104, 104}, 3);
@@ -883,7 +883,6 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     BuildLevelPanel(b, root, objectiveEntries);
     BuildOptions(b, root, optionEntries);
     BuildPopups(b, root, lotteryEntries);
-    modeSwitch->_levelMap = engine::GameObject::Find("ExtraScreen/ObjetivesOfLevel/Picture");
     if (engine::Transform* picture = root->transform().Find("ExtraScreen/ObjetivesOfLevel/Picture"))
         modeSwitch->_levelMap = picture->gameObject();
 

@@ -27,7 +27,7 @@ public:
 
     MenuPrincipalManager& map() const { return *MenuPrincipalManager::_singleton; }
     static std::string Level(int n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Level%02d", n);
         return std::string("MapHolder/levelMap/Boutons_Levels/Slot") + (name + 5) + "/" + name;
     }
