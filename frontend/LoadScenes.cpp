@@ -8,4 +8,6 @@ bool LoadScenes::BeginStartScene() {
     return false;
 }
 
-bool LoadScenes::BeginStartInit() { return false; }
+bool LoadScenes::BeginStartInit() {
+    return false;
+}

@@ -1,12 +1,25 @@
 #include "progress/PersonalisationInformation.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ModelLibrary.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIRoot.h"
+#include "frontend/ButtonIdentifier.h"
+#include "frontend/MenuPrincipalManager.h"
+#include "frontend/MoveObjectByTouch.h"
 #include "progress/SaveManager.h"
+#include "services/AnalyticsData.h"
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
 #include "ui/level/MenuManager.h"
@@ -101,6 +114,18 @@ void PersonalisationInformation::Update() {
     engine::DontDestroyOnLoad(gameObject());
 
     const std::string scene = engine::SceneManager::GetActiveSceneName();
+    if (scene == "LevelSelection") {
+        if (!_doneOnceLevelSelection) SetUpLevelMap();
+        SlideMap();
+    } else {
+        _doneOnceLevelSelection = false;
+        // A slide cut short by leaving the map is over: the next visit starts from its own run.
+        if (_slideFrom != 0) {
+            _slideFrom = 0;
+            _canTranslate = false;
+            _timer = 0.0f;
+        }
+    }
     if (IsLevelScene(scene)) {
         if (!_doneOnceInGame) SetUpLevelScene();
     } else {
@@ -189,4 +214,224 @@ void PersonalisationInformation::CloseTutorialPassed(const std::string& level) {
 
 void PersonalisationInformation::OnDestroy() {
     if (_first) _spawned = false;
+}
+
+// ------------------------------------------------------------------ the level map
+
+namespace {
+
+constexpr float kMapPlaceX = 7132.0f;
+constexpr float kMapSlideX = 6722.0f;
+constexpr float kMapStep = 400.0f;
+
+void SetPanning(engine::GameObject* map, bool on) {
+    if (auto* mover = map ? map->GetComponent<MoveObjectByTouch>() : nullptr) mover->SetEnabled(on);
+}
+
+float CameraY() {
+    engine::Camera* camera = engine::Camera::Main();
+    return camera ? camera->transform().Position().y : 0.0f;
+}
+float CameraZ() {
+    engine::Camera* camera = engine::Camera::Main();
+    return camera ? camera->transform().Position().z : 0.0f;
+}
+
+}  // namespace
+
+void PersonalisationInformation::PlayMenuMusicUnlessPlaying() {
+    MusicSound* music = GetComponent<MusicSound>();
+    if (!music || !music->_source) return;
+    engine::AudioSource* source = music->_source.Get();
+    if (source->isPlaying() && source->clip && source->clip->name() == "Menu") return;
+    source->Stop();
+    music->playMenuMusic();
+}
+
+void PersonalisationInformation::SetUpLevelMap() {
+    if (engine::GameObject* winner = engine::GameObject::Find("WinnerRufus")) {
+        _levelSelectionAvatar = winner;
+        const std::vector<engine::Transform*> shown = winner->transform().Children();
+        for (engine::Transform* child : shown) engine::Destroy(child->gameObject());
+        if (engine::GameObject* avatar = MakeModel("Characters/" + _playerSelectedPath, *winner)) {
+            avatar->name = _playerSelectedPath;
+            avatar->transform().SetLocalScale(14.0f);
+            avatar->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+            if (auto* animator = avatar->GetComponentInChildren<engine::Animator>(true))
+                animator->Play("rufus_idle");
+            OnInterfaceLayer(*avatar);
+            if (engine::GameObject* ch = engine::GameObject::Find("Char")) OnInterfaceLayer(*ch);
+            if (_hatSelectedPath != "No_hat") {
+                if (engine::Transform* head =
+                        avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath)) {
+                    _ingameHatContainer = head->gameObject();
+                    if (engine::GameObject* hat =
+                            MakeModel("Hats/" + _hatSelectedPath, *head->gameObject())) {
+                        hat->name = _hatSelectedPath;
+                        OnInterfaceLayer(*hat);
+                    }
+                }
+            }
+        }
+    }
+    _doneOnceLevelSelection = true;
+
+    engine::GameObject* menu = engine::GameObject::Find("MenuManager");
+    _menuprincipalScript = menu ? menu->GetComponent<MenuPrincipalManager>() : nullptr;
+    _levelMap = engine::GameObject::Find("levelMap");
+    if (engine::GameObject* map = _levelMap.Get()) {
+        float x = kMapPlaceX - kMapStep * static_cast<float>(_lastLevelPlayedID);
+        if (_lastLevelPlayedID == 1) x = 6732.0f - kMapStep;
+        if (_lastLevelPlayedID == 0)
+            x = kMapPlaceX -
+                kMapStep * static_cast<float>(saveManager ? saveManager->_lastLevelUnlockedStars : 1);
+        else
+            // Back from a level: the map starts there, not where the remembered focus would slide it.
+            engine::Tweens::Kill("ButtonLevelMove");
+        map->transform().SetLocalPosition({x, CameraY(), CameraZ()});
+    }
+
+    const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 1;
+    _slideFrom = _canTranslate ? _lastLevelPlayedID : 0;
+    if (_lastLevelPlayedID != 0 && _lastLevelPlayedID + 1 == maxLevel && _unlockNewLevel) {
+        _speedMultiplier = 0.0f;
+        StopAllCoroutines();
+        _unlockNewLevel = false;
+        StartCoroutine(DounlockAnim());
+    } else {
+        _speedMultiplier = 75.0f;
+        PlayMenuMusicUnlessPlaying();
+        if (MenuPrincipalManager* map = _menuprincipalScript.Get();
+            map && _lastLevelPlayedID != 0 && _slideFrom == 0)
+            map->FocusLevel(_lastLevelPlayedID, true);
+    }
+}
+
+void PersonalisationInformation::SlideMap() {
+    if (_slideFrom == 0 || !_canTranslate) return;
+    engine::GameObject* map = _levelMap.Get();
+    if (!map) {
+        _slideFrom = 0;
+        return;
+    }
+    SetPanning(map, false);
+    const glm::vec3 at = map->transform().LocalPosition();
+    const glm::vec3 target{kMapSlideX - kMapStep * static_cast<float>(_slideFrom), CameraY(), CameraZ()};
+    if (at != target) {
+        _timer += engine::Time::deltaTime;
+        const float step = engine::Time::deltaTime * 750.0f * _animCurve(_timer) + _speedMultiplier;
+        const glm::vec3 d = target - at;
+        const float length = glm::length(d);
+        map->transform().SetLocalPosition(length <= step ? target : at + d / length * step);
+        return;
+    }
+    if (MenuPrincipalManager* menu = _menuprincipalScript.Get()) menu->FocusLevel(_slideFrom + 1, true);
+    if (_lastLevelPlayedID == _slideFrom) _lastLevelPlayedID = 0;
+    _slideFrom = 0;
+    _canTranslate = false;
+    SetPanning(map, true);
+    _timer = 0.0f;
+}
+
+engine::Routine PersonalisationInformation::DounlockAnim() {
+    MenuPrincipalManager* menu = _menuprincipalScript.Get();
+    if (MusicSound* music = GetComponent<MusicSound>(); music && music->_source) music->_source->Stop();
+    if (_enableFXSounds)
+        if (auto* sound = GetComponent<engine::AudioSource>()) {
+            if (!sound->clip) sound->clip = engine::AudioClips::Load("Sons/Menu/level_unlock");
+            sound->Play();
+            sound->Play(engine::AudioSource::kDelayRate);
+        }
+    const int played = _lastLevelPlayedID;
+    ButtonIdentifier* from = menu ? menu->ButtonOfLevel(played) : nullptr;
+    ButtonIdentifier* to = menu ? menu->ButtonOfLevel(played + 1) : nullptr;
+    engine::GameObject* container = engine::GameObject::Find("Boutons_Levels");
+    _ButtonsContainer = container;
+    if (!to || !container) {
+        _lastLevelPlayedID = 0;
+        co_return;
+    }
+    engine::Weak<ButtonIdentifier> button = to;
+    auto setCollider = [&button](bool on) {
+        if (!button) return;
+        if (auto* b = button->gameObject()->GetComponentInChildren<engine::ui::Button>(true))
+            b->isEnabled = on;
+    };
+    // Locked for the show.
+    if (engine::ui::Sprite* s = to->_buttonSprite.Get()) s->spriteName = ButtonIdentifier::kLockedSprite;
+    if (engine::ui::Label* l = to->_buttonLabel.Get()) l->text.clear();
+    setCollider(false);
+    engine::Log::Info(to->gameObject()->name + " " + std::to_string(to->_buttonLevelID));
+
+    const engine::Transform& space = container->transform();
+    auto localOf = [&space](ButtonIdentifier* b) {
+        return space.InverseTransformPoint(b->transform().Position());
+    };
+    const glm::vec3 start = from ? localOf(from) : localOf(to);
+    const glm::vec3 end = localOf(to);
+    engine::GameObject* star = engine::ModelLibrary::Instantiate("UI/StarUnlocker", &container->transform());
+    _unlockerStar = star;
+    glm::vec3 starAt{end.x, end.y, -10.0f};
+    if (star) {
+        OnInterfaceLayer(*star);
+        star->transform().SetLocalPosition({start.x, start.y, -10.0f});
+        star->transform().SetLocalScale(0.0f);
+        engine::Tweens::MoveLocal(star->transform(), starAt, 1.45f).SetEase(engine::Ease::InOutSine);
+        engine::Tweens::Scale(star->transform(), glm::vec3(3.0f), 0.7f).SetEase(engine::Ease::OutQuad);
+        engine::Tweens::Scale(star->transform(), glm::vec3(0.0f), 0.7f)
+            .SetEase(engine::Ease::InQuad)
+            .SetDelay(0.9f);
+        star->SetActive(true);
+    }
+    // The map may be gone by the end of the wait (a level started at once): only handles past this point.
+    engine::Weak<engine::GameObject> buttons = container;
+    co_await engine::WaitForSeconds(1.45f);
+
+    if (engine::GameObject* s = _unlockerStar.Get()) {
+        starAt = s->transform().LocalPosition();
+        s->SetActive(false);
+    }
+    if (!button || !buttons) co_return;
+    if (engine::ui::Sprite* s = button->_buttonSprite.Get())
+        s->spriteName = ButtonIdentifier::WorldSprite(button->_typeOfLevel);
+    AnalyticsData::_lastLevelUnlockedName =
+        std::string(ButtonIdentifier::WorldWord(button->_typeOfLevel)) + button->_levelName;
+    if (CustomTracking* tracking = GetComponent<CustomTracking>()) tracking->LevelUnlock();
+    if (engine::ui::Label* l = button->_buttonLabel.Get()) l->text = std::to_string(button->_buttonLevelID);
+    setCollider(true);
+    _lastLevelPlayedID = 0;
+    if (engine::GameObject* burst =
+            engine::ModelLibrary::Instantiate("UI/StarExplosion", &buttons->transform())) {
+        OnInterfaceLayer(*burst);
+        burst->transform().SetLocalPosition(starAt);
+        burst->transform().SetLocalScale(3.0f);
+        engine::Destroy(burst, 2.0f);
+    }
+    if (engine::Camera* camera = engine::Camera::Main())
+        engine::Tweens::ShakePosition(camera->transform(), 0.5f, glm::vec3(0.025f), 25, 90.0f, true)
+            .SetDelay(0.1f);
+
+    co_await engine::WaitForSeconds(1.0f);
+    PlayMenuMusicUnlessPlaying();
+    const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 0;
+    if (saveManager && saveManager->_gameMode == "easy" &&
+        (maxLevel == 16 || maxLevel == 21 || maxLevel == 31)) {
+        for (const char* path : {"PanelWantToChangeMode/Panel", "PanelWantToChangeMode/GameMode",
+                                 "PanelWantToChangeMode/Close_Button"})
+            if (engine::GameObject* go = engine::GameObject::Find(path))
+                engine::Tweens::Scale(go->transform(), glm::vec3(1.0f), 0.2f)
+                    .SetEase(engine::Ease::InOutSine);
+        if (engine::GameObject* back = engine::GameObject::Find("PanelWantToChangeMode/Background")) {
+            if (auto* b = back->GetComponent<engine::ui::Button>()) b->isEnabled = true;
+            if (auto* sprite = back->GetComponent<engine::ui::Sprite>()) {
+                engine::Weak<engine::ui::Sprite> weak = sprite;
+                engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
+                                   [weak](float a) {
+                                       if (weak) weak->alpha = a;
+                                   },
+                                   0.75f, 0.25f, sprite)
+                    .SetEase(engine::Ease::OutSine);
+            }
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "progress/AllUnlockableElements.h"
 
 class MenuManager;
@@ -55,7 +56,15 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // The level-unlock show on the map: the star flies from the played level to the new one, which opens.
+    engine::Routine DounlockAnim();
+
 private:
+    // The map's once-per-visit set-up: the avatar, the map at the last level, the unlock show or the music.
+    void SetUpLevelMap();
+    // The slide of the map to the level after the one played, frame by frame.
+    void SlideMap();
+    void PlayMenuMusicUnlessPlaying();
     // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
     bool SetUpLevelScene();
     // Closes the tutorial of the first three levels for a player who has passed it.
@@ -81,5 +90,8 @@ private:
     engine::Weak<engine::GameObject> _ButtonsContainer;  // "Boutons_Levels"
     float _timer = 0;                                    // seconds since the map slide started
     float _speedMultiplier = 0;                          // constant part of the map slide step, 0 or 75
+    // The level the running slide started from: the unlock show clears _lastLevelPlayedID before the slide
+    // may have arrived.
+    std::int32_t _slideFrom = 0;
     engine::Weak<MenuManager> _ingameMenuManager;
 };

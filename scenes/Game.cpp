@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
-#include "frontend/LevelSelectionStandIn.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
@@ -23,12 +22,20 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/LevelSelectionBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kStartScene = "LogoOnApplicationStart";
+constexpr const char* kLevelMap = "LevelSelection";
+
+// Until the start-up screens exist the start-up stage opens the level map as soon as it is up.
+class OpenLevelMap : public engine::Component {
+public:
+    void Start() override { engine::SceneManager::LoadScene(kLevelMap); }
+};
 
 // Content level files that could not be read, by the code their file name gives.
 std::map<std::string, std::string> brokenLevels;
@@ -67,9 +74,11 @@ void RegisterContentLevels() {
 
 void RegisterScenes() {
     // Menu scenes arrive with their features; until then the start-up scene is an empty stage.
-    engine::SceneManager::Register(kStartScene,
-                                   [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
-    LevelSelectionStandIn::Register();
+    engine::SceneManager::Register(kStartScene, [](engine::Scene& scene) {
+        scene.CreateObject("Main Camera");
+        scene.CreateObject("StartUp")->AddComponent<OpenLevelMap>();
+    });
+    engine::SceneManager::Register(kLevelMap, LevelSelectionBuilder::Build);
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
@@ -111,7 +120,8 @@ std::string Prepare(const LaunchOptions& options) {
         }
     }
     // The input hub, which start-up makes persistent beside it.
-    if (!InputManager::instance) engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
+    if (!InputManager::instance)
+        engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
     if (fileLevel) {
         RegisterLevel(*fileLevel);
         return fileLevel->code;

@@ -32,6 +32,9 @@ void MakeInformationContainer(engine::Scene& scene) {
     auto* musicSource = scene.CreateObject("Music", container)->AddComponent<engine::AudioSource>();
     musicSource->loop = true;
     music->_source = musicSource;
+    // The level map's unlock show plays its sound on the container's own source (its clip is made when
+    // first played: start-up stays short).
+    container->AddComponent<engine::AudioSource>()->playOnAwake = false;
     container->AddComponent<CustomTracking>();
     container->AddComponent<AdsFunctions>();
 #ifndef NDEBUG

@@ -22,6 +22,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/GameplayMode.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/CameraBehavior.h"
 #include "gameplay/CupcakesSounds.h"
@@ -484,6 +485,9 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     BuildInterface(scene, level);
     SkaterLabels(scene);
     LevelDressing::Dress(scene, level);
+
+    // The scenery of the other game mode goes when the level starts.
+    scene.CreateObject("GameplayMode")->AddComponent<GameplayMode>();
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");

@@ -7,6 +7,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
+#include "frontend/MenuPrincipalManager.h"
 #include "gameplay/InputManager.h"
 
 using Hub = InputManager;
@@ -152,10 +153,20 @@ void MenuNavigation::GoToDown() {
     Move(0, -1);
 }
 void MenuNavigation::GoToRight() {
-    Move(1, 0);
+    Sideways(1);
 }
 void MenuNavigation::GoToLeft() {
-    Move(-1, 0);
+    Sideways(-1);
+}
+
+void MenuNavigation::Sideways(int d) {
+    if (MenuPrincipalManager* map = menuScript.Get(); map && buttonSelected == kMapLevelEntry) {
+        map->ChangeLevelNumber(d);
+        ActivateSelectingHand();
+        FollowSelection();
+        return;
+    }
+    Move(d, 0);
 }
 
 void MenuNavigation::SetHandToSelectedPosition() {

@@ -34,7 +34,7 @@ for size in 1280x720 1024x768; do
     shoot gameover "$size" --level-file "$source/tests/level/void.json" --frames 200
     shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 470
 done
-out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 1850 --json \
+out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 1960 --json \
         --inputs "$source/tests/ui/level/m1n1_win_next.json")"
 python3 - "$out" <<'PY' || { echo "next level not reached: $out"; exit 1; }
 import json, sys

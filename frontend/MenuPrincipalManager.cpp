@@ -1,0 +1,875 @@
+#include "frontend/MenuPrincipalManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UIRoot.h"
+#include "frontend/ButtonIdentifier.h"
+#include "frontend/LoadScenes.h"
+#include "frontend/MoveObjectByTouch.h"
+#include "i18n/Lang.h"
+#include "progress/AllUnlockableElements.h"
+#include "progress/PersonalisationInformation.h"
+#include "progress/SaveManager.h"
+#include "services/AnalyticsData.h"
+#include "services/CustomTracking.h"
+#include "ui/level/HeartsBehaviour.h"
+#include "ui/level/MenuNavigation.h"
+
+using engine::Ease;
+using engine::GameObject;
+using engine::Tweens::Scale;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr const char* kLevelNumberKey = "LevelNumber";
+constexpr const char* kMapMoveId = "ButtonLevelMove";
+constexpr int kLevelEntry = 7;  // the main grid's entry that steers the level focus
+
+GameObject* Find(const std::string& path) {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) return nullptr;
+    if (GameObject* go = engine->ActiveScene().Find(path, true)) return go;
+    return engine->Find(path);
+}
+
+template <class T>
+T* FindComponent(const std::string& path) {
+    GameObject* go = Find(path);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+void SetScale(GameObject* go, float s) {
+    if (go) go->transform().SetLocalScale(s);
+}
+
+void ScaleTo(GameObject* go, float s, float seconds, Ease ease, float delay = 0.0f) {
+    if (go) Scale(go->transform(), glm::vec3(s), seconds).SetEase(ease).SetDelay(delay);
+}
+
+// Alpha of the widget on this object, over time; gone widgets stop the tween.
+void FadeTo(GameObject* go, float alpha, float seconds, Ease ease = Ease::Linear, float delay = 0.0f) {
+    ui::Widget* w = go ? go->GetComponent<ui::Widget>() : nullptr;
+    if (!w) return;
+    engine::Weak<ui::Widget> weak = w;
+    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
+                       [weak](float a) {
+                           if (weak) weak->alpha = a;
+                       },
+                       alpha, seconds, w)
+        .SetEase(ease)
+        .SetDelay(delay);
+}
+
+void SetAlpha(GameObject* go, float alpha) {
+    if (ui::Widget* w = go ? go->GetComponent<ui::Widget>() : nullptr) w->alpha = alpha;
+}
+
+void EnableButton(GameObject* go, bool on) {
+    if (ui::Button* b = go ? go->GetComponent<ui::Button>() : nullptr) b->isEnabled = on;
+}
+
+void PlayTween(ui::Tweener* t, bool forward) {
+    if (t) t->Play(forward);
+}
+
+ui::Button* FirstButton(GameObject* go) {
+    return go ? go->GetComponentInChildren<ui::Button>(true) : nullptr;
+}
+
+ButtonIdentifier* IdentifierOf(GameObject* go) {
+    return go ? go->GetComponent<ButtonIdentifier>() : nullptr;
+}
+
+std::string Text(const char* key) {
+    return Lang::Get(key).value_or(key);
+}
+
+}  // namespace
+
+int MenuPrincipalManager::StoredLevelNumber() {
+    return engine::PlayerPrefs::GetInt(kLevelNumberKey, 0) + 1;
+}
+
+// ------------------------------------------------------------------ set-up
+
+void MenuPrincipalManager::Awake() {
+    _singleton = this;
+    Lang::Init();
+
+    if (GameObject* container = Find("InformationContainer")) {
+        _personalisation = container->GetComponent<PersonalisationInformation>();
+        _saveScript = container->GetComponent<SaveManager>();
+        _allUnlockScripts = container->GetComponent<AllUnlockableElements>();
+    }
+    if (!_saveScript && SaveManager::singleton) _saveScript = SaveManager::singleton;
+    SaveManager* save = _saveScript.Get();
+
+    if (!_loadingLabel) _loadingLabel = FindComponent<ui::Label>("LoadingScreen/Label");
+    if (!_levelMap) _levelMap = Find("levelMap");
+    if (!_LevelMapScriptMove && _levelMap) _LevelMapScriptMove = _levelMap->GetComponent<MoveObjectByTouch>();
+    if (!_LoadingScreen) _LoadingScreen = Find("LoadingScreen");
+    if (!_loadingTime) _loadingTime = FindComponent<ui::Label>("LoadingScreen/LoadingTimeLabel");
+    if (!_labelCupcakes) _labelCupcakes = FindComponent<ui::Label>("Cupackes/Label");
+    if (!_starMenu1) _starMenu1 = Find("ObjetivesOfLevel/Star1");
+    if (!_starMenu2) _starMenu2 = Find("ObjetivesOfLevel/Star2");
+    if (!_starMenu3) _starMenu3 = Find("ObjetivesOfLevel/Star3");
+    if (!_bestLevelScore) _bestLevelScore = FindComponent<ui::Label>("BestScore/Label");
+    if (!_bestLevelTime) _bestLevelTime = FindComponent<ui::Label>("BestTime/Label");
+    if (!_nameOfLevel) _nameOfLevel = FindComponent<ui::Label>("ExtraScreen/LevelName/Label");
+    if (!_levelnameTween) _levelnameTween = FindComponent<ui::TweenScale>("ExtraScreen/LevelName");
+    if (!_objectivesOfLevelTween)
+        _objectivesOfLevelTween = FindComponent<ui::TweenScale>("ExtraScreen/ObjetivesOfLevel");
+    if (!_scoreTween) _scoreTween = FindComponent<ui::TweenScale>("ExtraScreen/Score");
+    if (!_closeButtonLimitsTween)
+        _closeButtonLimitsTween = FindComponent<ui::TweenAlpha>("ExtraScreen/Close_ButtonLimits");
+    if (!_optionsTween) _optionsTween = FindComponent<ui::TweenScale>("OptionsScreen/BackgroundExtraScreen");
+    if (!_closeButtonLimitsOptionTween)
+        _closeButtonLimitsOptionTween = FindComponent<ui::TweenAlpha>("OptionsScreen/Close_ButtonLimits");
+    if (!_lotteryReady) _lotteryReady = FindComponent<engine::ParticleSystem>("MenuButtons/Loto/lottoPulse");
+    if (!_bundleVersion) _bundleVersion = FindComponent<ui::Label>("BundleVersion");
+    _loadScenes = GetComponent<LoadScenes>();
+    if (LoadScenes* loader = _loadScenes.Get())
+        loader->failed.Add([this](const std::string&) { BundleFailed(); });
+
+    ShowLoading(false);
+    if (GameObject* avatar = Find("WinnerRufus")) avatar->SetActive(true);
+    _timeItTookToLoad = 0.0f;
+
+    RebuildButtonList();
+
+    if (save) {
+        if (ui::Label* l = _labelCupcakes.Get()) l->text = std::to_string(save->_totalCupcakes);
+        _maxLevelUnlocked = save->_maxLevelUnlocked;
+    }
+    for (GameObject* star : {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()})
+        if (star) star->SetActive(false);
+
+    // The lottery invitation waits hidden; a player between the first level and the tutorial spin sees it.
+    SetScale(Find("PopupLoterie/BackgroundPopup"), 0.4f);
+    SetScale(Find("PopupLoterie/ButtonLoterie"), 0.4f);
+    for (const char* path :
+         {"PopupLoterie/ButtonLoterie", "PopupLoterie/ButtonVideo", "PopupLoterie/ButtonClose"})
+        SetAlpha(Find(path), 0.0f);
+    if (GameObject* black = Find("PopupLoterie/BlackBackground")) {
+        EnableButton(black, false);
+        if (auto* s = black->GetComponent<ui::Sprite>()) s->SetEnabled(false);
+    }
+    // Hidden buttons take no taps until their popup shows.
+    for (const char* path :
+         {"PopupLoterie/ButtonLoterie", "PopupLoterie/ButtonVideo", "PopupLoterie/ButtonClose"})
+        EnableButton(Find(path), false);
+    if (save && (save->_tutoGetNessa == 0 || save->_tutoGetNessa == 1))
+        SetAlpha(Find("MenuButtons/Loto"), 0.0f);
+    if (save && save->_tutoGetNessa == 1) Invoke([this] { ShowPopupLoterie(); }, 1.2f);
+
+    SetNarrowLayout();
+    ContentVersionCheck();
+
+    if (GameObject* unlock = _unlockGB.Get()) unlock->SetActive(false);
+    if (PersonalisationInformation* info = _personalisation.Get()) info->_doneOnceLevelSelection = false;
+    if (ui::Label* l = _newLevelsLbl.Get()) l->text = Text("NewLevels");
+    if (GameObject* partner = _SuperVantroButton.Get()) partner->SetActive(Lang::currentLang == "de");
+
+    if (save && save->_launchedShopOnceAfterFail) {
+        OpenNewShop();
+        save->_launchedShopOnceAfterFail = false;
+    }
+
+    const int children = boutonsLevels ? boutonsLevels->transform().ChildCount() : 0;
+    levelNumber = std::clamp(engine::PlayerPrefs::GetInt(kLevelNumberKey, 0), 0, std::max(children - 1, 0));
+    if (MenuNavigation* nav = mainMenuManager.Get())
+        if (kLevelEntry < static_cast<int>(nav->UiArray.size()))
+            nav->UiArray[kLevelEntry].button = FirstButton(FocusedButton());
+    MoveMapToButton();
+}
+
+void MenuPrincipalManager::Start() {
+    // The hand shows on the focused level for key and gamepad players.
+    if (MenuNavigation* nav = mainMenuManager.Get()) {
+        nav->buttonSelected = kLevelEntry;
+        nav->ActivateSelectingHand();
+        nav->FollowSelection();
+    }
+}
+
+void MenuPrincipalManager::OnDestroy() {
+    if (_singleton == this) _singleton = nullptr;
+}
+
+void MenuPrincipalManager::RebuildButtonList() {
+    std::vector<GameObject*> tagged = engine::Engine::Current().FindAllWithTag("LevelButton");
+    std::stable_sort(tagged.begin(), tagged.end(),
+                     [](GameObject* a, GameObject* b) { return a->name < b->name; });
+    _ListofButtons.assign(tagged.begin(), tagged.end());
+}
+
+void MenuPrincipalManager::SetNarrowLayout() {
+    if (!ui::UIRoot::IsNarrow()) return;
+    const std::pair<engine::Weak<GameObject>*, glm::vec3> moves[] = {
+        {&_cupcakesLabelGB, {-947, 300, 65}},  {&_menuGB, {-260, 302, 65}},
+        {&_achievmentGB, {-356, 302, 65}},     {&_unlockGB, {-166, 302, 65}},
+        {&_lotoGB, {-215, -263, 65}},          {&_inventoryGB, {-910, -263, 65}},
+        {&_winnerRufusGB, {-1018, -308, -300}}};
+    for (const auto& [group, at] : moves)
+        if (GameObject* go = group->Get()) go->transform().SetLocalPosition(at);
+}
+
+void MenuPrincipalManager::ContentVersionCheck() {
+    const bool m2m3 = bundleCache.m2m3Cached && bundleCache.m2m3Cached();
+    const bool m4m5 = bundleCache.m4m5Cached && bundleCache.m4m5Cached();
+    engine::Log::Info(std::string("HASCODE  >>>") + (m2m3 ? "True" : "False"));
+    engine::Log::Info(std::string("HASCODE  >>>") + (m4m5 ? "True" : "False"));
+    if (SaveManager* save = _saveScript.Get()) {
+        save->_actualVersion = kContentVersion;
+        if (save->_actualVersion != save->_savedVersion) {
+            if (bundleCache.clearCache) bundleCache.clearCache();
+            save->_askedToDownloadM2M3Once = false;
+            save->_askedToDownloadM4M5Once = false;
+            save->_savedVersion = save->_actualVersion;
+            save->SaveGame();
+        }
+    }
+    const bool reference = bundleCache.referenceCached && bundleCache.referenceCached();
+    if (ui::Label* l = _bundleVersion.Get())
+        l->text = std::string("- 612: ") + (reference ? "True" : "False") + " PREMIUM";
+}
+
+// ------------------------------------------------------------------ every frame
+
+void MenuPrincipalManager::Update() {
+    if (engine::SceneManager::GetActiveSceneName() != kSceneName) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    SaveManager* save = _saveScript.Get();
+    if (async) {
+        _timeItTookToLoad += engine::Time::deltaTime;
+        if (ui::Label* l = _loadingTime.Get()) {
+            char text[32];
+            std::snprintf(text, sizeof text, "time: %.2f", _timeItTookToLoad);
+            l->text = text;
+        }
+    }
+    if (save && save->_totalCupcakes >= _lotteryCost && save->_tutoGetNessa == 2)
+        if (engine::ParticleSystem* pulse = _lotteryReady.Get(); pulse && !pulse->IsPlaying()) pulse->Play();
+    if (save)
+        if (ui::Label* l = _loadingLabel.Get()) {
+            const float p = save->_progressBar;
+            if (p > 0.01f && p != 100.0f)
+                l->text = "Downloading: " + std::to_string(static_cast<int>(p)) + "%";
+            else if (p == 100.0f)
+                l->text = "Loading...";
+        }
+    if (save && _backgroundNP)
+        if (engine::Transform* t = _backgroundNP->transform().Find("LabelTime"))
+            if (auto* l = t->gameObject()->GetComponent<ui::Label>())
+                l->text = HeartsBehaviour::_timeLeftUntilNewHeart;
+#ifndef NDEBUG
+    // Developers open the first fifteen levels with U, as T starts a new save.
+    if (const engine::Keyboard* keys = engine::Keyboard::Current();
+        keys && keys->WasPressed(engine::Key::U)) {
+        UnlockUpToLevel16();
+        return;
+    }
+#endif
+    // The hand stays on the focused level while the map moves under it.
+    if (MenuNavigation* nav = mainMenuManager.Get();
+        nav && nav->IsActiveAndEnabled() && nav->buttonSelected == kLevelEntry)
+        nav->FollowSelection();
+    // The save holds the gift in full; the counter catches up on screen.
+    if (save)
+        if (ui::Label* l = _labelCupcakes.Get()) {
+            const int shown = _countingUp ? save->_totalCupcakes - (kGiftCupcakes - _countCupcakesAnim)
+                                          : save->_totalCupcakes;
+            l->text = std::to_string(shown);
+        }
+}
+
+// ------------------------------------------------------------------ level buttons and panel
+
+void MenuPrincipalManager::ActivatePlayableLevels() {
+    RebuildButtonList();
+    for (std::size_t i = std::max(_maxLevelUnlocked, 0); i < _ListofButtons.size(); ++i) {
+        GameObject* button = _ListofButtons[i].Get();
+        if (!button) continue;
+        if (engine::Transform* own = button->transform().Find(button->name))
+            if (auto* s = own->gameObject()->GetComponent<ui::Sprite>())
+                s->spriteName = ButtonIdentifier::kLockedSprite;
+        if (auto* label = button->GetComponentInChildren<ui::Label>(true)) label->text.clear();
+    }
+}
+
+void MenuPrincipalManager::RedoButtonsCheck() {
+    for (const auto& b : _ListofButtons)
+        if (ButtonIdentifier* id = IdentifierOf(b.Get())) id->CheckMode();
+}
+
+ButtonIdentifier* MenuPrincipalManager::ButtonOfLevel(int buttonLevelID) const {
+    for (const auto& b : _ListofButtons)
+        if (ButtonIdentifier* id = IdentifierOf(b.Get()); id && id->_buttonLevelID == buttonLevelID)
+            return id;
+    return nullptr;
+}
+
+bool MenuPrincipalManager::MapWasDragged() const {
+    const MoveObjectByTouch* mover = _LevelMapScriptMove.Get();
+    return mover && mover->Dragged();
+}
+
+void MenuPrincipalManager::OpenPanelParts(bool open) {
+    _panelOpen = open;
+    PlayTween(_levelnameTween.Get(), open);
+    PlayTween(_objectivesOfLevelTween.Get(), open);
+    PlayTween(_scoreTween.Get(), open);
+    PlayTween(_closeButtonLimitsTween.Get(), open);
+    // The see-through close area only catches taps while the panel is up.
+    if (ui::TweenAlpha* area = _closeButtonLimitsTween.Get()) EnableButton(area->gameObject(), open);
+}
+
+void MenuPrincipalManager::LevelSelected(GameObject* button) {
+    ButtonIdentifier* id = IdentifierOf(button);
+    ui::Button* widget = FirstButton(button);
+    if (!id || !widget) return;
+    const auto* sprite = widget->gameObject()->GetComponent<ui::Sprite>();
+    if (!sprite || sprite->spriteName == ButtonIdentifier::kLockedSprite) return;
+    // The end of a drag across the map is not a tap on the button it ended over.
+    if (MapWasDragged()) return;
+
+    _buttonSel = button;
+    OpenPanelParts(true);
+    StopAllCoroutines();
+    _countingUp = false;  // a gift's count-up, cut short, shows its end
+
+    _lastButtonID = id->_levelID;
+    PersonalisationInformation* info = _personalisation.Get();
+    if (info) {
+        info->_levelID = id->_buttonLevelID;
+        info->_lastLevelPlayedID = id->_buttonLevelID;
+    }
+    FocusLevel(id->_buttonLevelID, true);
+
+    SaveManager* save = _saveScript.Get();
+    const std::vector<bool>* flags = nullptr;
+    if (save)
+        if (auto it = save->_levelObjectifs.find(_lastButtonID);
+            it != save->_levelObjectifs.end() && it->second.size() >= 3)
+            flags = &it->second;
+    GameObject* stars[] = {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()};
+    for (int k = 0; k < 3; ++k)
+        if (stars[k]) stars[k]->SetActive(flags && (*flags)[k]);
+
+    if (save && save->_gameMode == "easy") {
+        SetScale(_starEasy2.Get(), 1.0f);
+        SetScale(_starEasy3.Get(), 1.0f);
+    } else if (save && save->_gameMode == "hard") {
+        SetScale(_starEasy2.Get(), 0.0f);
+        SetScale(_starEasy3.Get(), 0.0f);
+    }
+    if (ui::Label* l = _nameOfLevel.Get()) l->text = id->_levelName;
+
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    ActivateRightNavigation(objectiveMenuManager.Get());
+
+    const int played = info ? info->_lastLevelPlayedID : id->_buttonLevelID;
+    auto entry = [](const std::vector<std::int32_t>& list, int i) {
+        return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : 0;
+    };
+    if (save) {
+        if (ui::Label* l = _bestLevelScore.Get())
+            l->text = std::to_string(entry(save->_personalHighScoreOftheLevel, played));
+        if (ui::Label* l = _bestLevelTime.Get())
+            l->text = std::to_string(entry(save->_personalTimeOftheLevel, played));
+    }
+
+    const bool allMet = flags && (*flags)[0] && (*flags)[1] && (*flags)[2];
+    const int n = id->_buttonLevelID;
+    const bool collected = !save || n < 0 || n >= static_cast<int>(save->_giftParLevelCollected.size()) ||
+                           save->_giftParLevelCollected[n];
+    const bool gift = allMet && !collected;
+    SetScale(_giftButton.Get(), gift ? 2.0f : 0.0f);
+    SetScale(_playLevelButton.Get(), gift ? 0.0f : 2.0f);
+    // Keys and the gamepad validate whichever of the two shows.
+    if (MenuNavigation* nav = objectiveMenuManager.Get(); nav && !nav->UiArray.empty()) {
+        GameObject* shown = gift ? _giftButton.Get() : _playLevelButton.Get();
+        nav->UiArray[0].button = shown ? shown->GetComponent<ui::Button>() : nullptr;
+        nav->buttonSelected = 0;
+        nav->ActivateSelectingHand();
+        nav->FollowSelection();
+    }
+}
+
+void MenuPrincipalManager::ClosePopUpScreen() {
+    ActivateRightNavigation(mainMenuManager.Get());
+    _lastButtonID.clear();
+    if (_panelOpen) OpenPanelParts(false);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(true);
+    StartCoroutine(ResetPanelLater());
+    if (MenuNavigation* nav = mainMenuManager.Get()) {
+        nav->buttonSelected = kLevelEntry;
+        nav->ActivateSelectingHand();
+        nav->FollowSelection();
+    }
+}
+
+engine::Routine MenuPrincipalManager::ResetPanelLater() {
+    // Part of the same routine as the star reset, so that selecting a level at once cancels both.
+    co_await engine::WaitForSeconds(0.15f);
+    SetScale(_playLevelButton.Get(), 2.0f);
+    SetScale(_giftButton.Get(), 0.0f);
+    co_await engine::WaitForSeconds(0.35f);
+    for (GameObject* star : {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()})
+        if (star) star->SetActive(false);
+    if (ui::Label* l = _bestLevelScore.Get()) l->text = "0";
+    if (ui::Label* l = _bestLevelTime.Get()) l->text = "0";
+}
+
+void MenuPrincipalManager::GetCupcakes() {
+    SaveManager* save = _saveScript.Get();
+    PersonalisationInformation* info = _personalisation.Get();
+    ButtonIdentifier* id = IdentifierOf(_buttonSel.Get());
+    if (!save || !info || !id || _lastButtonID.empty()) return;
+    const int n = info->_lastLevelPlayedID;
+    const auto flags = save->_levelObjectifs.find(_lastButtonID);
+    const bool allMet = flags != save->_levelObjectifs.end() && flags->second.size() >= 3 &&
+                        flags->second[0] && flags->second[1] && flags->second[2];
+    // One gift per level: a second tap (or a key) while the first is collected gives nothing.
+    if (!allMet || n < 0 || n >= static_cast<int>(save->_giftParLevelCollected.size()) ||
+        save->_giftParLevelCollected[n])
+        return;
+
+    // The cupcakes are the player's before the save that marks the gift; the count-up only shows them.
+    save->_totalCupcakes += kGiftCupcakes;
+    save->_giftParLevelCollected[n] = true;
+    save->SaveGame();
+
+    _countCupcakesAnim = 0;
+    _countingUp = true;
+    StartCoroutine(CountCupcakes());
+
+    GameObject* location = _fxCupcakeSpentLocation.Get();
+    if (GameObject* burst = _fxCupcakeSpentTemplate.Get(); burst && location) {
+        GameObject* copy = engine::Engine::Current().Instantiate(*burst, &location->transform());
+        copy->transform().SetLocalPosition(glm::vec3(0.0f));
+        copy->transform().SetLocalScale(1.0f);
+        copy->SetActive(true);
+        engine::Destroy(copy, 2.0f);
+    }
+    ScaleTo(_playLevelButton.Get(), 2.0f, 0.15f, Ease::OutSine, 0.25f);
+    ScaleTo(_giftButton.Get(), 0.0f, 0.15f, Ease::InOutSine, 0.1f);
+    if (MenuNavigation* nav = objectiveMenuManager.Get(); nav && !nav->UiArray.empty())
+        if (GameObject* play = _playLevelButton.Get())
+            nav->UiArray[0].button = play->GetComponent<ui::Button>();
+    id->CheckNotifGift();
+}
+
+engine::Routine MenuPrincipalManager::CountCupcakes() {
+    while (_countCupcakesAnim < kGiftCupcakes) {
+        _countCupcakesAnim += kGiftStep;
+        co_await engine::WaitForSeconds(0.1f);
+        _countCupcakesAnim = std::min(_countCupcakesAnim + kGiftStep, kGiftCupcakes);
+    }
+    _countingUp = false;
+}
+
+// ------------------------------------------------------------------ playing
+
+void MenuPrincipalManager::ShowLoading(bool shown) {
+    if (GameObject* loading = _LoadingScreen.Get()) loading->SetActive(shown);
+}
+
+void MenuPrincipalManager::PlayLevel() {
+    SaveManager* save = _saveScript.Get();
+    if (!save) return;
+    if (save->_heartsCount <= 0) {
+        OpenNewShop();
+        ClosePopUpScreen();
+        return;
+    }
+    if (_askedForLoadingOnce) return;
+    PersonalisationInformation* info = _personalisation.Get();
+    if (!info || _lastButtonID.empty()) return;
+    const int n = info->_levelID;
+    if (n <= 15) {
+        _askedForLoadingOnce = true;
+        ShowLoading(true);
+        async = engine::SceneManager::LoadSceneAsync(_lastButtonID);
+        if (!async) {
+            engine::Log::Warning("LevelSelection: the level " + _lastButtonID + " is not installed");
+            _askedForLoadingOnce = false;
+            ShowLoading(false);
+        }
+        return;
+    }
+    const bool firstBundle = n <= 30;
+    const bool accepted = firstBundle ? save->_askedToDownloadM2M3Once : save->_askedToDownloadM4M5Once;
+    if (!accepted) {
+        AskForNewLevelsToBeDownloaded();
+        return;
+    }
+    StartBundleLevel(firstBundle ? "scenesm2m3" : "scenesm4m5");
+}
+
+bool MenuPrincipalManager::StartBundleLevel(const std::string& bundle) {
+    LoadScenes* loader = _loadScenes.Get();
+    bool started = false;
+    if (loader) {
+        loader->sceneAssetBundle = bundle;
+        loader->sceneName = _lastButtonID;
+        ShowLoading(true);
+        _askedForLoadingOnce = true;
+        started = loader->BeginStartScene();
+    }
+    if (!started) BundleFailed();
+    return started;
+}
+
+void MenuPrincipalManager::BundleFailed() {
+    ShowLoading(false);
+    _askedForLoadingOnce = false;
+    ClosePopUpScreen();
+    DownloadNewContentOpen();
+}
+
+void MenuPrincipalManager::DownloadLevelsBundle() {
+    SaveManager* save = _saveScript.Get();
+    PersonalisationInformation* info = _personalisation.Get();
+    if (!save || !info || _askedForLoadingOnce) return;
+    AskForNewLevelsToBeDownloadedClose();
+    const int n = info->_levelID;
+    if (n >= 16 && n <= 30 && !save->_askedToDownloadM2M3Once) {
+        save->_askedToDownloadM2M3Once = true;
+        if (!StartBundleLevel("scenesm2m3")) save->_askedToDownloadM2M3Once = false;
+    }
+    if (!save->_askedToDownloadM4M5Once && n >= 31) {
+        save->_askedToDownloadM4M5Once = true;
+        if (!StartBundleLevel("scenesm4m5")) save->_askedToDownloadM4M5Once = false;
+    }
+}
+
+void MenuPrincipalManager::AskForNewLevelsToBeDownloaded() {
+    GameObject* yes = _downloadYes.Get();
+    GameObject* close = _downloadClose.Get();
+    EnableButton(yes, true);
+    EnableButton(close, true);
+    for (GameObject* go : {yes, close, _downloadBackground.Get()}) {
+        ScaleTo(go, 1.0f, 0.15f, Ease::OutBack);
+        FadeTo(go, 1.0f, 0.15f, Ease::OutSine);
+    }
+    if (ui::Label* text = _downloadText.Get()) {
+        text->text = Text("PopupDownload");
+        ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
+        FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
+    }
+    // The backdrop that the closing fades out, and no map dragging under the question.
+    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+}
+
+void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get(); mover && !_panelOpen) mover->SetEnabled(true);
+    GameObject* yes = _downloadYes.Get();
+    GameObject* close = _downloadClose.Get();
+    EnableButton(yes, false);
+    EnableButton(close, false);
+    GameObject* text = _downloadText ? _downloadText->gameObject() : nullptr;
+    for (GameObject* go : {yes, close, _downloadBackground.Get(), text}) {
+        ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
+        FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
+    }
+    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+}
+
+void MenuPrincipalManager::DownloadNewContentOpen() {
+    GameObject* retry = _downloadRetry.Get();
+    EnableButton(retry, true);
+    for (GameObject* go : {retry, _downloadBackground.Get()}) {
+        ScaleTo(go, 1.0f, 0.15f, Ease::OutBack);
+        FadeTo(go, 1.0f, 0.15f, Ease::OutSine);
+    }
+    if (ui::Label* text = _downloadText.Get()) {
+        text->text = Text("PopupDownloadError");
+        ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
+        FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
+    }
+    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+}
+
+void MenuPrincipalManager::DownloadNewContentClose() {
+    GameObject* retry = _downloadRetry.Get();
+    EnableButton(retry, false);
+    GameObject* text = _downloadText ? _downloadText->gameObject() : nullptr;
+    for (GameObject* go : {retry, _downloadBackground.Get(), text}) {
+        ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
+        FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
+    }
+    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+}
+
+void MenuPrincipalManager::CloseDownloading() {
+    engine::Log::Info("CloseEverything");
+    GameObject* go = _downloadingGo.Get();
+    EnableButton(go, false);
+    for (GameObject* part : {_downloadingPopUp.Get(), go}) {
+        ScaleTo(part, 0.0f, 0.15f, Ease::OutBack);
+        FadeTo(part, 0.0f, 0.15f, Ease::OutSine);
+    }
+    if (SaveManager* save = _saveScript.Get()) save->SaveGame();
+}
+
+// ------------------------------------------------------------------ leaving
+
+void MenuPrincipalManager::LeaveFor(const std::string& scene) {
+    if (_askedForLoadingOnce) return;
+    _askedForLoadingOnce = true;
+    ShowLoading(true);
+    if (!engine::SceneManager::LoadScene(scene)) {
+        // Not in this build: the map stays as it was.
+        engine::Log::Warning("LevelSelection: no scene \"" + scene + "\" to go to");
+        _askedForLoadingOnce = false;
+        ShowLoading(false);
+    }
+}
+
+void MenuPrincipalManager::GoToCredits() {
+    LeaveFor("Credits");
+}
+void MenuPrincipalManager::GoToLoto() {
+    LeaveFor("Loto");
+}
+void MenuPrincipalManager::GoToLotoFree() {
+    if (_askedForLoadingOnce) return;
+    if (PersonalisationInformation* info = _personalisation.Get()) info->_freeTicket = true;
+    LeaveFor("Loto");
+}
+void MenuPrincipalManager::GoToLeaderBoard() {
+    LeaveFor("LeaderBoard");
+}
+
+void MenuPrincipalManager::GoToInventory(const std::string& tab) {
+    if (_askedForLoadingOnce) return;
+    AnalyticsData::_typeOfInventory = tab;
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->EcranDeSelection();
+    LeaveFor("Selection");
+    if (!_askedForLoadingOnce) return;
+    if (PersonalisationInformation* info = _personalisation.Get()) info->_typeOfInventory = tab;
+    if (AllUnlockableElements* catalogue = _allUnlockScripts.Get()) catalogue->DoUnlockCheck();
+}
+
+void MenuPrincipalManager::GoToInventoryChars() {
+    GoToInventory("Characters");
+}
+void MenuPrincipalManager::GoToInventoryHats() {
+    GoToInventory("Hats");
+}
+void MenuPrincipalManager::GoToInventorySkates() {
+    GoToInventory("Skates");
+}
+void MenuPrincipalManager::GoToInventoryTricks() {
+    GoToInventory("Tricks");
+}
+
+void MenuPrincipalManager::CallbackVideo() {
+    GoToLotoFree();
+    AnalyticsData::_typeOfRewardAsked = "loto button";
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->PubReward();
+}
+
+void MenuPrincipalManager::UnlockUpToLevel16() {
+    if (SaveManager* save = _saveScript.Get()) save->_maxLevelUnlocked = 15;
+    engine::SceneManager::LoadScene(kSceneName);
+}
+
+void MenuPrincipalManager::ShowLeaderBoardOfGPG() {
+    engine::Log::Info("show leader board");
+}
+void MenuPrincipalManager::ShowAchievementsrBoardOfGPG() {
+    engine::Log::Info("show achievments board");
+}
+
+// ------------------------------------------------------------------ options
+
+void MenuPrincipalManager::RefreshPushTick() {
+    GameObject* tick = _validationPushAutoGB.Get();
+    SaveManager* save = _saveScript.Get();
+    auto* sprite = tick ? tick->GetComponent<ui::Sprite>() : nullptr;
+    if (!sprite || !save) return;
+    sprite->spriteName = save->_modeAutoPush ? "validation" : "case";
+    save->_modeAutoPush ? sprite->SetDimensions(73, 73) : sprite->SetDimensions(61, 61);
+}
+
+void MenuPrincipalManager::PopInMenu() {
+    ActivateRightNavigation(optionMenuManager.Get());
+    RefreshPushTick();
+    _optionsOpen = true;
+    PlayTween(_optionsTween.Get(), true);
+    PlayTween(_closeButtonLimitsOptionTween.Get(), true);
+    if (ui::TweenAlpha* area = _closeButtonLimitsOptionTween.Get()) EnableButton(area->gameObject(), true);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    if (MenuNavigation* nav = optionMenuManager.Get()) {
+        nav->Initialisation();
+        nav->ActivateSelectingHand();
+    }
+}
+
+void MenuPrincipalManager::PopOutMenu() {
+    ActivateRightNavigation(mainMenuManager.Get());
+    if (_optionsOpen) {
+        PlayTween(_optionsTween.Get(), false);
+        PlayTween(_closeButtonLimitsOptionTween.Get(), false);
+    }
+    _optionsOpen = false;
+    if (ui::TweenAlpha* area = _closeButtonLimitsOptionTween.Get()) EnableButton(area->gameObject(), false);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(true);
+    if (MenuNavigation* nav = mainMenuManager.Get()) {
+        nav->ActivateSelectingHand();
+        nav->FollowSelection();
+    }
+}
+
+void MenuPrincipalManager::SwitchToAutoPush() {
+    SaveManager* save = _saveScript.Get();
+    if (!save) return;
+    save->_modeAutoPush = !save->_modeAutoPush;
+    RefreshPushTick();
+    AnalyticsData::_pushModeAsked = save->_modeAutoPush ? "Auto push" : "Manual push";
+    AnalyticsData::_typeOfScene = "Level Selection";
+    AnalyticsData::_levelMax = save->_maxLevelUnlocked;
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->ChangePushMode();
+    save->SaveGame();
+}
+
+// ------------------------------------------------------------------ navigation and the map's position
+
+void MenuPrincipalManager::ActivateRightNavigation(MenuNavigation* target) {
+    for (MenuNavigation* nav : {loteriePopupManager.Get(), mainMenuManager.Get(), optionMenuManager.Get(),
+                                objectiveMenuManager.Get()})
+        if (nav) nav->gameObject()->SetActive(nav == target);
+}
+
+GameObject* MenuPrincipalManager::FocusedButton() const {
+    GameObject* parent = boutonsLevels.Get();
+    if (!parent || levelNumber < 0 || levelNumber >= parent->transform().ChildCount()) return nullptr;
+    engine::Transform* slot = parent->transform().GetChild(levelNumber);
+    return slot && slot->ChildCount() > 0 ? slot->GetChild(0)->gameObject() : nullptr;
+}
+
+void MenuPrincipalManager::FocusLevel(int buttonLevelID, bool store) {
+    const int children = boutonsLevels ? boutonsLevels->transform().ChildCount() : 0;
+    levelNumber = std::clamp(buttonLevelID - 1, 0, std::max(children - 1, 0));
+    if (MenuNavigation* nav = mainMenuManager.Get())
+        if (kLevelEntry < static_cast<int>(nav->UiArray.size()))
+            nav->UiArray[kLevelEntry].button = FirstButton(FocusedButton());
+    if (store) engine::PlayerPrefs::SetInt(kLevelNumberKey, levelNumber);
+}
+
+void MenuPrincipalManager::ChangeLevelNumber(int delta) {
+    const int children = boutonsLevels ? boutonsLevels->transform().ChildCount() : 0;
+    levelNumber = std::clamp(levelNumber + delta, 0, std::max(children - 1, 0));
+    if (MenuNavigation* nav = mainMenuManager.Get())
+        if (kLevelEntry < static_cast<int>(nav->UiArray.size()))
+            nav->UiArray[kLevelEntry].button = FirstButton(FocusedButton());
+    MoveMapToButton();
+    engine::PlayerPrefs::SetInt(kLevelNumberKey, levelNumber);
+}
+
+void MenuPrincipalManager::MoveMapToButton() {
+    GameObject* map = _levelMap.Get();
+    if (!map) return;
+    engine::Tweens::Kill(kMapMoveId);
+    const glm::vec3 at = map->transform().LocalPosition();
+    engine::Tweens::MoveLocal(map->transform(), {kMapFirstLevelX - kMapStep * levelNumber, at.y, at.z}, 0.5f)
+        .SetId(kMapMoveId);
+}
+
+// ------------------------------------------------------------------ popups
+
+void MenuPrincipalManager::OpenNewShop() {
+    GameObject* dark = _darkBackgroundNP ? _darkBackgroundNP->gameObject() : nullptr;
+    GameObject* back = _backgroundNP ? _backgroundNP->gameObject() : nullptr;
+    FadeTo(dark, 0.75f, 0.1f);
+    EnableButton(dark, true);
+    FadeTo(back, 1.0f, 0.1f);
+    ScaleTo(back, 1.0f, 0.25f, Ease::InOutSine);
+    ScaleTo(_noButtonNP.Get(), 1.0f, 0.1f, Ease::InOutSine, 0.775f);
+}
+
+void MenuPrincipalManager::CloseNewShop() {
+    GameObject* dark = _darkBackgroundNP ? _darkBackgroundNP->gameObject() : nullptr;
+    GameObject* back = _backgroundNP ? _backgroundNP->gameObject() : nullptr;
+    FadeTo(dark, 0.0f, 0.1f, Ease::Linear, 0.55f);
+    EnableButton(dark, false);
+    FadeTo(back, 0.0f, 0.1f, Ease::Linear, 0.5f);
+    ScaleTo(back, 0.0f, 0.15f, Ease::InSine, 0.5f);
+    ScaleTo(_noButtonNP.Get(), 0.0f, 0.15f, Ease::InSine, 0.5f);
+}
+
+void MenuPrincipalManager::PanelChangeModeAskClose() {
+    for (const char* path : {"PanelWantToChangeMode/Panel", "PanelWantToChangeMode/GameMode",
+                             "PanelWantToChangeMode/Close_Button"})
+        ScaleTo(Find(path), 0.0f, 0.2f, Ease::InSine);
+    FadeTo(Find("PanelWantToChangeMode/Background"), 0.0f, 0.15f, Ease::InSine);
+    EnableButton(Find("PanelWantToChangeMode/Background"), false);
+}
+
+void MenuPrincipalManager::ShowPopupLoterie() {
+    ActivateRightNavigation(loteriePopupManager.Get());
+    if (auto* label = FindComponent<ui::Label>("PopupLoterie/LabelLoterie")) {
+        label->text = Text("LabelLoterie");
+        FadeTo(label->gameObject(), 1.0f, 0.25f, Ease::OutSine, 0.35f);
+    }
+    GameObject* back = Find("PopupLoterie/BackgroundPopup");
+    ScaleTo(back, 1.0f, 0.35f, Ease::OutBack);
+    FadeTo(back, 1.0f, 0.25f, Ease::OutSine);
+    GameObject* black = Find("PopupLoterie/BlackBackground");
+    if (auto* s = black ? black->GetComponent<ui::Sprite>() : nullptr) s->SetEnabled(true);
+    GameObject* button = Find("PopupLoterie/ButtonLoterie");
+    ScaleTo(button, 1.0f, 0.35f, Ease::OutBack, 0.6f);
+    EnableButton(button, true);
+    EnableButton(Find("PopupLoterie/ButtonClose"), true);
+    SetAlpha(Find("PopupLoterie/ButtonClose"), 1.0f);
+    FadeTo(button, 1.0f, 0.25f, Ease::OutSine, 0.6f);
+    EnableButton(black, true);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+}
+
+void MenuPrincipalManager::ClosePopupVideo() {
+    AnalyticsData::_rewardedVideoRegardeePopUp = false;
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->PopFreeLoterie();
+    FadeTo(Find("PopupLoterie/BackgroundPopup"), 0.0f, 0.15f, Ease::InSine);
+    FadeTo(Find("PopupLoterie/LabelLoterie"), 0.0f, 0.15f, Ease::InSine);
+    GameObject* video = Find("PopupLoterie/ButtonVideo");
+    ScaleTo(video, 0.4f, 0.15f, Ease::InSine);
+    FadeTo(video, 0.0f, 0.15f, Ease::InSine);
+    GameObject* close = Find("PopupLoterie/ButtonClose");
+    ScaleTo(close, 0.4f, 0.15f, Ease::InBack);
+    FadeTo(close, 0.0f, 0.15f, Ease::InSine);
+    GameObject* black = Find("PopupLoterie/BlackBackground");
+    EnableButton(black, false);
+    EnableButton(close, false);
+    if (auto* s = black ? black->GetComponent<ui::Sprite>() : nullptr) s->SetEnabled(false);
+    if (auto* s = close ? close->GetComponent<ui::Sprite>() : nullptr) s->SetEnabled(false);
+    // The invitation's lottery button goes with it: left alone on the map it would catch taps meant for
+    // the levels.
+    GameObject* button = Find("PopupLoterie/ButtonLoterie");
+    EnableButton(button, false);
+    ScaleTo(button, 0.0f, 0.15f, Ease::InBack);
+    ActivateRightNavigation(mainMenuManager.Get());
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get(); mover && !_panelOpen) mover->SetEnabled(true);
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "frontend/BundleCacheAnswers.h"
+
+namespace engine {
+struct AsyncOperation;
+class ParticleSystem;
+namespace ui {
+class Button;
+class Label;
+class Sprite;
+class TweenAlpha;
+class TweenScale;
+}  // namespace ui
+}  // namespace engine
+class AllUnlockableElements;
+class ButtonIdentifier;
+class LoadScenes;
+class MenuNavigation;
+class MoveObjectByTouch;
+class PersonalisationInformation;
+class SaveManager;
+
+// The level map ("LevelSelection"), on "MenuManager": the level buttons and their panel, playing a level
+// (installed or from a bundle), the menu buttons that leave the map, the options, the hearts popup, the
+// download popups and the key and gamepad grids. Published in _singleton while it lives.
+class MenuPrincipalManager : public engine::Component {
+public:
+    static constexpr const char* kSceneName = "LevelSelection";
+    static constexpr const char* kContentVersion = "622";
+    static constexpr int kGiftCupcakes = 100;
+    static constexpr int kGiftStep = 5;
+    static constexpr float kMapStep = 400.0f;          // map units from one level to the next
+    static constexpr float kMapFirstLevelX = 6732.0f;  // map x that centres the first level
+
+    inline static MenuPrincipalManager* _singleton = nullptr;
+    // The bundle cache as the version check sees it; the bundle service replaces the answers.
+    inline static BundleCacheAnswers bundleCache;
+
+    std::vector<engine::Weak<engine::GameObject>> _ListofButtons;
+    int _maxLevelUnlocked = 10;
+    std::string _lastButtonID;
+    engine::Weak<engine::GameObject> _buttonSel;
+    int levelNumber = 0;
+    engine::Weak<engine::GameObject> boutonsLevels;
+    engine::Weak<engine::GameObject> _levelMap;
+    engine::Weak<MoveObjectByTouch> _LevelMapScriptMove;
+    engine::Weak<engine::GameObject> _LoadingScreen;
+    engine::Weak<engine::ui::Label> _loadingTime;
+    engine::Weak<engine::ui::Label> _loadingLabel;  // "LoadingScreen/Label": the download's progress
+    float _timeItTookToLoad = 0.0f;
+    std::shared_ptr<engine::AsyncOperation> async;
+    bool _askedForLoadingOnce = false;
+    engine::Weak<engine::ui::Label> _labelCupcakes;
+    engine::Weak<engine::GameObject> _starMenu1, _starMenu2, _starMenu3;
+    engine::Weak<engine::ui::Label> _bestLevelScore, _bestLevelTime, _nameOfLevel;
+    engine::Weak<engine::ui::TweenScale> _levelnameTween, _objectivesOfLevelTween, _scoreTween;
+    engine::Weak<engine::ui::TweenAlpha> _closeButtonLimitsTween;
+    engine::Weak<engine::ui::TweenScale> _optionsTween;
+    engine::Weak<engine::ui::TweenAlpha> _closeButtonLimitsOptionTween;
+    engine::Weak<engine::GameObject> _playLevelButton, _giftButton;
+    engine::Weak<engine::GameObject> _starEasy2, _starEasy3;
+    int _countCupcakesAnim = 0;
+    engine::Weak<engine::GameObject> _fxCupcakeSpentLocation;
+    engine::Weak<engine::GameObject> _fxCupcakeSpentTemplate;  // the burst copied under the location
+    engine::Weak<engine::GameObject> _validationPushAutoGB;
+    engine::Weak<engine::ParticleSystem> _lotteryReady;
+    int _lotteryCost = 100;
+    engine::Weak<engine::ui::Label> _newLevelsLbl;
+    engine::Weak<MenuNavigation> loteriePopupManager, mainMenuManager, optionMenuManager,
+        objectiveMenuManager;
+    engine::Weak<AllUnlockableElements> _allUnlockScripts;
+    engine::Weak<SaveManager> _saveScript;
+    engine::Weak<PersonalisationInformation> _personalisation;
+    engine::Weak<engine::GameObject> _cupcakesLabelGB, _menuGB, _achievmentGB, _unlockGB, _lotoGB,
+        _inventoryGB, _winnerRufusGB;
+    engine::Weak<engine::GameObject> _SuperVantroButton;
+    // Hearts popup.
+    engine::Weak<engine::ui::Sprite> _darkBackgroundNP, _backgroundNP;
+    engine::Weak<engine::GameObject> _noButtonNP;
+    // Download popups.
+    engine::Weak<engine::GameObject> _downloadClose, _downloadYes, _downloadRetry, _downloadBackground;
+    engine::Weak<engine::ui::Label> _downloadText;
+    engine::Weak<engine::GameObject> _downloadingPopUp, _downloadingGo;
+    engine::Weak<engine::ui::Label> _downloadingText, _bundleVersion;
+
+    // The number of the level the map focuses (index in boutonsLevels + 1) as the last visit left it.
+    static int StoredLevelNumber();
+
+    void LevelSelected(engine::GameObject* button);
+    void ClosePopUpScreen();
+    void PlayLevel();
+    void GetCupcakes();
+    void PopInMenu();
+    void PopOutMenu();
+    void SwitchToAutoPush();
+    void GoToCredits();
+    void GoToLoto();
+    void GoToLotoFree();
+    void GoToLeaderBoard();
+    void GoToInventoryChars();
+    void GoToInventoryHats();
+    void GoToInventorySkates();
+    void GoToInventoryTricks();
+    void ActivatePlayableLevels();
+    void RedoButtonsCheck();
+    void ActivateRightNavigation(MenuNavigation* target);
+    void ChangeLevelNumber(int delta);
+    void MoveMapToButton();
+    void CallbackVideo();
+    void UnlockUpToLevel16();
+    void ShowLeaderBoardOfGPG();
+    void ShowAchievementsrBoardOfGPG();
+    void LogINGPG() {}
+    void ShowVideo() {}
+    void ShowPopupVideo() {}
+    // Lottery invitation.
+    void ShowPopupLoterie();
+    void ClosePopupVideo();
+    // Hearts popup and the mode-change offer's close button.
+    void OpenNewShop();
+    void CloseNewShop();
+    void UseBuyButton() { OpenNewShop(); }
+    void PanelChangeModeAskClose();
+    // Bundles.
+    void AskForNewLevelsToBeDownloaded();
+    void AskForNewLevelsToBeDownloadedClose();
+    void DownloadLevelsBundle();
+    void DownloadNewContentOpen();
+    void DownloadNewContentClose();
+    void CloseDownloading();
+
+    // The level button with this number, or null.
+    ButtonIdentifier* ButtonOfLevel(int buttonLevelID) const;
+    // Points the level focus (and entry 7 of the main grid) at the level of this number without moving the
+    // map; the map set-up of the player information uses it once it has placed the map.
+    void FocusLevel(int buttonLevelID, bool store);
+    // A touch on the map turned into a drag since it began: its release is no tap.
+    bool MapWasDragged() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine CountCupcakes();
+    engine::Routine ResetPanelLater();
+    void ShowLoading(bool shown);
+    // Starts the bundle scene load; false when it failed at once (the screen is then restored).
+    bool StartBundleLevel(const std::string& bundle);
+    void BundleFailed();
+    void LeaveFor(const std::string& scene);
+    void GoToInventory(const std::string& tab);
+    void RefreshPushTick();
+    void SetNarrowLayout();
+    void ContentVersionCheck();
+    void OpenPanelParts(bool open);
+    engine::GameObject* FocusedButton() const;
+    void RebuildButtonList();
+
+    bool _countingUp = false;  // the gift's count-up is showing; the save already holds the cupcakes
+    bool _panelOpen = false;
+    bool _optionsOpen = false;
+    engine::Weak<LoadScenes> _loadScenes;
+};
