@@ -9,6 +9,7 @@
 #include "progress/SaveManager.h"
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
+#include "shop/UIChangeMenu.h"
 
 namespace {
 
@@ -100,11 +101,32 @@ void PersonalisationInformation::Update() {
     engine::DontDestroyOnLoad(gameObject());
 
     const std::string scene = engine::SceneManager::GetActiveSceneName();
+    if (scene == "Selection") {
+        if (!_doneOnceInventory) SetUpSelectionScene();
+    } else {
+        _doneOnceInventory = false;
+    }
     if (IsLevelScene(scene)) {
         if (!_doneOnceInGame) SetUpLevelScene();
     } else {
         _doneOnceInGame = false;
     }
+}
+
+void PersonalisationInformation::SetUpSelectionScene() {
+    engine::GameObject* ui = engine::GameObject::Find("UI Root");
+    UIChangeMenu* tabs = ui ? ui->GetComponent<UIChangeMenu>() : nullptr;
+    _selecCharsScript = tabs;
+    if (!tabs) return;
+    if (_typeOfInventory == "Skates")
+        tabs->ChooseSkates();
+    else if (_typeOfInventory == "Hats")
+        tabs->ChooseHats();
+    else if (_typeOfInventory == "Tricks")
+        tabs->ChooseTricks();
+    else
+        tabs->ChooseChars();  // the first tab when no other was asked for: the shop never opens empty
+    _doneOnceInventory = true;
 }
 
 bool PersonalisationInformation::SetUpLevelScene() {

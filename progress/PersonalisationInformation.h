@@ -56,6 +56,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Opens the selection screen on the tab asked for.
+    void SetUpSelectionScene();
     // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
     bool SetUpLevelScene();
     // Closes the tutorial of the first three levels for a player who has passed it.

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "gameplay/InputManager.h"
+#include "shop/UIChangeMenu.h"
 
 using Hub = InputManager;
 
@@ -152,10 +153,21 @@ void MenuNavigation::GoToDown() {
     Move(0, -1);
 }
 void MenuNavigation::GoToRight() {
+    if (SteerCarousel(1)) return;
     Move(1, 0);
 }
 void MenuNavigation::GoToLeft() {
+    if (SteerCarousel(-1)) return;
     Move(-1, 0);
+}
+
+bool MenuNavigation::SteerCarousel(int d) {
+    UIChangeMenu* selection = selectionScript.Get();
+    if (!selection || buttonSelected != UIChangeMenu::kCarouselEntry) return false;
+    selection->ChangeSelection(d);
+    ActivateSelectingHand();
+    FollowSelection();
+    return true;
 }
 
 void MenuNavigation::SetHandToSelectedPosition() {

@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "ui/level/UICoordinate.h"
 
+class UIChangeMenu;
+
 // Key and gamepad use of a screen: its buttons sit on a small grid, direction events move the selection
 // along the grid, a pointing hand follows the selected button and a validation clicks it. Listens to the
 // input hub's menu events while enabled; only one grid of a screen is enabled at a time.
@@ -25,6 +27,9 @@ public:
     engine::Weak<engine::GameObject> hand;
     int buttonSelected = 0;
     float timer = 0.0f;
+    // On the selection screen: with entry 5 (the carousel) selected, left and right move along the
+    // carousel instead of leaving it.
+    engine::Weak<UIChangeMenu> selectionScript;
 
     // The entry reached from `current` by a move of (dx, dy): the entry at the target cell (wrapping), else
     // the first one along the move's axis, else the nearest one beyond `current` in the move's direction,
@@ -53,6 +58,7 @@ public:
 
 private:
     void Move(int dx, int dy);
+    bool SteerCarousel(int d);
     float _followLeft = 0.0f;
     bool _subscribed = false;
     bool _handWanted = false;

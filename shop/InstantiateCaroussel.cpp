@@ -1,0 +1,144 @@
+#include "shop/InstantiateCaroussel.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIRoot.h"
+#include "progress/PersonalisationInformation.h"
+#include "progress/SaveManager.h"
+#include "shop/ShopLook.h"
+
+using engine::GameObject;
+using Item = AllUnlockableElements::ItemUnlockable;
+
+const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kCharacters{
+    "Characters", "Characters/", "Chars",
+    &AllUnlockableElements::_listOfCharacters, &AllUnlockableElements::_unlockedCharacters,
+    &PersonalisationInformation::_playerSelectedPath, &SaveManager::_minutesPourAdItemChars,
+    0.1f, false, true, true, {0.0f, 0.0f, 0.0f}, {240.0f, 270.0f}, 128.0f, 18.0f};
+const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kHats{
+    "Hats", "Hats/", "Hats",
+    &AllUnlockableElements::_listOfHats, &AllUnlockableElements::_unlockedHats,
+    &PersonalisationInformation::_hatSelectedPath, &SaveManager::_minutesPourAdItemHats,
+    0.15f, true, false, false, {-12.0f, 0.0f, 0.0f}, {190.0f, 170.0f}, 0.0f, 30.0f};
+const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kBoards{
+    "Skates", "Skates/", "Skates",
+    &AllUnlockableElements::_listOfSkates, &AllUnlockableElements::_unlockedSkates,
+    &PersonalisationInformation::_skateSelectedPath, &SaveManager::_minutesPourAdItemSkates,
+    0.15f, true, false, false, {-28.0f, 0.0f, 0.0f}, {250.0f, 160.0f}, 0.0f, 30.0f};
+
+bool InstantiateCaroussel::UnlockedAt(int place) const {
+    if (!_allElements) return false;
+    const std::vector<std::string>& unlocked = _allElements->*(_kind->unlocked);
+    return std::find(unlocked.begin(), unlocked.end(), NameAt(place)) != unlocked.end();
+}
+
+engine::DateTime& InstantiateCaroussel::FreeUnlockStamp() {
+    return _save->*(_kind->freeUnlockStamp);
+}
+
+void InstantiateCaroussel::Prepare() {
+    if (_kind == &kHats && _save->_likedFacebookPage) {
+        // The social page's thank-you hat.
+        std::vector<std::string>& hats = _allElements->_unlockedHats;
+        if (std::find(hats.begin(), hats.end(), "christmas_hat") == hats.end()) {
+            hats.push_back("christmas_hat");
+            _allElements->DoUnlockCheck();
+            _save->SaveGame();
+        }
+    }
+    _listItems = _allElements->*(_kind->catalogue);
+    std::stable_sort(_listItems.begin(), _listItems.end(),
+                     [](const Item& a, const Item& b) { return a._position > b._position; });
+    _items.assign(_listItems.size(), {});
+    // The level map opens with its figure rebuilt after a visit here.
+    if (_kind == &kCharacters) _infoSelected->_doneOnceLevelSelection = false;
+}
+
+void InstantiateCaroussel::BuildModels(int place, GameObject& stand) {
+    stand.tag = _kind->tag;
+    engine::Transform* turntable = stand.transform().Find("Turntable");
+    GameObject* model = engine::ModelLibrary::Instantiate(_kind->models + NameAt(place), turntable);
+    if (!model) {
+        engine::Log::Warning(engine::ModelLibrary::LastError());
+        return;
+    }
+    model->name = NameAt(place);
+    model->transform().SetLocalEulerAngles(_kind->pose);
+    ShopLook::Fit(*model, _kind->fit, _kind->scale);
+    ShopLook::OnInterfaceLayer(*model);
+    if (auto* animator = model->GetComponentInChildren<engine::Animator>(true)) {
+        if (_kind->cheers) {
+            // Each one at its own point of the loop: in step they would look stiff.
+            animator->Play("rufus_idle", 0, static_cast<float>((place * 37) % 100) / 100.0f);
+        } else if (_kind == &kBoards) {
+            // A board on show does not ride.
+            engine::Destroy(animator);
+        }
+    }
+    // Each turntable starts at its own angle, so the row does not turn as one.
+    turntable->SetLocalEulerAngles({0.0f, static_cast<float>((place * 53) % 360) - 180.0f, 0.0f});
+    _items[place] = model;
+}
+
+void InstantiateCaroussel::ShowSelection() {
+    const std::string& selected = _infoSelected->*(_kind->selected);
+    for (int k = 0; k < Count(); ++k) ShowMarker(k, NameAt(k) == selected);
+}
+
+void InstantiateCaroussel::Select(int place, bool quiet) {
+    const bool locked = !UnlockedAt(place);
+    if (_kind->soundWhenLocked && !quiet) PlaySound(locked ? (_sonLocked ? _sonLocked : _sonSelection) : _sonSelection);
+    if (locked) return;
+    _infoSelected->*(_kind->selected) = NameAt(place);
+    if (!_kind->soundWhenLocked && !quiet) PlaySound(_sonSelection);
+    for (int k = 0; k < Count(); ++k) ShowMarker(k, k == place);
+    if (_kind->cheers) {
+        for (int k = 0; k < Count(); ++k) {
+            GameObject* model = _items[k].Get();
+            auto* animator = model ? model->GetComponentInChildren<engine::Animator>(true) : nullptr;
+            if (!animator) continue;
+            if (k == place && !animator->IsInState(0, "rufus_win"))
+                animator->Play("rufus_win");
+            else if (k != place && !animator->IsInState(0, "rufus_win"))
+                animator->Play("rufus_idle");
+        }
+    }
+    if (!quiet)
+        if (GameObject* stand = Stand(place))
+            Burst(_playerSelected, stand->transform().Position() +
+                                       _decalageParticleSystem * (2.0f / engine::ui::UIRoot::kVirtualHeight));
+    _save->SaveGame();
+}
+
+void InstantiateCaroussel::RecordUnlock(int place) {
+    std::vector<std::string>& unlocked = _allElements->*(_kind->unlocked);
+    if (std::find(unlocked.begin(), unlocked.end(), NameAt(place)) == unlocked.end())
+        unlocked.push_back(NameAt(place));
+    _allElements->DoUnlockCheck();
+    _listItems[place]._itemUnlocked = true;
+}
+
+void InstantiateCaroussel::Update() {
+    ShopCarousel::Update();
+    const float turn = _kind->spin * engine::Time::deltaTime;
+    for (int k = 0; k < Count(); ++k) {
+        GameObject* stand = Stand(k);
+        engine::Transform* turntable = stand ? stand->transform().Find("Turntable") : nullptr;
+        if (turntable)
+            turntable->SetLocalRotation(glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)) *
+                                        turntable->LocalRotation());
+        if (!_kind->cheers) continue;
+        GameObject* model = _items[k].Get();
+        auto* animator = model ? model->GetComponentInChildren<engine::Animator>(true) : nullptr;
+        if (animator && !animator->IsInState(0, "rufus_idle") && !animator->IsInState(0, "rufus_win"))
+            animator->Play("rufus_idle");
+    }
+}
