@@ -265,8 +265,6 @@ void BuildSelectionScene(engine::Scene& scene) {
         c->_sonExplosionUnlock = unlock;
     }
     for (InstantiateCaroussel* c : {chars, hats, skates}) c->_sonLocked = refuse;
-    // Until a tab is chosen only the characters show.
-    for (ShopCarousel* c : {carousels[1], carousels[2], carousels[3]}) c->gameObject()->SetActive(false);
 
     // Keys and gamepad: the screen's grid and the popup's.
     GameObject* hand = b.Object("Hand", root);

@@ -39,6 +39,16 @@ void UIChangeMenu::Awake() {
     ExitBuyPopup();
 }
 
+void UIChangeMenu::Start() {
+    // Every carousel was built with the scene; until a tab is chosen only the characters show.
+    if (_shown) return;
+    ShopCarousel* chars = _panelChars.Get();
+    for (ShopCarousel* c : {chars, static_cast<ShopCarousel*>(_panelHats.Get()),
+                            static_cast<ShopCarousel*>(_panelSkates.Get()),
+                            static_cast<ShopCarousel*>(_panelTricks.Get())})
+        if (c) c->gameObject()->SetActive(c == chars);
+}
+
 void UIChangeMenu::ChooseChars() {
     Show(_panelChars.Get(), "Characters");
 }

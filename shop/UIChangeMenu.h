@@ -54,6 +54,7 @@ public:
     int SelectedPlace() const;
 
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
 
 private:
