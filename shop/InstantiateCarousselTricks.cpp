@@ -70,8 +70,13 @@ void InstantiateCarousselTricks::BuildModels(int place, GameObject& stand) {
 }
 
 void InstantiateCarousselTricks::ShowSelection() {
-    // Every unlocked trick comes marked; the selection itself is the player's list.
-    for (int k = 0; k < Count(); ++k) ShowMarker(k, UnlockedAt(k));
+    // The marks are the player's selection, so that what looks chosen is what the skater performs.
+    const auto& selection = _infoSelected->_listOfTricksSelected;
+    for (int k = 0; k < Count(); ++k) {
+        const std::string name = NameAt(k);
+        ShowMarker(k, UnlockedAt(k) && std::any_of(selection.begin(), selection.end(),
+                                                   [&name](const Trick& t) { return t._trickName == name; }));
+    }
 }
 
 void InstantiateCarousselTricks::Start() {

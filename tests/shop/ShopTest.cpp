@@ -254,6 +254,21 @@ TEST(Shop, TheTrickSelectionIsNeverEmptied) {
     EXPECT_EQ(selection.size(), 2u);
 }
 
+// The marks show the selection: a trick left out in an earlier visit comes back unmarked, and a tap adds it.
+TEST(Shop, TrickMarksAreTheSelection) {
+    ShopRun run("Tricks", 0, [](SaveManager& save) {
+        auto& selection = save._scriptActualInfo->_listOfTricksSelected;
+        selection.erase(selection.begin());  // Kickflip
+    });
+    auto& tricks = run.shown();
+    const std::string marker = "UI Root/PanelTricks/SelectionContainer/";
+    EXPECT_FLOAT_EQ(run.Find(marker + "Kickflip")->GetComponent<engine::ui::Sprite>()->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(run.Find(marker + "PopShoveIt")->GetComponent<engine::ui::Sprite>()->alpha, 1.0f);
+    run.InFrame([&] { tricks.Choose("Kickflip"); });
+    EXPECT_EQ(Names(run.info()._listOfTricksSelected), (std::vector<std::string>{"PopShoveIt", "Kickflip"}));
+    EXPECT_FLOAT_EQ(run.Find(marker + "Kickflip")->GetComponent<engine::ui::Sprite>()->alpha, 1.0f);
+}
+
 TEST(Shop, ABoughtTrickJoinsTheSelectionAndIsShown) {
     ShopRun run("Tricks", 300);
     run.Buy("Bomb");
