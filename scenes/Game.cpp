@@ -140,7 +140,7 @@ nlohmann::json Outfit() {
                     character = name.substr(0, name.size() - 4);
                     engine::Transform* head = child->Find("HIPS/Spine_01/Spine_02/Neck/Head/HatContainer");
                     hat = head && !head->Children().empty() ? head->Children().front()->gameObject()->name
-                                                             : "No_hat";
+                                                            : "No_hat";
                 }
             }
         if (engine::GameObject* root = engine::GameObject::Find("Player/Perso/rootSkate"))

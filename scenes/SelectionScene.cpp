@@ -12,6 +12,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
 #include "engine/ui/Label.h"
@@ -52,8 +53,9 @@ struct Builder {
         s->depth = depth;
         return s;
     }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at, int size,
-                   int depth, const std::string& font = "Interface", glm::vec4 color = ShopLook::kInk) {
+    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
+                   int size, int depth, const std::string& font = "Interface",
+                   glm::vec4 color = ShopLook::kInk) {
         auto* l = Object(name, parent, at)->AddComponent<Label>();
         l->text = text;
         l->fontSize = size;
@@ -67,8 +69,8 @@ struct Builder {
         return SpriteAt(name, parent, sprite, at, size, depth)->gameObject()->AddComponent<Button>();
     }
     // A 3D block of the shop's furniture, drawn by the interface's camera behind every widget.
-    void Block(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec3 size, glm::vec4 color,
-               float emission = 0.0f) {
+    engine::MeshRenderer* Block(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec3 size,
+                                glm::vec4 color, float emission = 0.0f) {
         GameObject* go = scene.CreateObject(name, parent);
         go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
         go->layer = ShopLook::kInterfaceLayer;
@@ -76,13 +78,29 @@ struct Builder {
         r->mesh = engine::MeshBuilder::Box(size);
         r->material.color = color;
         r->material.emission = emission;
+        return r;
+    }
+    // A flat striped picture facing the viewer (wallpaper, the awning), `stripes` pairs across.
+    void Stripes(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec2 size, glm::vec4 color,
+                 float stripes, float emission) {
+        GameObject* go = scene.CreateObject(name, parent);
+        go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
+        go->layer = ShopLook::kInterfaceLayer;
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        auto mesh = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddQuad(*mesh, glm::mat4(1.0f), size, glm::vec4(1.0f));
+        r->mesh = mesh;
+        r->material.color = color;
+        r->material.mainTexture = engine::Texture::Named("stripes");
+        r->material.mainTextureScale = {stripes / 4.0f, 1.0f};
+        r->material.emission = emission;
+        r->material.doubleSided = true;
     }
 };
 
+// A carousel's object: a clipping panel the row scrolls in, and the parents of its places.
 template <class T>
-T* MakeCarousel(Builder& b, GameObject* root, const std::string& panelName, const std::string& containerName,
-                float width, T* carousel, ShopCarousel*& out) {
-    (void)root;
+T* MakeCarousel(Builder& b, const std::string& containerName, float width, T* carousel, ShopCarousel*& out) {
     out = carousel;
     GameObject* panel = carousel->gameObject();
     panel->transform().SetLocalPosition({0.0f, kRowY, 0.0f});
@@ -106,7 +124,6 @@ T* MakeCarousel(Builder& b, GameObject* root, const std::string& panelName, cons
     carousel->_selectionUIContainer = container("SelectionContainer");
     carousel->_cadenasContainer = container("CadenasContainer");
     carousel->_namesUIContainer = container("NamesContainer");
-    (void)panelName;
     return carousel;
 }
 
@@ -148,28 +165,28 @@ void BuildSelectionScene(engine::Scene& scene) {
             {0.93f, 0.55f, 0.68f, 1.0f});
     b.Block("CounterEdge", room, {0.0f, counterTop - 8.0f, 240.0f}, {W + 40.0f, 16.0f, 20.0f},
             {1.0f, 0.93f, 0.62f, 1.0f}, 0.3f);
-    b.Block("Shelf", room, {0.0f, top - 150.0f, 600.0f}, {W + 40.0f, 12.0f, 40.0f}, {1.0f, 0.95f, 0.97f, 1.0f},
-            0.4f);
-    b.Block("Awning", room, {0.0f, top - 22.0f, 600.0f}, {W + 40.0f, 44.0f, 40.0f}, {0.55f, 0.78f, 0.98f, 1.0f},
-            0.25f);
+    b.Stripes("Wallpaper", room, {0.0f, 0.0f, 900.0f}, {W + 40.0f, UIRoot::kVirtualHeight + 40.0f},
+              {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
+    b.Stripes("Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
+              W / 90.0f, 0.6f);
 
     auto* menu = root->AddComponent<UIChangeMenu>();
 
     // The four carousels, one shown at a time.
     ShopCarousel* carousels[4] = {};
-    auto* chars = MakeCarousel(b, root, "PanelChars", "CharactersContainer", W,
-                               Panelled(b, "PanelChars", root)->AddComponent<InstantiateCaroussel>(
-                                   InstantiateCaroussel::kCharacters),
+    auto* chars = MakeCarousel(b, "CharactersContainer", W,
+                               Panelled(b, "PanelChars", root)
+                                   ->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kCharacters),
                                carousels[0]);
-    auto* hats = MakeCarousel(b, root, "PanelHats", "HatsContainer", W,
-                              Panelled(b, "PanelHats", root)->AddComponent<InstantiateCaroussel>(
-                                  InstantiateCaroussel::kHats),
-                              carousels[1]);
-    auto* skates = MakeCarousel(b, root, "PanelSkates", "SkatesContainer", W,
-                                Panelled(b, "PanelSkates", root)->AddComponent<InstantiateCaroussel>(
-                                    InstantiateCaroussel::kBoards),
-                                carousels[2]);
-    auto* tricks = MakeCarousel(b, root, "PanelTricks", "TricksContainer", W,
+    auto* hats = MakeCarousel(
+        b, "HatsContainer", W,
+        Panelled(b, "PanelHats", root)->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kHats),
+        carousels[1]);
+    auto* skates = MakeCarousel(
+        b, "SkatesContainer", W,
+        Panelled(b, "PanelSkates", root)->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kBoards),
+        carousels[2]);
+    auto* tricks = MakeCarousel(b, "TricksContainer", W,
                                 Panelled(b, "PanelTricks", root)->AddComponent<InstantiateCarousselTricks>(),
                                 carousels[3]);
     menu->_panelChars = chars;
@@ -184,7 +201,8 @@ void BuildSelectionScene(engine::Scene& scene) {
     Label* balance = b.LabelAt("Label", counter, "0", {-44, 2}, 44, 12, "InterfaceOutline", ShopLook::kWhite);
     balance->pivot = Pivot::Left;
     menu->_labelCupcakes = balance;
-    Button* home = b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
+    Button* home =
+        b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
     home->onClick.Add([] { engine::SceneManager::LoadScene("LevelSelection"); });
     menu->_buttonHomeGB = home->gameObject();
 
@@ -224,7 +242,8 @@ void BuildSelectionScene(engine::Scene& scene) {
     // The purchase popup, over everything.
     GameObject* popup = b.Object("PopUpVente", root);
     popup->AddComponent<Panel>()->depth = kPopupDepth;
-    Sprite* dark = b.SpriteAt("BackgroundDark", popup, "white", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, 0);
+    Sprite* dark =
+        b.SpriteAt("BackgroundDark", popup, "white", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, 0);
     dark->color = {0.12f, 0.06f, 0.2f, 1.0f};
     dark->alpha = 0.0f;
     dark->gameObject()->AddComponent<HitBox>()->SetEnabled(false);
@@ -271,7 +290,8 @@ void BuildSelectionScene(engine::Scene& scene) {
     auto* anim = hand->AddComponent<HandAnimation>();
     const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
     for (int i = 0; i < 4; ++i) {
-        Sprite* s = b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 60);
+        Sprite* s =
+            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 60);
         anim->allHands.push_back(s);
     }
     hand->AddComponent<Panel>()->depth = kPopupDepth + 5;

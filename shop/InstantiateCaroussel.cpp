@@ -19,20 +19,56 @@ using engine::GameObject;
 using Item = AllUnlockableElements::ItemUnlockable;
 
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kCharacters{
-    "Characters", "Characters/", "Chars",
-    &AllUnlockableElements::_listOfCharacters, &AllUnlockableElements::_unlockedCharacters,
-    &PersonalisationInformation::_playerSelectedPath, &SaveManager::_minutesPourAdItemChars,
-    0.1f, false, true, true, {0.0f, 0.0f, 0.0f}, {240.0f, 270.0f}, 128.0f, 18.0f};
+    "Characters",
+    "Characters/",
+    "Chars",
+    &AllUnlockableElements::_listOfCharacters,
+    &AllUnlockableElements::_unlockedCharacters,
+    &PersonalisationInformation::_playerSelectedPath,
+    &SaveManager::_minutesPourAdItemChars,
+    0.1f,
+    false,
+    true,
+    true,
+    {0.0f, 0.0f, 0.0f},
+    {240.0f, 270.0f},
+    128.0f,
+    0.0f,
+    18.0f};
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kHats{
-    "Hats", "Hats/", "Hats",
-    &AllUnlockableElements::_listOfHats, &AllUnlockableElements::_unlockedHats,
-    &PersonalisationInformation::_hatSelectedPath, &SaveManager::_minutesPourAdItemHats,
-    0.15f, true, false, false, {-12.0f, 0.0f, 0.0f}, {190.0f, 170.0f}, 0.0f, 30.0f};
+    "Hats",
+    "Hats/",
+    "Hats",
+    &AllUnlockableElements::_listOfHats,
+    &AllUnlockableElements::_unlockedHats,
+    &PersonalisationInformation::_hatSelectedPath,
+    &SaveManager::_minutesPourAdItemHats,
+    0.15f,
+    true,
+    false,
+    false,
+    {-15.0f, 0.0f, 0.0f},
+    {210.0f, 150.0f},
+    0.0f,
+    80.0f,
+    30.0f};
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kBoards{
-    "Skates", "Skates/", "Skates",
-    &AllUnlockableElements::_listOfSkates, &AllUnlockableElements::_unlockedSkates,
-    &PersonalisationInformation::_skateSelectedPath, &SaveManager::_minutesPourAdItemSkates,
-    0.15f, true, false, false, {-28.0f, 0.0f, 0.0f}, {250.0f, 160.0f}, 0.0f, 30.0f};
+    "Skates",
+    "Skates/",
+    "Skates",
+    &AllUnlockableElements::_listOfSkates,
+    &AllUnlockableElements::_unlockedSkates,
+    &PersonalisationInformation::_skateSelectedPath,
+    &SaveManager::_minutesPourAdItemSkates,
+    0.15f,
+    true,
+    false,
+    false,
+    {-80.0f, 0.0f, 30.0f},
+    {250.0f, 250.0f},
+    0.0f,
+    20.0f,
+    30.0f};
 
 bool InstantiateCaroussel::UnlockedAt(int place) const {
     if (!_allElements) return false;
@@ -73,6 +109,8 @@ void InstantiateCaroussel::BuildModels(int place, GameObject& stand) {
     model->name = NameAt(place);
     model->transform().SetLocalEulerAngles(_kind->pose);
     ShopLook::Fit(*model, _kind->fit, _kind->scale);
+    model->transform().SetLocalPosition(model->transform().LocalPosition() +
+                                        glm::vec3(0.0f, _kind->lift, 0.0f));
     ShopLook::OnInterfaceLayer(*model);
     if (auto* animator = model->GetComponentInChildren<engine::Animator>(true)) {
         if (_kind->cheers) {
@@ -95,7 +133,8 @@ void InstantiateCaroussel::ShowSelection() {
 
 void InstantiateCaroussel::Select(int place, bool quiet) {
     const bool locked = !UnlockedAt(place);
-    if (_kind->soundWhenLocked && !quiet) PlaySound(locked ? (_sonLocked ? _sonLocked : _sonSelection) : _sonSelection);
+    if (_kind->soundWhenLocked && !quiet)
+        PlaySound(locked ? (_sonLocked ? _sonLocked : _sonSelection) : _sonSelection);
     if (locked) return;
     _infoSelected->*(_kind->selected) = NameAt(place);
     if (!_kind->soundWhenLocked && !quiet) PlaySound(_sonSelection);

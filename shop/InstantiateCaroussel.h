@@ -21,13 +21,14 @@ public:
         std::string PersonalisationInformation::*selected;
         engine::DateTime SaveManager::*freeUnlockStamp;
         float tapWindow;
-        bool soundWhenLocked;   // a locked hat or board still answers a tap, with the refusal sound
-        bool freeMeansLocked;   // a locked character costing nothing is the lottery's, never sold
-        bool cheers;            // characters idle on their stands and cheer when chosen
-        glm::vec3 pose;         // the model's turn on its turntable (degrees)
-        glm::vec2 fit;          // the box a model is scaled into (width, height)
-        float scale;            // one scale for every model instead (characters: heights compare), or 0
-        float spin;             // turntable speed, degrees a second
+        bool soundWhenLocked;  // a locked hat or board still answers a tap, with the refusal sound
+        bool freeMeansLocked;  // a locked character costing nothing is the lottery's, never sold
+        bool cheers;           // characters idle on their stands and cheer when chosen
+        glm::vec3 pose;        // the model's turn on its turntable (degrees)
+        glm::vec2 fit;         // the box a model is scaled into (width, height)
+        float scale;           // one scale for every model instead (characters: heights compare), or 0
+        float lift;            // how far above the pedestal the model floats
+        float spin;            // turntable speed, degrees a second
     };
     static const CarouselKind kCharacters;
     static const CarouselKind kHats;

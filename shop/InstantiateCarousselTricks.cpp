@@ -19,8 +19,8 @@ using Trick = AllUnlockableElements::Trick;
 
 namespace {
 
-constexpr float kSpin = 14.0f;     // degrees a second
-constexpr float kScale = 118.0f;   // the skater and the board, interface units per model unit
+constexpr float kSpin = 14.0f;    // degrees a second
+constexpr float kScale = 118.0f;  // the skater and the board, interface units per model unit
 
 engine::Animator* AnimatorOf(const engine::Weak<GameObject>& go) {
     GameObject* g = go.Get();
@@ -102,8 +102,9 @@ void InstantiateCarousselTricks::Select(int place, bool quiet) {
         ShowMarker(place, true);
         if (!quiet) {
             if (GameObject* stand = Stand(place))
-                Burst(_playerSelected, stand->transform().Position() +
-                                           _decalageParticleSystem * (2.0f / engine::ui::UIRoot::kVirtualHeight));
+                Burst(_playerSelected,
+                      stand->transform().Position() +
+                          _decalageParticleSystem * (2.0f / engine::ui::UIRoot::kVirtualHeight));
             for (int k = 0; k < Count(); ++k) {
                 if (auto* a = AnimatorOf(_tricksChar[k])) a->Play("skate");
                 if (auto* a = AnimatorOf(_tricksSkates[k])) a->Play("skate");

@@ -57,9 +57,13 @@ std::string Text(const std::string& key) {
 void FadeWidget(Widget* w, float to, float duration, float delay = 0.0f) {
     if (!w) return;
     Weak<Widget> weak(w);
-    engine::Tweens::Value(w->alpha, to, duration, [weak](float a) {
-        if (weak) weak->alpha = a;
-    }, w).SetDelay(delay);
+    engine::Tweens::Value(
+        w->alpha, to, duration,
+        [weak](float a) {
+            if (weak) weak->alpha = a;
+        },
+        w)
+        .SetDelay(delay);
 }
 
 void ScaleTo(const Weak<GameObject>& go, float to, float duration, engine::Ease ease, float delay = 0.0f) {
@@ -156,9 +160,12 @@ void ShopCarousel::BuildPlace(int k) {
         } else {
             // The lottery's prize is won, never bought.
             price->text = Text("Lock");
-            if (engine::Transform* icon = padlock->transform().Find("Cupcake")) icon->gameObject()->SetActive(false);
+            if (engine::Transform* icon = padlock->transform().Find("Cupcake"))
+                icon->gameObject()->SetActive(false);
             price->pivot = Pivot::Center;
-            price->transform().SetLocalPosition({0.0f, price->transform().LocalPosition().y, 0.0f});
+            price->color = ShopLook::kInk;
+            price->font = "Interface";
+            price->transform().SetLocalPosition({24.0f, price->transform().LocalPosition().y, 0.0f});
         }
     }
     RefreshPadlock(k);
@@ -226,8 +233,8 @@ void ShopCarousel::PlaySound(const engine::AudioClip* clip) const {
 }
 
 void ShopCarousel::Burst(const std::string& path, const glm::vec3& world) const {
-    GameObject* root = gameObject()->transform().Parent() ? gameObject()->transform().Parent()->gameObject()
-                                                          : gameObject();
+    GameObject* root =
+        gameObject()->transform().Parent() ? gameObject()->transform().Parent()->gameObject() : gameObject();
     GameObject* fx = engine::ModelLibrary::Instantiate(path, &root->transform());
     if (!fx) return;
     fx->transform().SetPosition(world);
@@ -411,7 +418,8 @@ void ShopCarousel::AdValue() {
 
 void ShopCarousel::SetCounter(int value) {
     GameObject* counter = _cupcakesTotalLabel.Get();
-    if (Label* label = counter ? Child<Label>(counter, "Label") : nullptr) label->text = std::to_string(value);
+    if (Label* label = counter ? Child<Label>(counter, "Label") : nullptr)
+        label->text = std::to_string(value);
 }
 
 // ---------------------------------------------------------------- free unlock

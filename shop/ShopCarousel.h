@@ -53,7 +53,8 @@ public:
     std::vector<engine::Weak<engine::GameObject>> _labels;
 
     // The purchase popup and the screen's counter (shared by the four carousels).
-    engine::Weak<engine::GameObject> _backgroundDarkVente, _backgroundVente, _labelVente, _closeVente, _buyVente;
+    engine::Weak<engine::GameObject> _backgroundDarkVente, _backgroundVente, _labelVente, _closeVente,
+        _buyVente;
     engine::Weak<engine::GameObject> _cupcakesTotalLabel;  // the counter; its child "Label" shows the balance
 
     const engine::AudioClip* _sonSelection = nullptr;

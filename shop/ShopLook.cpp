@@ -24,8 +24,8 @@ GameObject* Object(engine::Scene& scene, const std::string& name, GameObject* pa
     return go;
 }
 
-Sprite* AddSprite(engine::Scene& scene, const std::string& name, GameObject* parent, const std::string& sprite,
-                  glm::vec2 at, glm::vec2 size, int depth) {
+Sprite* AddSprite(engine::Scene& scene, const std::string& name, GameObject* parent,
+                  const std::string& sprite, glm::vec2 at, glm::vec2 size, int depth) {
     auto* s = Object(scene, name, parent, {at, 0.0f})->AddComponent<Sprite>();
     s->spriteName = sprite;
     s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -95,19 +95,21 @@ Sprite* Marker(engine::Scene& scene, const std::string& name, GameObject* parent
 }
 
 GameObject* Padlock(engine::Scene& scene, const std::string& name, GameObject* parent, float x) {
-    GameObject* padlock = Object(scene, name, parent, {x, -20.0f, 0.0f});
-    AddSprite(scene, "Padlock", padlock, "padlock", {0, 36}, {88, 97}, 4);
-    AddSprite(scene, "Back", padlock, "panel", {0, -62}, {196, 76}, 2)->alpha = 0.94f;
-    AddSprite(scene, "Cupcake", padlock, "cupcake", {-52, -60}, {52, 52}, 4);
-    Label* price = AddLabel(scene, "Price", padlock, "", {-22, -60}, 42, 5, "InterfaceOutline", kGold);
+    // A price tag on the pedestal's front, so that the greyed model stays in view above it.
+    GameObject* padlock = Object(scene, name, parent, {x, kStandTop - 26.0f, 0.0f});
+    AddSprite(scene, "Back", padlock, "panel", {0, 0}, {236, 78}, 2);
+    AddSprite(scene, "Padlock", padlock, "padlock", {-80, 6}, {54, 60}, 4);
+    AddSprite(scene, "Cupcake", padlock, "cupcake", {-30, 2}, {48, 48}, 4);
+    Label* price = AddLabel(scene, "Price", padlock, "", {-4, 2}, 40, 5, "InterfaceOutline", kGold);
     price->pivot = Pivot::Left;
     price->overflowMethod = Label::Overflow::ShrinkContent;
-    price->SetDimensions(100, 0);
+    price->SetDimensions(104, 0);
+    // The tag and the model's lower half: a child's tap on the item finds it.
     auto* box = padlock->AddComponent<HitBox>();
-    box->center = {0.0f, -10.0f, 0.0f};
-    box->size = {200.0f, 230.0f, 1.0f};
+    box->center = {0.0f, 60.0f, 0.0f};
+    box->size = {260.0f, 200.0f, 1.0f};
 
-    Sprite* free = AddSprite(scene, "ButtonUnlockItem", padlock, "button_blue", {0, -134}, {210, 54}, 5);
+    Sprite* free = AddSprite(scene, "ButtonUnlockItem", padlock, "button_blue", {0, -66}, {210, 50}, 5);
     free->gameObject()->AddComponent<Button>();
     Label* text = AddLabel(scene, "Label", free->gameObject(), "", {0, 2}, 24, 6, "InterfaceOutline", kWhite);
     text->overflowMethod = Label::Overflow::ShrinkContent;

@@ -29,7 +29,7 @@ constexpr float kStandTop = -128.0f;
 constexpr float kNameY = 182.0f;
 constexpr float kStandTilt = 12.0f;  // degrees, top towards the viewer
 // The model library's effects are made for the levels' scale.
-constexpr float kEffectScale = 90.0f;
+constexpr float kEffectScale = 60.0f;
 constexpr int kInterfaceLayer = 5;
 // The 3D pieces stand far behind the widgets: under an orthographic camera nothing changes on screen, but
 // the lighting, which looks from the camera's position, then sees them all from the front.
@@ -41,13 +41,15 @@ void OnInterfaceLayer(engine::GameObject& go);
 // A place's stand at x: a pedestal with a turntable object ("Turntable", at the pedestal's top) that turns
 // the model put on it. Named after the entry.
 engine::GameObject* Stand(engine::Scene& scene, const std::string& name, engine::GameObject* parent, float x);
-engine::ui::Label* NameLabel(engine::Scene& scene, const std::string& name, engine::GameObject* parent, float x,
-                             const std::string& text);
+engine::ui::Label* NameLabel(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                             float x, const std::string& text);
 // The glow around the pedestal of a chosen entry; hidden (alpha 0) when made.
-engine::ui::Sprite* Marker(engine::Scene& scene, const std::string& name, engine::GameObject* parent, float x);
+engine::ui::Sprite* Marker(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                           float x);
 // The padlock over a locked entry: its hit box, "Price" with its "Cupcake", and "ButtonUnlockItem" with its
 // "Label".
-engine::GameObject* Padlock(engine::Scene& scene, const std::string& name, engine::GameObject* parent, float x);
+engine::GameObject* Padlock(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                            float x);
 
 // Scales and moves a model (under a turntable) so that it fits a box of this width and height, standing
 // on the turntable and centred on it. A height of 0 leaves the scale alone; `scale` then applies as it is.

@@ -43,9 +43,9 @@ void UIChangeMenu::Start() {
     // Every carousel was built with the scene; until a tab is chosen only the characters show.
     if (_shown) return;
     ShopCarousel* chars = _panelChars.Get();
-    for (ShopCarousel* c : {chars, static_cast<ShopCarousel*>(_panelHats.Get()),
-                            static_cast<ShopCarousel*>(_panelSkates.Get()),
-                            static_cast<ShopCarousel*>(_panelTricks.Get())})
+    for (ShopCarousel* c :
+         {chars, static_cast<ShopCarousel*>(_panelHats.Get()), static_cast<ShopCarousel*>(_panelSkates.Get()),
+          static_cast<ShopCarousel*>(_panelTricks.Get())})
         if (c) c->gameObject()->SetActive(c == chars);
 }
 
@@ -101,16 +101,18 @@ void UIChangeMenu::ChangeSelection(int value) {
     // The row slides to bring the place to the middle, as far as its ends allow.
     const float half = engine::ui::UIRoot::kVirtualHeight * engine::ui::UIRoot::Aspect() * 0.5f;
     const glm::vec4 content = scroll->ContentBounds();
-    const float placeX = stand->transform().Parent()->LocalPosition().x + stand->transform().LocalPosition().x;
+    const float placeX =
+        stand->transform().Parent()->LocalPosition().x + stand->transform().LocalPosition().x;
     float target = -placeX;
     if (content.z - content.x > 2.0f * half) target = std::clamp(target, half - content.z, -half - content.x);
     const float from = c->transform().LocalPosition().x;
     engine::Weak<engine::ui::ScrollView> weak(scroll);
-    engine::Tweens::Value(from, target, kSlideSeconds,
-                          [weak](float x) {
-                              if (weak) weak->MoveRelative({x - weak->transform().LocalPosition().x, 0, 0});
-                          },
-                          scroll)
+    engine::Tweens::Value(
+        from, target, kSlideSeconds,
+        [weak](float x) {
+            if (weak) weak->MoveRelative({x - weak->transform().LocalPosition().x, 0, 0});
+        },
+        scroll)
         .SetEase(engine::Ease::OutSine)
         .SetId(kSlideId);
 }
@@ -135,7 +137,8 @@ void UIChangeMenu::EnterBuyPopup(bool canBuy) {
     popup->UiArray.assign(entries.begin(), entries.end());
     popup->buttonSelected = 0;
     popup->timer = 0.0f;
-    popup->ActivateSelectingHand();
+    // The hand shows for the keys and the gamepad; a finger or the mouse needs no pointer.
+    if (GameObject* hand = popup->hand.Get(); hand && hand->ActiveSelf()) popup->ActivateSelectingHand();
     popup->SetHandToSelectedPosition();
     popup->FollowSelection();
 }

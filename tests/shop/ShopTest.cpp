@@ -63,8 +63,11 @@ TEST(Shop, OpensOnTheTabTheMapAskedFor) {
     const struct {
         const char* tab;
         const char* panel;
-    } cases[] = {{"Characters", "PanelChars"}, {"Hats", "PanelHats"}, {"Skates", "PanelSkates"},
-                 {"Tricks", "PanelTricks"}, {"", "PanelChars"}};
+    } cases[] = {{"Characters", "PanelChars"},
+                 {"Hats", "PanelHats"},
+                 {"Skates", "PanelSkates"},
+                 {"Tricks", "PanelTricks"},
+                 {"", "PanelChars"}};
     for (const auto& c : cases) {
         ShopRun run(c.tab, 0);
         for (const char* panel : {"PanelChars", "PanelHats", "PanelSkates", "PanelTricks"})
@@ -128,7 +131,8 @@ TEST(Shop, TheBalanceMustCoverThePrice) {
         ShopRun run("Characters", 499);
         run.InFrame([&] { run.shown().OpenPopUpVente(run.Place("Mom")); });
         run.Seconds(0.4f);
-        EXPECT_EQ(run.PopupText(), "You don't have enough cupcakes to buy Mom. Come back when you have more cupcakes!");
+        EXPECT_EQ(run.PopupText(),
+                  "You don't have enough cupcakes to buy Mom. Come back when you have more cupcakes!");
         EXPECT_FLOAT_EQ(run.ScaleX("UI Root/PopUpVente/Buy"), 0.0f) << "no buy button";
         EXPECT_FLOAT_EQ(run.ScaleX("UI Root/PopUpVente/Close"), 1.0f);
         run.InFrame([&] { run.shown().ValidateAchatVente(); });
@@ -217,7 +221,8 @@ TEST(Shop, LockedHatsAndBoardsRefuseWithASound) {
             run.shown().TapStand(run.Place(c.name));
         });
         const std::vector<std::string> expected =
-            *c.sound ? std::vector<std::string>{std::string("PlayOneShot ") + c.sound} : std::vector<std::string>{};
+            *c.sound ? std::vector<std::string>{std::string("PlayOneShot ") + c.sound}
+                     : std::vector<std::string>{};
         EXPECT_EQ(audio.On("Sound"), expected) << c.name;
         EXPECT_EQ(run.info()._hatSelectedPath, "No_hat");
         EXPECT_EQ(run.info()._skateSelectedPath, "skate");
@@ -274,7 +279,8 @@ TEST(Shop, ABoughtTrickJoinsTheSelectionAndIsShown) {
     run.Buy("Bomb");
     EXPECT_EQ(run.SavedFile().cupcakes, 100);
     run.Seconds(1.4f);
-    EXPECT_EQ(Names(run.info()._listOfTricksSelected), (std::vector<std::string>{"Kickflip", "PopShoveIt", "Bomb"}));
+    EXPECT_EQ(Names(run.info()._listOfTricksSelected),
+              (std::vector<std::string>{"Kickflip", "PopShoveIt", "Bomb"}));
     auto& tricks = static_cast<InstantiateCarousselTricks&>(run.shown());
     const int place = tricks.PlaceOf("Bomb");
     auto* skater = tricks._tricksChar[place]->GetComponentInChildren<engine::Animator>(true);
@@ -285,7 +291,8 @@ TEST(Shop, ABoughtTrickJoinsTheSelectionAndIsShown) {
     EXPECT_TRUE(board->IsInState(0, "trick6"));
     run.Seconds(1.5f);
     EXPECT_TRUE(skater->IsInState(0, "skate"));
-    EXPECT_EQ(Names(run.SavedFile().listOfTricksSelected), (std::vector<std::string>{"Kickflip", "PopShoveIt", "Bomb"}));
+    EXPECT_EQ(Names(run.SavedFile().listOfTricksSelected),
+              (std::vector<std::string>{"Kickflip", "PopShoveIt", "Bomb"}));
 }
 
 // The keys (as the gamepad's stick and south button): the grid starts on the carousel, left and right move
@@ -334,7 +341,8 @@ TEST(Shop, TheFreeUnlockButtonShowsOnlyWhenItCanGrant) {
         run.save()._minutesPourAdItemHats = start.AddSeconds(-(17 * 60 + 54));
         run.Frame();
         EXPECT_TRUE(run.Active("UI Root/PanelHats/CadenasContainer/Bonnet_hat/ButtonUnlockItem"));
-        EXPECT_FALSE(run.ButtonAt("UI Root/PanelHats/CadenasContainer/Bonnet_hat/ButtonUnlockItem")->isEnabled);
+        EXPECT_FALSE(
+            run.ButtonAt("UI Root/PanelHats/CadenasContainer/Bonnet_hat/ButtonUnlockItem")->isEnabled);
         EXPECT_EQ(run.LabelAt("UI Root/PanelHats/CadenasContainer/Bonnet_hat/ButtonUnlockItem/Label")->text,
                   "12:05 ");
     }
@@ -352,7 +360,8 @@ TEST(Shop, TheFreeUnlockButtonShowsOnlyWhenItCanGrant) {
     EXPECT_EQ(saved.cupcakes, 0);
     run.Seconds(1.5f);
     EXPECT_EQ(run.info()._hatSelectedPath, "Bonnet_hat");
-    EXPECT_EQ(run.LabelAt("UI Root/PanelHats/CadenasContainer/Fez1_hat/ButtonUnlockItem/Label")->text, "29:58 ");
+    EXPECT_EQ(run.LabelAt("UI Root/PanelHats/CadenasContainer/Fez1_hat/ButtonUnlockItem/Label")->text,
+              "29:58 ");
 }
 
 TEST(Shop, TheSocialPageHatIsGiven) {
