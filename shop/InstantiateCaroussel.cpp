@@ -18,6 +18,14 @@
 using engine::GameObject;
 using Item = AllUnlockableElements::ItemUnlockable;
 
+namespace {
+
+constexpr const char* kHatContainer = "HIPS/Spine_01/Spine_02/Neck/Head/HatContainer";
+constexpr const char* kOutfitHat = "OutfitHat";
+constexpr const char* kOutfitBoard = "OutfitBoard";
+
+}  // namespace
+
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kCharacters{
     "Characters",
     "Characters/",
@@ -139,6 +147,7 @@ void InstantiateCaroussel::Select(int place, bool quiet) {
     _infoSelected->*(_kind->selected) = NameAt(place);
     if (!_kind->soundWhenLocked && !quiet) PlaySound(_sonSelection);
     for (int k = 0; k < Count(); ++k) ShowMarker(k, k == place);
+    DressChosen();
     if (_kind->cheers) {
         for (int k = 0; k < Count(); ++k) {
             GameObject* model = _items[k].Get();
@@ -163,6 +172,42 @@ void InstantiateCaroussel::RecordUnlock(int place) {
         unlocked.push_back(NameAt(place));
     _allElements->DoUnlockCheck();
     _listItems[place]._itemUnlocked = true;
+}
+
+void InstantiateCaroussel::OnEnable() {
+    // The hat or the board may have changed on another tab.
+    DressChosen();
+}
+
+void InstantiateCaroussel::DressChosen() {
+    if (!_kind->cheers || !_infoSelected) return;
+    for (int k = 0; k < Count(); ++k) {
+        GameObject* stand = Stand(k);
+        engine::Transform* turntable = stand ? stand->transform().Find("Turntable") : nullptr;
+        GameObject* model = _items[k].Get();
+        if (!turntable || !model) continue;
+        for (engine::Transform* child : turntable->Children())
+            if (child->gameObject()->name == kOutfitBoard) engine::Destroy(child->gameObject());
+        engine::Transform* head = model->transform().Find(NameAt(k) + "_rig/" + kHatContainer);
+        if (head)
+            for (engine::Transform* child : head->Children())
+                if (child->gameObject()->name == kOutfitHat) engine::Destroy(child->gameObject());
+        if (NameAt(k) != _infoSelected->_playerSelectedPath) continue;
+        if (GameObject* board =
+                engine::ModelLibrary::Instantiate("Skates/" + _infoSelected->_skateSelectedPath, turntable)) {
+            board->name = kOutfitBoard;
+            board->transform().SetLocalPosition(model->transform().LocalPosition());
+            board->transform().SetLocalScale(model->transform().LocalScale());
+            board->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+            ShopLook::OnInterfaceLayer(*board);
+        }
+        if (head && _infoSelected->_hatSelectedPath != "No_hat")
+            if (GameObject* hat =
+                    engine::ModelLibrary::Instantiate("Hats/" + _infoSelected->_hatSelectedPath, head)) {
+                hat->name = kOutfitHat;
+                ShopLook::OnInterfaceLayer(*hat);
+            }
+    }
 }
 
 void InstantiateCaroussel::Update() {

@@ -53,7 +53,11 @@ public:
     float TapWindow() const override { return _kind->tapWindow; }
     bool FreeMeansLocked() const override { return _kind->freeMeansLocked; }
 
+    void OnEnable() override;
     void Update() override;
+    // The chosen character shown as the skater will look: the chosen hat on its head, the chosen board under
+    // its feet (the character carousel only).
+    void DressChosen();
 
 protected:
     void Prepare() override;
