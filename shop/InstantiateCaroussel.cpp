@@ -147,7 +147,8 @@ void InstantiateCaroussel::Select(int place, bool quiet) {
     _infoSelected->*(_kind->selected) = NameAt(place);
     if (!_kind->soundWhenLocked && !quiet) PlaySound(_sonSelection);
     for (int k = 0; k < Count(); ++k) ShowMarker(k, k == place);
-    DressChosen();
+    // Quietly (the screen going away) nothing new is made; showing the carousel again dresses it.
+    if (!quiet) DressChosen();
     if (_kind->cheers) {
         for (int k = 0; k < Count(); ++k) {
             GameObject* model = _items[k].Get();

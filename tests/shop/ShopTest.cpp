@@ -165,6 +165,18 @@ TEST(Shop, APressDuringThePurchaseDoesNotStopIt) {
         EXPECT_EQ(run.SavedFile().scriptActualInfoPlayerSelPath.value_or(""), "Mom");
         EXPECT_EQ(run.Counter(), "100");
     }
+    // Home in the middle: the map opens with the bought item chosen.
+    {
+        ShopRun run("Characters", 600);
+        run.Buy("Mom");
+        run.Seconds(0.5f);
+        ASSERT_TRUE(run.Tap("UI Root/Home"));
+        run.Frames(2);
+        EXPECT_EQ(run.Scene(), "LevelSelection");
+        EXPECT_EQ(run.info()._playerSelectedPath, "Mom");
+        EXPECT_EQ(run.SavedFile().scriptActualInfoPlayerSelPath.value_or(""), "Mom");
+        EXPECT_EQ(run.SavedFile().cupcakes, 100);
+    }
     // Another tab in the middle: the purchase ends at once, chosen, the counter at the true balance.
     ShopRun run("Characters", 600);
     run.Buy("Mom");
