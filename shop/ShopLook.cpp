@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
 #include "engine/ui/Label.h"
@@ -61,6 +62,16 @@ const std::shared_ptr<engine::Mesh>& PedestalMesh() {
     return mesh;
 }
 
+// The pool of light a spot throws on the wall behind each stand.
+const std::shared_ptr<engine::Mesh>& SpotMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddQuad(*m, glm::mat4(1.0f), {330.0f, 430.0f}, glm::vec4(1.0f));
+        return m;
+    }();
+    return mesh;
+}
+
 }  // namespace
 
 void OnInterfaceLayer(GameObject& go) {
@@ -76,6 +87,14 @@ GameObject* Stand(engine::Scene& scene, const std::string& name, GameObject* par
     auto* r = pedestal->AddComponent<engine::MeshRenderer>();
     r->mesh = PedestalMesh();
     Object(scene, "Turntable", stand, {0.0f, kStandTop, 40.0f});
+    GameObject* spot = Object(scene, "Spot", stand, {0.0f, 30.0f, 700.0f});
+    auto* glow = spot->AddComponent<engine::MeshRenderer>();
+    glow->mesh = SpotMesh();
+    glow->material.mainTexture = engine::Texture::Named("soft");
+    glow->material.color = {1.0f, 0.93f, 0.7f, 0.55f};
+    glow->material.additive = true;
+    glow->material.unlit = true;
+    glow->material.doubleSided = true;
     OnInterfaceLayer(*stand);
     return stand;
 }
