@@ -100,8 +100,10 @@ struct Builder {
 
 // A carousel's object: a clipping panel the row scrolls in, and the parents of its places.
 template <class T>
-T* MakeCarousel(Builder& b, const std::string& containerName, float width, T* carousel, ShopCarousel*& out) {
+T* MakeCarousel(Builder& b, const std::string& containerName, float width, float direction, T* carousel,
+                ShopCarousel*& out) {
     out = carousel;
+    carousel->rowDirection = direction;
     GameObject* panel = carousel->gameObject();
     panel->transform().SetLocalPosition({0.0f, kRowY, 0.0f});
     auto* clip = panel->GetComponent<Panel>();
@@ -111,7 +113,7 @@ T* MakeCarousel(Builder& b, const std::string& containerName, float width, T* ca
     scroll->movement = ScrollView::Movement::Horizontal;
     scroll->momentumAmount = 45.0f;
     scroll->dampen = 3.0f;
-    const float first = -width * 0.5f + ShopCarousel::kSpacing * 0.5f + ShopLook::kRowMargin;
+    const float first = direction * (-width * 0.5f + ShopCarousel::kSpacing * 0.5f + ShopLook::kRowMargin);
     auto container = [&](const std::string& name) {
         GameObject* go = b.Object(name, panel);
         go->transform().SetLocalPosition({first, 0.0f, 0.0f});
@@ -143,7 +145,7 @@ void BuildSelectionScene(engine::Scene& scene) {
     const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
     const float top = UIRoot::kVirtualHeight * 0.5f;
     const bool rtl = Lang::currentLang == "ar";
-    const float side = rtl ? -1.0f : 1.0f;  // the counter's side; Arabic reads from the right
+    const float side = rtl ? -1.0f : 1.0f;  // Arabic reads from the right: the rows and the bar mirrored
 
     // A shop window: a warm wall, the counter the stands are on, a key light from above the window.
     auto* camera = root->GetComponent<UIRoot>()->Camera()->gameObject()->AddComponent<engine::Camera>();
@@ -174,25 +176,26 @@ void BuildSelectionScene(engine::Scene& scene) {
 
     // The four carousels, one shown at a time.
     ShopCarousel* carousels[4] = {};
-    auto* chars = MakeCarousel(b, "CharactersContainer", W,
+    auto* chars = MakeCarousel(b, "CharactersContainer", W, side,
                                Panelled(b, "PanelChars", root)
                                    ->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kCharacters),
                                carousels[0]);
     auto* hats = MakeCarousel(
-        b, "HatsContainer", W,
+        b, "HatsContainer", W, side,
         Panelled(b, "PanelHats", root)->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kHats),
         carousels[1]);
     auto* skates = MakeCarousel(
-        b, "SkatesContainer", W,
+        b, "SkatesContainer", W, side,
         Panelled(b, "PanelSkates", root)->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kBoards),
         carousels[2]);
-    auto* tricks = MakeCarousel(b, "TricksContainer", W,
+    auto* tricks = MakeCarousel(b, "TricksContainer", W, side,
                                 Panelled(b, "PanelTricks", root)->AddComponent<InstantiateCarousselTricks>(),
                                 carousels[3]);
     menu->_panelChars = chars;
     menu->_panelHats = hats;
     menu->_panelSkates = skates;
     menu->_panelTricks = tricks;
+    menu->rowDirection = side;
 
     // The counter, and the way back to the map.
     GameObject* counter = b.Object("Cupackes", root, {side * (W * 0.5f - 165.0f), top - 62.0f});

@@ -100,7 +100,8 @@ void ShopCarousel::Awake() {
         // From the screen's left edge to beyond the last place.
         const float width = n * kSpacing + ShopLook::kRowMargin * 2.0f;
         scroll->SetDimensions(static_cast<int>(width), 500);
-        scroll->transform().SetLocalPosition({width * 0.5f - kSpacing * 0.5f - ShopLook::kRowMargin, 0, 0});
+        scroll->transform().SetLocalPosition(
+            {rowDirection * (width * 0.5f - kSpacing * 0.5f - ShopLook::kRowMargin), 0, 0});
     }
     ShowSelection();
     _cupcakesTotal = _save->_totalCupcakes;
@@ -116,8 +117,8 @@ void ShopCarousel::BuildPlace(int k) {
     if (!models || !names || !markers || !padlocks) return;
     engine::Scene& scene = *gameObject()->scene();
     const std::string name = NameAt(k);
-    // The row runs from the first catalogue position on the left; the carousel order is the reverse.
-    const float x = (Count() - 1 - k) * kSpacing;
+    // The row runs from the first catalogue position on the reading side; the carousel order is the reverse.
+    const float x = rowDirection * (Count() - 1 - k) * kSpacing;
     Weak<ShopCarousel> self(this);
 
     GameObject* stand = ShopLook::Stand(scene, name, models, x);

@@ -67,6 +67,8 @@ public:
     glm::vec3 _decalageParticleSystem{0.0f, 40.0f, -60.0f};
 
     bool _canSelect = false;  // a release now counts as a tap
+    // +1: the row starts on the left; -1: on the right, for right-to-left reading.
+    float rowDirection = 1.0f;
     // No video gateway of this build grants a reward, so the free-unlock button stays hidden; a gateway that
     // can show one sets this.
     bool _rewardedVideoReady = false;

@@ -37,6 +37,7 @@ public:
     // Where the narrow layout puts the tab row and the home button.
     glm::vec3 narrowButtonsAt{0.0f, -318.0f, 0.0f};
     glm::vec3 narrowHomeAt{0.0f};
+    float rowDirection = 1.0f;  // -1 when the rows start on the right (Arabic)
 
     void ChooseChars();
     void ChooseHats();
@@ -47,6 +48,8 @@ public:
 
     // Moves the gamepad place by -1, 0 or +1 and slides the row to it.
     void ChangeSelection(int value);
+    // A step towards the screen's right (+1) or left (-1), whichever way the row reads.
+    void Steer(int screenDirection) { ChangeSelection(screenDirection * static_cast<int>(rowDirection)); }
     void ValidationClicked();
     void EnterBuyPopup(bool canBuy);
     void ExitBuyPopup();

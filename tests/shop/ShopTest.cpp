@@ -29,8 +29,9 @@ std::vector<std::string> Names(const std::vector<AllUnlockableElements::Trick>& 
 // save before the scene is built.
 class ShopRun : public EndScreenRun {
 public:
-    ShopRun(std::string tab, int cupcakes, std::function<void(SaveManager&)> more = {})
-        : EndScreenRun({.scene = "Selection", .prepare = [=](SaveManager& save) {
+    ShopRun(std::string tab, int cupcakes, std::function<void(SaveManager&)> more = {},
+            std::string lang = "en")
+        : EndScreenRun({.scene = "Selection", .lang = lang, .prepare = [=](SaveManager& save) {
                             save._totalCupcakes = cupcakes;
                             save._scriptActualInfo->_typeOfInventory = tab;
                             if (more) more(save);
@@ -341,6 +342,23 @@ TEST(Shop, KeysMoveAlongTheCarouselAndBuy) {
     for (int i = 0; i < 25; ++i) run.Press(Key::RightArrow);
     EXPECT_EQ(run.tabs().buttonSelected, 20);
     EXPECT_EQ(run.shown().NameAt(run.tabs().SelectedPlace()), "Coach");
+}
+
+// Read from the right, the row starts on the right and the keys follow it.
+TEST(Shop, ArabicRowsStartOnTheRight) {
+    ShopRun run("Characters", 0, {}, "ar");
+    const auto x = [&](const char* name) {
+        return run.Find(std::string("UI Root/PanelChars/CharactersContainer/") + name)
+            ->transform()
+            .Position()
+            .x;
+    };
+    EXPECT_GT(x("Rufus"), x("Nessa"));
+    EXPECT_GT(run.Find("UI Root/Home")->transform().Position().x, 0.0f);
+    run.Press(engine::Key::LeftArrow);
+    EXPECT_EQ(run.shown().NameAt(run.tabs().SelectedPlace()), "Nessa");
+    run.Press(engine::Key::RightArrow);
+    EXPECT_EQ(run.shown().NameAt(run.tabs().SelectedPlace()), "Rufus");
 }
 
 // No video gateway grants the free unlock, so its button never shows; the countdown of a running wait does.

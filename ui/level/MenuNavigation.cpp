@@ -164,7 +164,7 @@ void MenuNavigation::GoToLeft() {
 bool MenuNavigation::SteerCarousel(int d) {
     UIChangeMenu* selection = selectionScript.Get();
     if (!selection || buttonSelected != UIChangeMenu::kCarouselEntry) return false;
-    selection->ChangeSelection(d);
+    selection->Steer(d);
     ActivateSelectingHand();
     FollowSelection();
     return true;
