@@ -43,7 +43,8 @@ const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kCharacters{
     .fit = {240.0f, 270.0f},
     .scale = 128.0f,
     .lift = 0.0f,
-    .spin = 18.0f,
+    .spin = 0.0f,
+    .sway = 50.0f,
 };
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kHats{
     .category = "Hats",
@@ -62,6 +63,7 @@ const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kHats{
     .scale = 0.0f,
     .lift = 50.0f,
     .spin = 30.0f,
+    .sway = 0.0f,
 };
 const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kBoards{
     .category = "Skates",
@@ -80,6 +82,7 @@ const InstantiateCaroussel::CarouselKind InstantiateCaroussel::kBoards{
     .scale = 0.0f,
     .lift = 20.0f,
     .spin = 30.0f,
+    .sway = 0.0f,
 };
 
 bool InstantiateCaroussel::UnlockedAt(int place) const {
@@ -133,8 +136,6 @@ void InstantiateCaroussel::BuildModels(int place, GameObject& stand) {
             engine::Destroy(animator);
         }
     }
-    // Each turntable starts at its own angle, so the row does not turn as one.
-    turntable->SetLocalEulerAngles({0.0f, static_cast<float>((place * 53) % 360) - 180.0f, 0.0f});
     _items[place] = model;
 }
 
@@ -217,14 +218,9 @@ void InstantiateCaroussel::DressChosen() {
 
 void InstantiateCaroussel::Update() {
     ShopCarousel::Update();
-    const float turn = _kind->spin * engine::Time::deltaTime;
+    TurnStands(_kind->spin, _kind->sway);
+    if (!_kind->cheers) return;
     for (int k = 0; k < Count(); ++k) {
-        GameObject* stand = Stand(k);
-        engine::Transform* turntable = stand ? stand->transform().Find("Turntable") : nullptr;
-        if (turntable)
-            turntable->SetLocalRotation(glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)) *
-                                        turntable->LocalRotation());
-        if (!_kind->cheers) continue;
         GameObject* model = _items[k].Get();
         auto* animator = model ? model->GetComponentInChildren<engine::Animator>(true) : nullptr;
         if (animator && !animator->IsInState(0, "rufus_idle") && !animator->IsInState(0, "rufus_win"))

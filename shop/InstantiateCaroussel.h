@@ -29,6 +29,7 @@ public:
         float scale;           // one scale for every model instead (characters: heights compare), or 0
         float lift;            // how far above the pedestal the model floats
         float spin;            // turntable speed, degrees a second
+        float sway;            // or a slow turn to and fro by this many degrees: the models mostly face front
     };
     static const CarouselKind kCharacters;
     static const CarouselKind kHats;

@@ -19,7 +19,7 @@ using Trick = AllUnlockableElements::Trick;
 
 namespace {
 
-constexpr float kSpin = 14.0f;    // degrees a second
+constexpr float kSway = 35.0f;    // degrees to and fro about the side view
 constexpr float kScale = 118.0f;  // the skater and the board, interface units per model unit
 
 engine::Animator* AnimatorOf(const engine::Weak<GameObject>& go) {
@@ -64,7 +64,6 @@ void InstantiateCarousselTricks::BuildModels(int place, GameObject& stand) {
         ShopLook::OnInterfaceLayer(*model);
         if (auto* animator = model->GetComponentInChildren<engine::Animator>(true)) animator->Play("skate");
     }
-    turntable->SetLocalEulerAngles({0.0f, static_cast<float>((place * 29) % 90) - 45.0f, 0.0f});
     _tricksChar[place] = skater;
     _tricksSkates[place] = board;
 }
@@ -158,9 +157,5 @@ void InstantiateCarousselTricks::RecordUnlock(int place) {
 
 void InstantiateCarousselTricks::Update() {
     ShopCarousel::Update();
-    const glm::quat turn = glm::angleAxis(glm::radians(kSpin * engine::Time::deltaTime), glm::vec3(0, 1, 0));
-    for (int k = 0; k < Count(); ++k)
-        if (GameObject* stand = Stand(k))
-            if (engine::Transform* t = stand->transform().Find("Turntable"))
-                t->SetLocalRotation(turn * t->LocalRotation());
+    TurnStands(0.0f, kSway);
 }

@@ -1,11 +1,15 @@
 #include "shop/ShopCarousel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
@@ -214,6 +218,26 @@ void ShopCarousel::Tint(int place, bool locked) {
     for (auto* r : turntable->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
         glm::vec4& c = r->material.color;
         c = locked ? glm::vec4(glm::vec3(c) * kLockedTint, c.a) : glm::vec4(glm::vec3(c) / kLockedTint, c.a);
+    }
+}
+
+void ShopCarousel::TurnStands(float spin, float sway) {
+    constexpr float kSwaySeconds = 7.0f;  // one turn there and back
+    const glm::quat step = glm::angleAxis(glm::radians(spin * engine::Time::deltaTime), glm::vec3(0, 1, 0));
+    for (int k = 0; k < Count(); ++k) {
+        GameObject* stand = Stand(k);
+        engine::Transform* turntable = stand ? stand->transform().Find("Turntable") : nullptr;
+        if (!turntable) continue;
+        if (sway > 0.0f) {
+            // Each its own phase, so that the row does not turn as one.
+            const float phase = engine::Time::time * 6.2831853f / kSwaySeconds + k * 1.7f;
+            turntable->SetLocalEulerAngles({0.0f, sway * std::sin(phase), 0.0f});
+        } else {
+            // Starting at its own angle too.
+            if (engine::Time::frameCount <= 1)
+                turntable->SetLocalEulerAngles({0.0f, (k * 53) % 360 - 180.0f, 0.0f});
+            turntable->SetLocalRotation(step * turntable->LocalRotation());
+        }
     }
 }
 

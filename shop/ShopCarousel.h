@@ -140,6 +140,8 @@ protected:
     void Burst(const std::string& path, const glm::vec3& world) const;
     // The padlock as the entry's state has it: hidden once unlocked.
     void RefreshPadlock(int place);
+    // Turns every stand's turntable: round at `spin` degrees a second, or to and fro by `sway` degrees.
+    void TurnStands(float spin, float sway);
     // Greys or colours a place's model.
     void Tint(int place, bool locked);
     // The model of a place as the pointer and effects see it (the stand's model holder).
