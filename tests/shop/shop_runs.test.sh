@@ -17,20 +17,28 @@ fresh() {  # a new save with these members set
     "$tool" set "$work/data/Save.dat" "$@" > /dev/null
 }
 
-# Each way of pointing buys "Mom" (500) from 600 cupcakes; a press during the purchase does not stop it.
-for device in mouse touch gamepad; do
+# Each way of pointing buys "Mom" (500) from 600 cupcakes; a press during the purchase does not stop it. The
+# gamepad also goes to the boards' tab and buys "skate_painted" (150).
+while read -r timeline character board cupcakes; do
     fresh cupcakes=600
-    out="$("$game" --headless --scene Selection --data-dir "$work/data" --inputs "$here/buy_mom_$device.json" \
-            --frames 220 --json 2> /dev/null)"
+    out="$("$game" --headless --scene Selection --data-dir "$work/data" --inputs "$here/$timeline" \
+            --frames 240 --json 2> /dev/null)"
     "$tool" dump "$work/data/Save.dat" > "$work/dump.json"
-    python3 - "$out" "$work/dump.json" <<'PY' || fail "$device purchase: $out"
+    python3 - "$out" "$work/dump.json" "$character" "$board" "$cupcakes" <<'PY' || fail "$timeline: $out"
 import json, sys
 r, d = json.loads(sys.argv[1]), json.load(open(sys.argv[2]))
-assert r["outfit"]["character"] == "Mom", r["outfit"]
-assert r["save"]["cupcakes"] == 100 and d["cupcakes"] == 100, (r["save"], d["cupcakes"])
-assert "Mom" in d["_unlockedCharacters"] and d["scriptActualInfoPlayerSelPath"] == "Mom"
+character, board, cupcakes = sys.argv[3], sys.argv[4], int(sys.argv[5])
+assert (r["outfit"]["character"], r["outfit"]["board"]) == (character, board), r["outfit"]
+assert r["save"]["cupcakes"] == cupcakes and d["cupcakes"] == cupcakes, (r["save"], d["cupcakes"])
+assert character in d["_unlockedCharacters"] and board in d["_unlockedSkates"]
+assert (d["scriptActualInfoPlayerSelPath"], d["scriptActualInfoSkateSelPath"]) == (character, board)
 PY
-done
+done <<'RUNS'
+buy_mom_mouse.json Mom skate 100
+buy_mom_touch.json Mom skate 100
+buy_mom_gamepad.json Mom skate 100
+buy_board_gamepad.json Rufus skate_painted 450
+RUNS
 
 # Chosen in the shop, worn and performed in the next level.
 fresh maxLevelUnlocked=2 _heartsCount=10 _launchedHeartsForFirstTime=true '_unlockedCharacters=["Rufus","Mom"]' \
