@@ -109,6 +109,7 @@ void InstantiateCaroussel::Prepare() {
     std::stable_sort(_listItems.begin(), _listItems.end(),
                      [](const Item& a, const Item& b) { return a._position > b._position; });
     _items.assign(_listItems.size(), {});
+    _animators.assign(_listItems.size(), {});
     // The level map opens with its figure rebuilt after a visit here.
     if (_kind == &kCharacters) _infoSelected->_doneOnceLevelSelection = false;
 }
@@ -128,6 +129,7 @@ void InstantiateCaroussel::BuildModels(int place, GameObject& stand) {
                                         glm::vec3(0.0f, _kind->lift, 0.0f));
     ShopLook::OnInterfaceLayer(*model);
     if (auto* animator = model->GetComponentInChildren<engine::Animator>(true)) {
+        if (_kind->cheers) _animators[place] = animator;
         if (_kind->cheers) {
             // Each one at its own point of the loop: in step they would look stiff.
             animator->Play("rufus_idle", 0, static_cast<float>((place * 37) % 100) / 100.0f);
@@ -220,9 +222,8 @@ void InstantiateCaroussel::Update() {
     ShopCarousel::Update();
     TurnStands(_kind->spin, _kind->sway);
     if (!_kind->cheers) return;
-    for (int k = 0; k < Count(); ++k) {
-        GameObject* model = _items[k].Get();
-        auto* animator = model ? model->GetComponentInChildren<engine::Animator>(true) : nullptr;
+    for (const engine::Weak<engine::Animator>& a : _animators) {
+        engine::Animator* animator = a.Get();
         if (animator && !animator->IsInState(0, "rufus_idle") && !animator->IsInState(0, "rufus_win"))
             animator->Play("rufus_idle");
     }

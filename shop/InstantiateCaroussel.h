@@ -8,6 +8,10 @@
 #include "progress/AllUnlockableElements.h"
 #include "shop/ShopCarousel.h"
 
+namespace engine {
+class Animator;
+}
+
 // The character, hat and board carousels: one component, told apart by a row of CarouselKind.
 class InstantiateCaroussel : public ShopCarousel {
 public:
@@ -39,7 +43,8 @@ public:
 
     // Carousel order: the catalogue sorted by position, highest first.
     std::vector<AllUnlockableElements::ItemUnlockable> _listItems;
-    std::vector<engine::Weak<engine::GameObject>> _items;  // the model of each place
+    std::vector<engine::Weak<engine::GameObject>> _items;    // the model of each place
+    std::vector<engine::Weak<engine::Animator>> _animators;  // the characters' (kept: looked up every frame)
     // Played by a tap on a locked hat or board.
     const engine::AudioClip* _sonLocked = nullptr;
 

@@ -99,6 +99,7 @@ void ShopCarousel::Awake() {
     _cadenas.assign(n, {});
     _labels.assign(n, {});
     _greyed.assign(n, false);
+    _turntables.assign(n, {});
     for (int k = 0; k < n; ++k) BuildPlace(k);
     if (Sprite* scroll = On<Sprite>(_scrollSize)) {
         // From the screen's left edge to beyond the last place.
@@ -138,6 +139,10 @@ void ShopCarousel::BuildPlace(int k) {
         if (self) self->TapStand(k);
     });
     _stands[k] = stand;
+    engine::Transform* turntable = stand->transform().Find("Turntable");
+    _turntables[k] = turntable->gameObject();
+    // Each starts at its own angle, so that the row does not turn as one.
+    turntable->SetLocalEulerAngles({0.0f, (k * 53) % 360 - 180.0f, 0.0f});
     BuildModels(k, *stand);
 
     std::string title = Text(DisplayKeyAt(k));
@@ -224,19 +229,15 @@ void ShopCarousel::Tint(int place, bool locked) {
 void ShopCarousel::TurnStands(float spin, float sway) {
     constexpr float kSwaySeconds = 7.0f;  // one turn there and back
     const glm::quat step = glm::angleAxis(glm::radians(spin * engine::Time::deltaTime), glm::vec3(0, 1, 0));
-    for (int k = 0; k < Count(); ++k) {
-        GameObject* stand = Stand(k);
-        engine::Transform* turntable = stand ? stand->transform().Find("Turntable") : nullptr;
+    for (int k = 0; k < static_cast<int>(_turntables.size()); ++k) {
+        GameObject* turntable = _turntables[k].Get();
         if (!turntable) continue;
         if (sway > 0.0f) {
             // Each its own phase, so that the row does not turn as one.
             const float phase = engine::Time::time * 6.2831853f / kSwaySeconds + k * 1.7f;
-            turntable->SetLocalEulerAngles({0.0f, sway * std::sin(phase), 0.0f});
+            turntable->transform().SetLocalEulerAngles({0.0f, sway * std::sin(phase), 0.0f});
         } else {
-            // Starting at its own angle too.
-            if (engine::Time::frameCount <= 1)
-                turntable->SetLocalEulerAngles({0.0f, (k * 53) % 360 - 180.0f, 0.0f});
-            turntable->SetLocalRotation(step * turntable->LocalRotation());
+            turntable->transform().SetLocalRotation(step * turntable->transform().LocalRotation());
         }
     }
 }
@@ -462,6 +463,10 @@ void ShopCarousel::RefreshFreeUnlock(const engine::DateTime& now) {
     }
     // The button shows only when it can grant something; while the wait runs, only its countdown.
     const bool usable = !waiting && _rewardedVideoReady;
+    const int state = (waiting ? 1 : 0) | (usable ? 2 : 0);
+    if (text == _freeText && state == _freeState) return;
+    _freeText = text;
+    _freeState = state;
     for (const Weak<GameObject>& padlock : _cadenas) {
         GameObject* p = padlock.Get();
         engine::Transform* t = p ? p->transform().Find("ButtonUnlockItem") : nullptr;

@@ -167,4 +167,8 @@ private:
 
     bool _purchaseRunning = false;
     std::vector<bool> _greyed;
+    std::vector<engine::Weak<engine::GameObject>> _turntables;
+    // What the free-unlock buttons show now, so that they change only when it does.
+    std::string _freeText;
+    int _freeState = -1;
 };
