@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Keyboard.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -136,7 +137,8 @@ void UIChangeMenu::EnterBuyPopup(bool canBuy) {
     const auto& entries = canBuy ? UiArrayCanBuy : UiArrayCannotBuy;
     popup->UiArray.assign(entries.begin(), entries.end());
     popup->buttonSelected = 0;
-    popup->timer = 0.0f;
+    // The press that opened the popup must not also buy (the popup's grid may see it in the same frame).
+    popup->timer = MenuNavigation::kValidationCooldown;
     // The hand shows for the keys and the gamepad; a finger or the mouse needs no pointer.
     if (GameObject* hand = popup->hand.Get(); hand && hand->ActiveSelf()) popup->ActivateSelectingHand();
     popup->SetHandToSelectedPosition();
@@ -147,8 +149,19 @@ void UIChangeMenu::ExitBuyPopup() {
     if (MenuNavigation* popup = popupNavigationScript.Get()) popup->gameObject()->SetActive(false);
     if (MenuNavigation* screen = gamepadNavigationScript.Get()) {
         screen->gameObject()->SetActive(true);
+        // Nor may the press that closed it open it again.
+        screen->timer = MenuNavigation::kValidationCooldown;
         screen->FollowSelection();
     }
+}
+
+void UIChangeMenu::Update() {
+    // Escape closes the purchase popup, as its close button does.
+    const engine::Keyboard* keys = engine::Keyboard::Current();
+    MenuNavigation* popup = popupNavigationScript.Get();
+    if (!keys || !keys->WasPressed(engine::Key::Escape) || !popup || !popup->gameObject()->ActiveSelf())
+        return;
+    if (ShopCarousel* c = Shown(); c && !c->PurchaseRunning()) c->ClosePopUpVente();
 }
 
 void UIChangeMenu::LateUpdate() {

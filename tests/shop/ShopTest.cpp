@@ -330,6 +330,14 @@ TEST(Shop, KeysMoveAlongTheCarouselAndBuy) {
     run.Press(Key::Enter);
     run.Seconds(0.4f);
     EXPECT_EQ(run.shown().OfferedPlace(), run.Place("Mom"));
+    // Escape closes it; Enter opens it again, and that same press does not buy.
+    run.Press(Key::Escape);
+    EXPECT_EQ(run.shown().OfferedPlace(), ShopCarousel::kNoOffer);
+    EXPECT_TRUE(run.Active("UI Root/Navigation"));
+    run.Seconds(0.3f);
+    run.Press(Key::Enter);
+    run.Seconds(0.4f);
+    EXPECT_EQ(run.shown().OfferedPlace(), run.Place("Mom"));
     EXPECT_FALSE(run.Active("UI Root/Navigation"));
     EXPECT_TRUE(run.Active("UI Root/PopupNavigation"));
     run.Press(Key::Enter);  // the buy button is the popup grid's first entry
