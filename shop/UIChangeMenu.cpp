@@ -80,8 +80,9 @@ void UIChangeMenu::Show(ShopCarousel* carousel, const char* type) {
     if (GameObject* row = _panelButtonsGB.Get())
         for (engine::Transform* tab : row->transform().Children())
             tab->SetLocalScale(tab->gameObject()->name == type ? 1.12f : 0.88f);
-    engine::Tweens::Kill(kSlideId);
+    // Back to the row's start, where the keys' place begins.
     buttonSelected = 0;
+    ChangeSelection(0);
 }
 
 int UIChangeMenu::SelectedPlace() const {
