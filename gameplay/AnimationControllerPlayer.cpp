@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
+#include "gameplay/PlayerTrace.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/R.h"
@@ -176,6 +177,7 @@ void AnimationControllerPlayer::JumpAnim() {
         sound->PlaySoundTrick();
     }
     UpdateSkateTricks(trick._trickName);
+    PlayerTrace::LevelEvent("trick", {{"name", trick._trickName}});
     Trigger("Jump" + trick._characterTrick, "Jump" + trick._skateTrick);
 }
 

@@ -23,6 +23,7 @@
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
 #include "ui/level/MenuManager.h"
+#include "shop/UIChangeMenu.h"
 
 namespace {
 
@@ -126,11 +127,32 @@ void PersonalisationInformation::Update() {
             _timer = 0.0f;
         }
     }
+    if (scene == "Selection") {
+        if (!_doneOnceInventory) SetUpSelectionScene();
+    } else {
+        _doneOnceInventory = false;
+    }
     if (IsLevelScene(scene)) {
         if (!_doneOnceInGame) SetUpLevelScene();
     } else {
         _doneOnceInGame = false;
     }
+}
+
+void PersonalisationInformation::SetUpSelectionScene() {
+    engine::GameObject* ui = engine::GameObject::Find("UI Root");
+    UIChangeMenu* tabs = ui ? ui->GetComponent<UIChangeMenu>() : nullptr;
+    _selecCharsScript = tabs;
+    if (!tabs) return;
+    if (_typeOfInventory == "Skates")
+        tabs->ChooseSkates();
+    else if (_typeOfInventory == "Hats")
+        tabs->ChooseHats();
+    else if (_typeOfInventory == "Tricks")
+        tabs->ChooseTricks();
+    else
+        tabs->ChooseChars();  // the first tab when no other was asked for: the shop never opens empty
+    _doneOnceInventory = true;
 }
 
 bool PersonalisationInformation::SetUpLevelScene() {

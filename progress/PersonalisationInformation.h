@@ -65,6 +65,8 @@ private:
     // The slide of the map to the level after the one played, frame by frame.
     void SlideMap();
     void PlayMenuMusicUnlessPlaying();
+    // Opens the selection screen on the tab asked for.
+    void SetUpSelectionScene();
     // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
     bool SetUpLevelScene();
     // Closes the tutorial of the first three levels for a player who has passed it.

@@ -23,6 +23,7 @@
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
+#include "scenes/SelectionScene.h"
 #include "scenes/WidgetGalleryScene.h"
 
 namespace game {
@@ -79,6 +80,7 @@ void RegisterScenes() {
         scene.CreateObject("StartUp")->AddComponent<OpenLevelMap>();
     });
     engine::SceneManager::Register(kLevelMap, LevelSelectionBuilder::Build);
+    engine::SceneManager::Register("Selection", BuildSelectionScene);
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
@@ -131,6 +133,37 @@ std::string Prepare(const LaunchOptions& options) {
     return kStartScene;
 }
 
+namespace {
+
+// What the skater wears and draws its tricks from: in a level, read from the skater itself.
+nlohmann::json Outfit() {
+    const PersonalisationInformation* info =
+        engine::Engine::Current().FindObjectOfType<PersonalisationInformation>();
+    if (!info) return nullptr;
+    std::string character = info->_playerSelectedPath, board = info->_skateSelectedPath,
+                hat = info->_hatSelectedPath;
+    if (R::get) {
+        if (engine::GameObject* skin = engine::GameObject::Find("Player/Perso/root/Rufus_rig"))
+            for (engine::Transform* child : skin->transform().Children()) {
+                const std::string& name = child->gameObject()->name;
+                if (name.size() > 4 && name.ends_with("_rig")) {
+                    character = name.substr(0, name.size() - 4);
+                    engine::Transform* head = child->Find("HIPS/Spine_01/Spine_02/Neck/Head/HatContainer");
+                    hat = head && !head->Children().empty() ? head->Children().front()->gameObject()->name
+                                                            : "No_hat";
+                }
+            }
+        if (engine::GameObject* root = engine::GameObject::Find("Player/Perso/rootSkate"))
+            if (!root->transform().Children().empty())
+                board = root->transform().Children().front()->gameObject()->name;
+    }
+    nlohmann::json tricks = nlohmann::json::array();
+    for (const auto& trick : info->_listOfTricksSelected) tricks.push_back(trick._trickName);
+    return {{"character", character}, {"board", board}, {"hat", hat}, {"tricks", tricks}};
+}
+
+}  // namespace
+
 std::string Outcome() {
     R* r = R::get;
     if (!r || !r->main) return {};
@@ -167,6 +200,7 @@ void DescribeRun(nlohmann::json& result) {
                                 {"speedHorizontal", p->speedHorizontal}};
         }
     }
+    result["outfit"] = Outfit();
     if (const SaveManager* save = SaveManager::singleton)
         result["save"] = {{"cupcakes", save->_totalCupcakes},
                           {"maxLevelUnlocked", save->_maxLevelUnlocked},

@@ -9,6 +9,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "frontend/MenuPrincipalManager.h"
 #include "gameplay/InputManager.h"
+#include "shop/UIChangeMenu.h"
 
 using Hub = InputManager;
 
@@ -166,7 +167,17 @@ void MenuNavigation::Sideways(int d) {
         FollowSelection();
         return;
     }
+    if (SteerCarousel(d)) return;
     Move(d, 0);
+}
+
+bool MenuNavigation::SteerCarousel(int d) {
+    UIChangeMenu* selection = selectionScript.Get();
+    if (!selection || buttonSelected != UIChangeMenu::kCarouselEntry) return false;
+    selection->Steer(d);
+    ActivateSelectingHand();
+    FollowSelection();
+    return true;
 }
 
 void MenuNavigation::SetHandToSelectedPosition() {

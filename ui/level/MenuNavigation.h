@@ -7,6 +7,7 @@
 #include "ui/level/UICoordinate.h"
 
 class MenuPrincipalManager;
+class UIChangeMenu;
 
 // Key and gamepad use of a screen: its buttons sit on a small grid, direction events move the selection
 // along the grid, a pointing hand follows the selected button and a validation clicks it. Listens to the
@@ -30,6 +31,9 @@ public:
     // Set on the level map's main grid: left and right at entry 7 move the map's level focus instead.
     engine::Weak<MenuPrincipalManager> menuScript;
     static constexpr int kMapLevelEntry = 7;
+    // On the selection screen: with entry 5 (the carousel) selected, left and right move along the
+    // carousel instead of leaving it.
+    engine::Weak<UIChangeMenu> selectionScript;
 
     // The entry reached from `current` by a move of (dx, dy): the entry at the target cell (wrapping), else
     // the first one along the move's axis, else the nearest one beyond `current` in the move's direction,
@@ -59,6 +63,7 @@ public:
 private:
     void Move(int dx, int dy);
     void Sideways(int d);
+    bool SteerCarousel(int d);
     float _followLeft = 0.0f;
     bool _subscribed = false;
     bool _handWanted = false;
