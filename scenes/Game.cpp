@@ -23,6 +23,7 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 
 namespace game {
@@ -70,6 +71,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(kStartScene,
                                    [](engine::Scene& scene) { scene.CreateObject("Main Camera"); });
     LevelSelectionStandIn::Register();
+    engine::SceneManager::Register("Loto", BuildLotoScene);
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
