@@ -318,7 +318,13 @@ void Loterie::ClickButtonGo() {
         save->_tutoGetNessa = 2;
         GiveItem(kCharacter, "Nessa");
     } else if (result == kCharacter || result == kHat || result == kBoard || result == kTrick) {
-        GiveItem(result, {});
+        if (HasLocked(*unlocks, result)) {
+            GiveItem(result, {});
+        } else {
+            // A list out of step with the catalogue never sells a spin for an item already owned.
+            result = kCupcakes;
+            GiveCupcakes();
+        }
     } else if (result == kCupcakes) {
         GiveCupcakes();
     } else {
@@ -739,17 +745,17 @@ void Loterie::ClickButtonHome() {
 void Loterie::Leave(const std::string& scene) {
     if (_askedForLoadingOnce) return;
     AnalyticsData::_versSceneDepuisLoto = scene;
+    const std::string target = scene.rfind("Selection_", 0) == 0 ? "Selection" : scene;
+    if (!engine::SceneManager::Has(target)) {
+        // Nowhere to go in this build: the player stays, and so does the wheel.
+        engine::Log::Error("Loto: the scene '" + target + "' is not available");
+        return;
+    }
     CustomTracking* tracking = Tracking();
     if (tracking) tracking->LoterieOut();
     if (_doneNessaTutoInThisScene) {
         AnalyticsData::_versSceneDepuisLotoTuto = scene;
         if (tracking) tracking->LoterieTuto();
-    }
-    const std::string target = scene.rfind("Selection_", 0) == 0 ? "Selection" : scene;
-    if (!engine::SceneManager::Has(target)) {
-        // Nowhere to go in this build: the wheel stays usable.
-        engine::Log::Error("Loto: the scene '" + target + "' is not available");
-        return;
     }
     _askedForLoadingOnce = true;
     if (GameObject* loading = _LoadingScreen.Get()) loading->SetActive(true);

@@ -253,7 +253,7 @@ void BuildLotoScene(engine::Scene& scene) {
     black->alpha = 0.0f;
     black->gameObject()->AddComponent<HitBox>();
     loto->blackBackground = black;
-    Sprite* panel = b.SpriteAt("ResultBackground", popup->gameObject(), "panel", {0, -10}, {720, 640}, 1);
+    Sprite* panel = b.SpriteAt("ResultBackground", popup->gameObject(), "panel", {0, -14}, {720, 668}, 1);
     panel->alpha = 0.0f;
     loto->resultBackground = panel;
     GameObject* card = panel->gameObject();

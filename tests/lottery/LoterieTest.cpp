@@ -338,6 +338,22 @@ TEST(Loterie, MissingModelStillGivesThePrize) {
     EXPECT_TRUE(run.loto().okSpin);
 }
 
+// A draw list out of step with the catalogue (a kind of which everything is owned) gives cupcakes, never an
+// owned item again.
+TEST(Loterie, AKindWithNothingLeftGivesCupcakes) {
+    LotoRun run([](SaveManager& save) { save._tutoGetNessa = 2; });
+    AllUnlockableElements& u = run.unlocks();
+    for (const auto& h : u._listOfHats) u._unlockedHats.push_back(h._itemPathName);
+    u.DoUnlockCheck();
+    const Names hats = u._unlockedHats;
+    run.loto().tabProba = {kHat};
+    run.QuickSpin();
+    EXPECT_EQ(run.loto().result, kCupcakes);
+    EXPECT_EQ(u._unlockedHats, hats);
+    EXPECT_EQ(run.save()._totalCupcakes, run.loto()._cupcakesWon);
+    EXPECT_GT(run.loto()._cupcakesWon, 0);
+}
+
 // Each kind's popup: its title, its name, its model (the trick on Rufus and his board), its link to the shop.
 // The shop is not in this build: the lottery says so in the log and stays usable.
 TEST(LotoScreen, EachPrizeLinksToItsShopTab) {
@@ -368,6 +384,7 @@ TEST(LotoScreen, EachPrizeLinksToItsShopTab) {
         run.Tap("UI Root/PopupResult/ResultBackground/ButtonLink");
         EXPECT_EQ(run.info()._typeOfInventory, c.tab);
         EXPECT_EQ(AnalyticsData::_versSceneDepuisLoto, std::string("Selection_") + c.tab);
+        EXPECT_EQ(Count(run.analytics.Names(), std::string("LoterieOut")), 0);  // nobody left
         run.Frames(3);
         EXPECT_EQ(run.Scene(), "Loto");
         EXPECT_FALSE(run.loto()._askedForLoadingOnce);

@@ -30,7 +30,6 @@ for device in mouse keys gamepad; do
         --frames 600 --json > "$work/$device.json" 2> "$work/$device.err" || fail "$device: $(tail -5 "$work/$device.err")"
     grep -q '"scene":"LevelSelection"' "$work/$device.json" || fail "$device did not get home: $(cat "$work/$device.json")"
     grep -q "Loto: the scene 'Selection' is not available" "$data/log.txt" || fail "$device: the shop link said nothing"
-    grep -q '"Vers Scene":"Selection_Tricks"' "$data/analytics.jsonl" || fail "$device: no way to the tricks tab: $(cat "$data/analytics.jsonl")"
     grep -q '"Vers Scene":"LevelSelection"' "$data/analytics.jsonl" || fail "$device: no way home"
     dump="$("$tool" dump "$data/Save.dat")"
     [ "$(field "$dump" cupcakes)" = 800 ] || fail "$device: $(field "$dump" cupcakes) cupcakes after a paid trick"
