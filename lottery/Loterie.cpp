@@ -243,9 +243,10 @@ void Loterie::Update() {
                                                        glm::vec3(0.0f, turn, 0.0f));
         }
     }
-    // The tutorial spin comes first: no way out before it.
+    // The tutorial spin comes first: no way out before it. Any other player can always leave, even one who
+    // cannot pay.
     if (GameObject* home = buttonHome ? buttonHome->gameObject() : nullptr) {
-        const bool show = save && save->_tutoGetNessa == 2;
+        const bool show = !save || save->_tutoGetNessa != 1;
         if (home->ActiveSelf() != show) home->SetActive(show);
     }
 }

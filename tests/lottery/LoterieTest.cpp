@@ -122,10 +122,11 @@ TEST(Loterie, PaymentAndTicket) {
         SCOPED_TRACE(std::to_string(c.cupcakes) + (c.ticket ? " with a ticket" : ""));
         LotoRun run([&](SaveManager& save) {
             save._totalCupcakes = c.cupcakes;
-            save._tutoGetNessa = 2;
+            save._tutoGetNessa = c.cupcakes == 199 ? 0 : 2;  // before the free-character offer, or after it
             save._scriptActualInfo->_freeTicket = c.ticket;
         });
         EXPECT_FALSE(run.info()._freeTicket);  // the ticket is the screen's now
+        EXPECT_TRUE(run.Active("UI Root/Screen/ButtonHome"));  // whoever cannot pay can leave
         EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, c.ticket ? "Free" : "200");
         EXPECT_EQ(run.ButtonAt("UI Root/Screen/ButtonLoterie")->isEnabled, c.spins);
         run.loto().tabProba = {kHat};
@@ -444,6 +445,7 @@ TEST(LotoScreen, ContinueBeforeThePopupHasOpened) {
     EXPECT_FALSE(run.loto().modelGain);
     EXPECT_FALSE(run.loto().modelGain2);
     EXPECT_FALSE(run.Active("UI Root/PopupResult"));
+    EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, "200");  // the ticket is used up
 }
 
 // The odds panel shows the next spin's chances in the player's language.
