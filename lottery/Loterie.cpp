@@ -9,7 +9,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
@@ -48,7 +47,7 @@ struct KindLook {
 const KindLook& Look(int kind) {
     static const KindLook looks[5] = {
         {"WonChar", "button_character", "Character", 83.0f, {0.0f, -2.2f, 0.0f}, {0.0f, -20.0f, 0.0f}, 2.6f},
-        {"WonHat", "button_hat", "Hats", 22.5f, {0.0f, -0.2f, 0.0f}, {-10.0f, 200.0f, 5.0f}, 4.5f},
+        {"WonHat", "button_hat", "Hats", 22.5f, {0.0f, -0.4f, 0.0f}, {20.0f, 200.0f, 5.0f}, 5.0f},
         {"WonBoard", "button_skate", "Skate", 37.0f, {0.0f, 0.0f, 0.0f}, {-21.0f, 75.0f, 4.5f}, 3.0f},
         {"ConsolationPrize", "", "Cupcakes", 52.0f, {}, {}, 1.0f},
         {"WonTrick", "button_figure", "Tricks", 67.0f, {0.0f, -1.9f, 0.0f}, {0.0f, -25.0f, 0.0f}, 2.0f},
@@ -128,9 +127,6 @@ void PlayState(GameObject* model, const std::string& state) {
 }
 
 }  // namespace
-
-// The wheel's own layer: models shown over the interface.
-static constexpr int kPopupLayer = 6;
 
 std::vector<std::int32_t> Loterie::InitialDrawList(const AllUnlockableElements& unlocks) {
     std::vector<std::int32_t> list;
@@ -233,14 +229,10 @@ void Loterie::Update() {
             e.z += 12.0f * dt;
             fx->transform().SetLocalEulerAngles(e);
         }
-        if (GameObject* model = modelGain.Get()) {
-            const float turn = glm::degrees(0.5f * dt);
-            if (result == kBoard)
-                model->transform().SetLocalEulerAngles(model->transform().LocalEulerAngles() +
-                                                       glm::vec3(0.0f, turn, 0.0f));
-            else if (result == kHat)
-                model->transform().SetLocalEulerAngles(model->transform().LocalEulerAngles() +
-                                                       glm::vec3(0.0f, turn, 0.0f));
+        // A won hat or board turns slowly on the spot, to be seen from every side.
+        if (GameObject* model = modelGain.Get(); model && (result == kBoard || result == kHat)) {
+            engine::Transform& t = model->transform();
+            t.SetLocalRotation(glm::angleAxis(0.5f * dt, glm::vec3(0.0f, 1.0f, 0.0f)) * t.LocalRotation());
         }
     }
     // The tutorial spin comes first: no way out before it. Any other player can always leave, even one who

@@ -11,7 +11,6 @@
 
 namespace engine {
 struct AsyncOperation;
-class Camera;
 class GameObject;
 class ParticleSystem;
 }  // namespace engine
@@ -44,6 +43,8 @@ public:
     static constexpr int kConsolations[4] = {25, 50, 100, 150};
     static constexpr float kSpinSeconds = 7.0f;
     static constexpr float kJitter = 3.0f;  // degrees either side of a sector's centre
+    // The layer of what the interface camera draws over the widgets: the won models, the sparkles.
+    static constexpr int kPopupLayer = 6;
 
     inline static Loterie* _singleton = nullptr;
 

@@ -35,7 +35,7 @@ using namespace engine::ui;
 
 constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
-constexpr int kPopupLayer = 6;  // models and sparkles drawn over the interface
+constexpr int kPopupLayer = Loterie::kPopupLayer;
 constexpr float kWheelRadius = 290.0f;
 
 // Panel depths: the screen, the result popup, the odds, the loading cover.
