@@ -257,13 +257,24 @@ void Loterie::UpdateButtonLoterie() {
     Label* price = nullptr;
     if (GameObject* cont = priceCont.Get()) price = cont->GetComponentInChildren<Label>(true);
     const bool tutorial = save && save->_tutoGetNessa == 1;
+    if (price && !_pricePlaced) {
+        _pricePaidAt = price->transform().LocalPosition();
+        _pricePlaced = true;
+    }
     if (free || tutorial) {
-        if (price) price->text = Text("Free");
+        // Free needs no cupcake sign: the word takes the middle.
+        if (price) {
+            price->text = Text("Free");
+            price->transform().SetLocalPosition({0.0f, _pricePaidAt.y, _pricePaidAt.z});
+        }
         if (priceCupcake) priceCupcake->alpha = 0.0f;
         if (buttonGo) buttonGo->isEnabled = true;
         return;
     }
-    if (price) price->text = std::to_string(kPrice);
+    if (price) {
+        price->text = std::to_string(kPrice);
+        price->transform().SetLocalPosition(_pricePaidAt);
+    }
     const bool canPay = save && save->_totalCupcakes >= kPrice;
     if (priceCupcake) priceCupcake->alpha = canPay ? 1.0f : 0.35f;
     if (buttonGo) buttonGo->isEnabled = canPay;

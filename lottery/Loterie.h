@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -179,4 +181,6 @@ private:
     int _fontSizeGrown = 0;
     int _fontSizeText = 0;
     float _shownScale = 1;  // what a won model grows to
+    glm::vec3 _pricePaidAt{0.0f};  // where the price stands beside its cupcake sign
+    bool _pricePlaced = false;
 };

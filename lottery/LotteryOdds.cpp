@@ -10,6 +10,7 @@
 #include "engine/ui/Sprite.h"
 #include "i18n/Lang.h"
 #include "lottery/Loterie.h"
+#include "progress/SaveManager.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -26,7 +27,9 @@ std::string Percent(double chance) {
 void LotteryOdds::Refresh() {
     Loterie* loto = Loterie::_singleton;
     if (!loto) return;
-    const std::array<double, 5> chances = Loterie::Chances(loto->tabProba);
+    std::array<double, 5> chances = Loterie::Chances(loto->tabProba);
+    // The tutorial spin is a sure thing: the character it gives.
+    if (loto->save && loto->save->_tutoGetNessa == 1) chances = {1.0, 0.0, 0.0, 0.0, 0.0};
     for (int kind = 0; kind < 5; ++kind) {
         if (engine::ui::Label* l = percent[kind].Get()) l->text = Percent(chances[kind]);
         if (engine::ui::Sprite* g = gauge[kind].Get()) g->fillAmount = static_cast<float>(chances[kind]);

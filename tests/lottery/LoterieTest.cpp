@@ -217,6 +217,11 @@ TEST(Loterie, TutorialSpinAlwaysGivesNessa) {
         }
         EXPECT_FALSE(run.Active("UI Root/Screen/ButtonHome"));
         EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, "Free");
+        run.Tap("UI Root/Screen/ButtonOdds");  // the odds tell the sure thing
+        EXPECT_EQ(run.LabelAt("UI Root/OddsPanel/Row0/Percent")->text, "100%");
+        EXPECT_EQ(run.LabelAt("UI Root/OddsPanel/Row3/Percent")->text, "0%");
+        run.Tap("UI Root/OddsPanel/ButtonClose");
+        run.Seconds(0.5f);
         run.loto().tabProba = c.drawn;
         run.Tap("UI Root/Screen/ButtonLoterie");
         EXPECT_EQ(run.loto().result, kCharacter);
