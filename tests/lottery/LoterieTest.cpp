@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Panel.h"
@@ -386,6 +387,11 @@ TEST(LotoScreen, EachPrizeLinksToItsShopTab) {
         EXPECT_FALSE(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultName")->text.empty());
         EXPECT_TRUE(run.loto().modelGain && run.loto().modelGain->ActiveSelf());
         EXPECT_EQ(static_cast<bool>(run.loto().modelGain2), c.kind == kTrick);
+        if (c.kind == kTrick) {  // Rufus plays the won trick
+            auto* animator = run.loto().modelGain->GetComponentInChildren<engine::Animator>(true);
+            ASSERT_TRUE(animator);
+            EXPECT_EQ(animator->CurrentStateName(), "trick" + run.loto().trickAnimChar);
+        }
         EXPECT_EQ(run.loto().buttonLink->spriteName, c.sprite);
         run.Tap("UI Root/PopupResult/ResultBackground/ButtonLink");
         EXPECT_EQ(run.info()._typeOfInventory, c.tab);
