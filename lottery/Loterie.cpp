@@ -311,6 +311,7 @@ void Loterie::ClickButtonGo() {
         ++AnalyticsData::_compteurLotoPayante;
     }
     okSpin = false;
+    SetIdleButtons(false);
     if (GameObject* wheel = roue.Get()) wheel->transform().SetLocalEulerAngles(glm::vec3(0.0f));
 
     result = tabProba.empty() ? kCupcakes : tabProba[engine::Random::Range(0, static_cast<int>(tabProba.size()))];
@@ -707,7 +708,6 @@ void Loterie::ClosePopupResult() {
     } else {
         EndClosePopup();
     }
-    UpdateButtonLoterie();
 }
 
 void Loterie::DestroyModel() {
@@ -726,6 +726,14 @@ void Loterie::EndClosePopup() {
     if (GameObject* popup = popupResult.Get()) popup->SetActive(false);
     okSpin = true;
     resultOn = false;
+    SetIdleButtons(true);
+    UpdateButtonLoterie();
+}
+
+void Loterie::SetIdleButtons(bool idle) {
+    // Greyed while the wheel turns: they act only when it is still.
+    for (engine::ui::Button* b : {buttonGo.Get(), buttonHome.Get(), buttonOdds.Get()})
+        if (b) b->isEnabled = idle;
 }
 
 void Loterie::NavigateScreen() {

@@ -168,6 +168,7 @@ private:
     void DestroyModel();
     void DestroyModel2();
     void EndClosePopup();
+    void SetIdleButtons(bool idle);
     void ClosePopupVideoWith(bool freeNext);
     void GoToInventory(const std::string& tab, const std::string& scene);
     void Leave(const std::string& scene);

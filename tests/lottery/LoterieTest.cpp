@@ -158,6 +158,8 @@ TEST(Loterie, PaidCountDownThenTheNewTotal) {
     });
     run.loto().tabProba = {kCupcakes};
     run.Tap("UI Root/Screen/ButtonLoterie");
+    for (const char* idle : {"ButtonLoterie", "ButtonHome", "ButtonOdds"})  // greyed while the wheel turns
+        EXPECT_FALSE(run.ButtonAt(std::string("UI Root/Screen/") + idle)->isEnabled) << idle;
     engine::ui::Label* total = run.LabelAt("UI Root/Screen/CupcakePanel/TotalCupcake");
     std::vector<std::string> shown;
     for (int i = 0; i < 14; ++i) {
@@ -171,6 +173,10 @@ TEST(Loterie, PaidCountDownThenTheNewTotal) {
     EXPECT_EQ(run.save()._totalCupcakes, 210 + won);
     run.Seconds(7.2f);
     EXPECT_EQ(total->text, std::to_string(210 + won));
+    run.loto().ClickButtonContinue();
+    run.Seconds(1.0f);
+    EXPECT_EQ(run.ButtonAt("UI Root/Screen/ButtonLoterie")->isEnabled, 210 + won >= 200);
+    EXPECT_TRUE(run.ButtonAt("UI Root/Screen/ButtonHome")->isEnabled);
 }
 
 // Consolation prizes: 25, 50, 100 or 150, with their label and analytics value; 150 on 10 makes 160.
