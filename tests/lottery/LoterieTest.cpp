@@ -352,7 +352,7 @@ TEST(Loterie, MissingModelStillGivesThePrize) {
 }
 
 // A draw list out of step with the catalogue (a kind of which everything is owned) gives cupcakes, never an
-// owned item again.
+// owned item again; so does every spin once everything is owned.
 TEST(Loterie, AKindWithNothingLeftGivesCupcakes) {
     LotoRun run([](SaveManager& save) { save._tutoGetNessa = 2; });
     AllUnlockableElements& u = run.unlocks();
@@ -365,6 +365,15 @@ TEST(Loterie, AKindWithNothingLeftGivesCupcakes) {
     EXPECT_EQ(u._unlockedHats, hats);
     EXPECT_EQ(run.save()._totalCupcakes, run.loto()._cupcakesWon);
     EXPECT_GT(run.loto()._cupcakesWon, 0);
+
+    // With everything owned, every spin gives cupcakes.
+    OwnEverything(u);
+    u.DoUnlockCheck();
+    run.loto().tabProba = Loterie::InitialDrawList(u);
+    for (int i = 0; i < 50; ++i) {
+        run.QuickSpin();
+        ASSERT_EQ(run.loto().result, kCupcakes);
+    }
 }
 
 // Each kind's popup: its title, its name, its model (the trick on Rufus and his board), its link to the shop.
