@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/Panel.h"
 #include "lottery/LotteryOdds.h"
 #include "lottery/Loterie.h"
 #include "progress/AllUnlockableElements.h"
@@ -200,6 +199,16 @@ TEST(Loterie, ConsolationPrizes) {
     }
     ASSERT_EQ(Count(seen, 150), 1);
     EXPECT_EQ(run.save()._totalCupcakes, 160);
+
+    // The video offer after a consolation prize (no screen opens it yet): its answers are reported with the
+    // prize, and a watched video makes the next spin free.
+    run.loto().ClickVideo();
+    ASSERT_EQ(run.analytics.sent.back().name, "LoterieConsolation");
+    EXPECT_EQ(run.analytics.sent.back().parameters.at(0).first, "Cupcakes 150");
+    EXPECT_EQ(std::get<bool>(run.analytics.sent.back().parameters.at(0).second), true);
+    run.loto().ClosePopupVideoRewarded();
+    EXPECT_TRUE(run.loto().free);
+    EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, "Free");
 }
 
 // The tutorial spin gives Nessa whatever is drawn, once in the lists, moves the offer on and stops the wheel on
