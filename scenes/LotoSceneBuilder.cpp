@@ -341,7 +341,8 @@ void BuildLotoScene(engine::Scene& scene) {
     }
     b.Fit(b.LabelAt("Note", oddsRoot->gameObject(), Text("OddsNote"), {0, -245}, 24, 3, "Interface", kInk), 700,
           70);
-    GameObject* closeOdds = b.Object("ButtonClose", oddsRoot->gameObject(), {oddsWidth * 0.5f - 40.0f, 300});
+    GameObject* closeOdds =
+        b.Object("ButtonClose", oddsRoot->gameObject(), {side * (oddsWidth * 0.5f - 40.0f), 300});
     b.AddSprite(closeOdds, "button_close", {90, 90}, 5);
     engine::Weak<LotteryOdds> weakOdds(oddsPanel);
     oddsPanel->closeButton = b.AddButton(closeOdds, [weakOdds] {
