@@ -57,30 +57,44 @@ const KindLook& Look(int kind) {
 
 std::vector<std::string>* Locked(AllUnlockableElements& u, int kind) {
     switch (kind) {
-    case Loterie::kCharacter: return &u._lockedCharacters;
-    case Loterie::kHat: return &u._lockedHats;
-    case Loterie::kBoard: return &u._lockedSkates;
-    case Loterie::kTrick: return &u._lockedTricks;
-    default: return nullptr;
+        case Loterie::kCharacter:
+            return &u._lockedCharacters;
+        case Loterie::kHat:
+            return &u._lockedHats;
+        case Loterie::kBoard:
+            return &u._lockedSkates;
+        case Loterie::kTrick:
+            return &u._lockedTricks;
+        default:
+            return nullptr;
     }
 }
 
 std::vector<std::string>* Unlocked(AllUnlockableElements& u, int kind) {
     switch (kind) {
-    case Loterie::kCharacter: return &u._unlockedCharacters;
-    case Loterie::kHat: return &u._unlockedHats;
-    case Loterie::kBoard: return &u._unlockedSkates;
-    case Loterie::kTrick: return &u._unlockedTricks;
-    default: return nullptr;
+        case Loterie::kCharacter:
+            return &u._unlockedCharacters;
+        case Loterie::kHat:
+            return &u._unlockedHats;
+        case Loterie::kBoard:
+            return &u._unlockedSkates;
+        case Loterie::kTrick:
+            return &u._unlockedTricks;
+        default:
+            return nullptr;
     }
 }
 
 std::vector<AllUnlockableElements::ItemUnlockable>* Catalogue(AllUnlockableElements& u, int kind) {
     switch (kind) {
-    case Loterie::kCharacter: return &u._listOfCharacters;
-    case Loterie::kHat: return &u._listOfHats;
-    case Loterie::kBoard: return &u._listOfSkates;
-    default: return nullptr;
+        case Loterie::kCharacter:
+            return &u._listOfCharacters;
+        case Loterie::kHat:
+            return &u._listOfHats;
+        case Loterie::kBoard:
+            return &u._listOfSkates;
+        default:
+            return nullptr;
     }
 }
 
@@ -106,8 +120,9 @@ engine::Tween Alpha(Widget* w, float to, float seconds, float delay = 0.0f, Ease
 }
 
 engine::Tween FontSize(Label* l, int to, float delay) {
-    return engine::Tweens::Value(static_cast<float>(l->fontSize), static_cast<float>(to), 0.4f,
-                                 [l](float v) { l->fontSize = std::max(1, static_cast<int>(std::lround(v))); }, l)
+    return engine::Tweens::Value(
+               static_cast<float>(l->fontSize), static_cast<float>(to), 0.4f,
+               [l](float v) { l->fontSize = std::max(1, static_cast<int>(std::lround(v))); }, l)
         .SetDelay(delay)
         .SetEase(Ease::OutBack);
 }
@@ -301,7 +316,8 @@ void Loterie::ClickButtonGo() {
         StopAllCoroutines();
         StartCoroutine(CountDownPaid());
         GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
-        GameObject* burst = engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
+        GameObject* burst =
+            engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
         if (spot && burst) {
             GameObject* copy = engine::Instantiate(*burst, &spot->transform());
             copy->SetActive(true);
@@ -314,7 +330,8 @@ void Loterie::ClickButtonGo() {
     SetIdleButtons(false);
     if (GameObject* wheel = roue.Get()) wheel->transform().SetLocalEulerAngles(glm::vec3(0.0f));
 
-    result = tabProba.empty() ? kCupcakes : tabProba[engine::Random::Range(0, static_cast<int>(tabProba.size()))];
+    result =
+        tabProba.empty() ? kCupcakes : tabProba[engine::Random::Range(0, static_cast<int>(tabProba.size()))];
     float jitter = engine::Random::Range(-kJitter, kJitter);
     _cupcakesWon = 0;
     if (tutorial) {
@@ -458,7 +475,8 @@ void Loterie::ShowModels(int kind) {
 void Loterie::StartSpin() {
     stopArrowFlick = false;
     timeArrowFlick = 0.0f;
-    engine::Tweens::Value(0.0f, 0.6f, 1.4f, [this](float v) { timeArrowFlick = v; }, this)
+    engine::Tweens::Value(
+        0.0f, 0.6f, 1.4f, [this](float v) { timeArrowFlick = v; }, this)
         .SetDelay(3.0f)
         .SetEase(Ease::OutQuad)
         .OnComplete([this] { EndArrowFlick(); });
@@ -535,15 +553,23 @@ void Loterie::PlaySound(int kind) {
     SoundManagerLoto* s = Sound();
     if (!s) return;
     switch (kind) {
-    case kCharacter: s->PlaySound(s->_lotoGoodGiftPerso); break;
-    case kHat: s->PlaySound(s->_lotoGoodGiftChapeau); break;
-    case kBoard: s->PlaySound(s->_lotoGoodGiftSkate); break;
-    case kTrick: s->PlaySound(s->_lotoGoodGiftTrick); break;
-    default: {
-        const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
-                                            s->_lotoGoodGiftCupcake3};
-        s->PlaySound(clips[engine::Random::Range(0, 3)]);
-    }
+        case kCharacter:
+            s->PlaySound(s->_lotoGoodGiftPerso);
+            break;
+        case kHat:
+            s->PlaySound(s->_lotoGoodGiftChapeau);
+            break;
+        case kBoard:
+            s->PlaySound(s->_lotoGoodGiftSkate);
+            break;
+        case kTrick:
+            s->PlaySound(s->_lotoGoodGiftTrick);
+            break;
+        default: {
+            const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
+                                                s->_lotoGoodGiftCupcake3};
+            s->PlaySound(clips[engine::Random::Range(0, 3)]);
+        }
     }
 }
 
@@ -665,7 +691,8 @@ void Loterie::ClosePopupResult() {
             engine::Tweens::Manager().KillTarget(w->gameObject());
         }
     if (Label* n = resultName.Get(); n && _fontSizeGrown && result != kCupcakes) n->fontSize = _fontSizeGrown;
-    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes) n->fontSize = _fontSizeGrown;
+    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes)
+        n->fontSize = _fontSizeGrown;
     if (Label* t = resultText.Get(); t && _fontSizeText) t->fontSize = _fontSizeText;
 
     if (engine::ui::Sprite* c = buttonContinue.Get()) {
@@ -776,11 +803,20 @@ void Loterie::Leave(const std::string& scene) {
 
 void Loterie::ClickButtonLink() {
     switch (result) {
-    case kCharacter: GoToInventoryChars(); break;
-    case kHat: GoToInventoryHats(); break;
-    case kBoard: GoToInventorySkates(); break;
-    case kTrick: GoToInventoryTricks(); break;
-    default: break;
+        case kCharacter:
+            GoToInventoryChars();
+            break;
+        case kHat:
+            GoToInventoryHats();
+            break;
+        case kBoard:
+            GoToInventorySkates();
+            break;
+        case kTrick:
+            GoToInventoryTricks();
+            break;
+        default:
+            break;
     }
 }
 
@@ -790,10 +826,18 @@ void Loterie::GoToInventory(const std::string& tab, const std::string& scene) {
     Leave(scene);
 }
 
-void Loterie::GoToInventoryChars() { GoToInventory("Characters", "Selection_Characters"); }
-void Loterie::GoToInventoryHats() { GoToInventory("Hats", "Selection_Hats"); }
-void Loterie::GoToInventorySkates() { GoToInventory("Skates", "Selection_Skates"); }
-void Loterie::GoToInventoryTricks() { GoToInventory("Tricks", "Selection_Tricks"); }
+void Loterie::GoToInventoryChars() {
+    GoToInventory("Characters", "Selection_Characters");
+}
+void Loterie::GoToInventoryHats() {
+    GoToInventory("Hats", "Selection_Hats");
+}
+void Loterie::GoToInventorySkates() {
+    GoToInventory("Skates", "Selection_Skates");
+}
+void Loterie::GoToInventoryTricks() {
+    GoToInventory("Tricks", "Selection_Tricks");
+}
 
 void Loterie::ClickVideo() {
     AnalyticsData::_rewardedVideoRegardee = true;
@@ -806,8 +850,12 @@ void Loterie::ClosePopupVideo() {
     ClosePopupVideoWith(false);
 }
 
-void Loterie::ClosePopupVideoDontWatchAdd() { ClosePopupVideoWith(false); }
-void Loterie::ClosePopupVideoRewarded() { ClosePopupVideoWith(true); }
+void Loterie::ClosePopupVideoDontWatchAdd() {
+    ClosePopupVideoWith(false);
+}
+void Loterie::ClosePopupVideoRewarded() {
+    ClosePopupVideoWith(true);
+}
 
 void Loterie::ClosePopupVideoWith(bool freeNext) {
     free = freeNext;

@@ -75,7 +75,7 @@ public:
     engine::Weak<engine::ui::Label> totalCupcake;
     engine::Weak<engine::ui::Widget> blackBackground;
     engine::Weak<engine::ui::Widget> resultBackground;
-    engine::Weak<engine::ui::Widget> resultFX;  // the rays turning behind the prize
+    engine::Weak<engine::ui::Widget> resultFX;     // the rays turning behind the prize
     engine::Weak<engine::GameObject> popupResult;  // the popup's root, active while it shows
     engine::Weak<engine::ui::Label> resultText;
     engine::Weak<engine::ui::Label> resultName;
@@ -181,7 +181,7 @@ private:
 
     int _fontSizeGrown = 0;
     int _fontSizeText = 0;
-    float _shownScale = 1;  // what a won model grows to
+    float _shownScale = 1;         // what a won model grows to
     glm::vec3 _pricePaidAt{0.0f};  // where the price stands beside its cupcake sign
     bool _pricePlaced = false;
 };

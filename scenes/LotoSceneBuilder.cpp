@@ -20,8 +20,8 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 #include "i18n/Lang.h"
-#include "lottery/LotteryOdds.h"
 #include "lottery/Loterie.h"
+#include "lottery/LotteryOdds.h"
 #include "lottery/SoundManagerLoto.h"
 #include "services/CustomTracking.h"
 #include "ui/level/HandAnimation.h"
@@ -63,7 +63,8 @@ struct Builder {
         return AddSprite(Object(name, parent, at), sprite, size, depth);
     }
     Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "InterfaceOutline", glm::vec4 color = kWhite) {
+                   int size, int depth, const std::string& font = "InterfaceOutline",
+                   glm::vec4 color = kWhite) {
         auto* l = Object(name, parent, at)->AddComponent<Label>();
         l->text = text;
         l->fontSize = size;
@@ -98,8 +99,8 @@ std::string Text(const std::string& key) {
 GameObject* CupcakeBurst(Builder& b, const std::string& name, GameObject* parent, float reach) {
     Panel* fx = b.AddPanel(name, parent, 5);
     GameObject* go = fx->gameObject();
-    const glm::vec2 to[] = {{-1.0f, -0.6f}, {-0.4f, -1.0f}, {0.3f, -1.1f}, {0.9f, -0.7f}, {1.1f, -0.1f},
-                            {0.0f, -0.5f}};
+    const glm::vec2 to[] = {{-1.0f, -0.6f}, {-0.4f, -1.0f}, {0.3f, -1.1f},
+                            {0.9f, -0.7f},  {1.1f, -0.1f},  {0.0f, -0.5f}};
     for (int i = 0; i < 6; ++i) {
         Sprite* cupcake = b.SpriteAt("Cupcake", go, "cupcake", {0, 0}, {54, 54}, 1);
         auto* fly = cupcake->gameObject()->AddComponent<TweenPosition>();
@@ -168,14 +169,17 @@ void BuildLotoScene(engine::Scene& scene) {
     glow->color = {1.0f, 0.62f, 0.85f, 0.45f};
 
     // The wheel on the left, the controls in the column to its right.
-    const glm::vec2 wheelAt = narrow ? glm::vec2(-250, -40) : glm::vec2(std::max(-W * 0.5f + 340.0f, -420.0f), -40);
+    const glm::vec2 wheelAt =
+        narrow ? glm::vec2(-250, -40) : glm::vec2(std::max(-W * 0.5f + 340.0f, -420.0f), -40);
     const float wheelScale = narrow ? 0.86f : 1.0f;
     const float column = narrow ? 180.0f : (wheelAt.x + kWheelRadius + W * 0.5f) * 0.5f;
     GameObject* wheelGroup = b.Object("WheelGroup", screen, wheelAt);
     wheelGroup->transform().SetLocalScale(glm::vec3(wheelScale));
-    Sprite* rays = b.SpriteAt("Rays", wheelGroup, "burst", {0, 0}, {kWheelRadius * 2.9f, kWheelRadius * 2.9f}, -15);
+    Sprite* rays =
+        b.SpriteAt("Rays", wheelGroup, "burst", {0, 0}, {kWheelRadius * 2.9f, kWheelRadius * 2.9f}, -15);
     rays->color = {1.0f, 1.0f, 0.8f, 0.35f};
-    Sprite* wheel = b.SpriteAt("Roue", wheelGroup, "lottery_wheel", {0, 0}, {kWheelRadius * 2, kWheelRadius * 2}, 2);
+    Sprite* wheel =
+        b.SpriteAt("Roue", wheelGroup, "lottery_wheel", {0, 0}, {kWheelRadius * 2, kWheelRadius * 2}, 2);
     loto->roue = wheel->gameObject();
     // The pointer pivots at its round head, its tip over the sector that wins.
     GameObject* arrow = b.Object("Pointer", wheelGroup, {0, kWheelRadius + 34});
@@ -205,7 +209,8 @@ void BuildLotoScene(engine::Scene& scene) {
     b.SpriteAt("Banner", header, "banner", {0, 0}, {560, 96}, 3);
     b.Fit(b.LabelAt("Label", header, "Loterie", {0, 6}, 52, 4, "Title"), 420, 70);
 
-    GameObject* counter = b.Object("CupcakePanel", screen, narrow ? glm::vec2(-505, 265) : glm::vec2(-W * 0.5f + 25, 318));
+    GameObject* counter =
+        b.Object("CupcakePanel", screen, narrow ? glm::vec2(-505, 265) : glm::vec2(-W * 0.5f + 25, 318));
     b.SpriteAt("Back", counter, "panel", {125, 0}, {250, 86}, 3);
     b.SpriteAt("Cupcake", counter, "cupcake", {52, 2}, {64, 64}, 4);
     Label* total = b.LabelAt("TotalCupcake", counter, "0", {160, 2}, 40, 5);
@@ -213,7 +218,8 @@ void BuildLotoScene(engine::Scene& scene) {
     loto->totalCupcake = total;
     b.Object("CupcakesFXposition", counter, {160, 0});
 
-    GameObject* price = b.Object("PriceCont", screen, narrow ? glm::vec2(318, -22) : glm::vec2(column + 120, -20));
+    GameObject* price =
+        b.Object("PriceCont", screen, narrow ? glm::vec2(318, -22) : glm::vec2(column + 120, -20));
     b.SpriteAt("Back", price, "panel", {0, 0}, {200, 96}, 3);
     Label* priceLabel = b.LabelAt("Price", price, "200", {rtl ? 28.0f : -26.0f, 2}, 42, 5);
     b.Fit(priceLabel, 120, 60);
@@ -221,7 +227,8 @@ void BuildLotoScene(engine::Scene& scene) {
     loto->priceCont = price;
     loto->priceCupcake = priceCupcake;
 
-    GameObject* go = b.Object("ButtonLoterie", screen, narrow ? glm::vec2(141, -11) : glm::vec2(column - 90, -10));
+    GameObject* go =
+        b.Object("ButtonLoterie", screen, narrow ? glm::vec2(141, -11) : glm::vec2(column - 90, -10));
     b.AddSprite(go, "button_go", {170, 170}, 4);
     b.Fit(b.LabelAt("Label", go, Text("LotoSpin"), {0, 4}, 40, 5), 140, 80);
     loto->buttonGo = b.AddButton(go, call(&Loterie::ClickButtonGo));
@@ -231,11 +238,13 @@ void BuildLotoScene(engine::Scene& scene) {
     pulse->duration = 0.6f;
     pulse->style = Tweener::Style::PingPong;
 
-    GameObject* odds = b.Object("ButtonOdds", screen, narrow ? glm::vec2(230, -190) : glm::vec2(column + 20, -190));
+    GameObject* odds =
+        b.Object("ButtonOdds", screen, narrow ? glm::vec2(230, -190) : glm::vec2(column + 20, -190));
     b.AddSprite(odds, "button_info", {96, 96}, 4);
     b.Fit(b.LabelAt("Label", odds, Text("OddsTitle"), {0, -72}, 26, 5), 260, 34);
 
-    GameObject* home = b.Object("ButtonHome", screen, narrow ? glm::vec2(413, -293) : glm::vec2(W * 0.5f - 95, -293));
+    GameObject* home =
+        b.Object("ButtonHome", screen, narrow ? glm::vec2(413, -293) : glm::vec2(W * 0.5f - 95, -293));
     b.AddSprite(home, "button_home", {120, 120}, 4);
     loto->buttonHome = b.AddButton(home, call(&Loterie::ClickButtonHome));
 
@@ -294,13 +303,15 @@ void BuildLotoScene(engine::Scene& scene) {
     Sprite* videoBack = b.SpriteAt("VideoBackground", video->gameObject(), "panel", {0, 0}, {600, 380}, 1);
     videoBack->alpha = 0.0f;
     loto->videoBackground = videoBack;
-    Label* videoText = b.Fit(b.LabelAt("TextVideo", video->gameObject(), Text("PopupFair"), {0, 60}, 32, 2), 520, 160);
+    Label* videoText =
+        b.Fit(b.LabelAt("TextVideo", video->gameObject(), Text("PopupFair"), {0, 60}, 32, 2), 520, 160);
     videoText->alpha = 0.0f;
     loto->textVideo = videoText;
     Sprite* watch = b.SpriteAt("ButtonVideo", video->gameObject(), "button_play", {80, -110}, {110, 110}, 3);
     b.AddButton(watch->gameObject(), call(&Loterie::ClosePopupVideoRewarded));
     loto->buttonVideo = watch;
-    Sprite* closeVideo = b.SpriteAt("ButtonCloseVideo", video->gameObject(), "button_close", {-80, -110}, {110, 110}, 3);
+    Sprite* closeVideo =
+        b.SpriteAt("ButtonCloseVideo", video->gameObject(), "button_close", {-80, -110}, {110, 110}, 3);
     b.AddButton(closeVideo->gameObject(), call(&Loterie::ClosePopupVideoDontWatchAdd));
     loto->buttonCloseVideo = closeVideo;
     video->gameObject()->SetActive(false);
@@ -315,9 +326,11 @@ void BuildLotoScene(engine::Scene& scene) {
     const float oddsWidth = 820.0f;
     b.SpriteAt("Back", oddsRoot->gameObject(), "panel", {0, -6}, {oddsWidth, 680}, 1);
     b.Fit(b.LabelAt("Title", oddsRoot->gameObject(), Text("OddsTitle"), {0, 280}, 48, 3, "Title"), 700, 70);
-    b.Fit(b.LabelAt("Subtitle", oddsRoot->gameObject(), Text("OddsNextSpin"), {0, 224}, 26, 3, "Interface", kInk),
+    b.Fit(b.LabelAt("Subtitle", oddsRoot->gameObject(), Text("OddsNextSpin"), {0, 224}, 26, 3, "Interface",
+                    kInk),
           700, 40);
-    const int order[5] = {Loterie::kCharacter, Loterie::kHat, Loterie::kBoard, Loterie::kTrick, Loterie::kCupcakes};
+    const int order[5] = {Loterie::kCharacter, Loterie::kHat, Loterie::kBoard, Loterie::kTrick,
+                          Loterie::kCupcakes};
     const char* icons[5] = {"odds_character", "odds_hat", "odds_board", "odds_cupcakes", "odds_trick"};
     const float side = rtl ? -1.0f : 1.0f;
     for (int row = 0; row < 5; ++row) {
@@ -339,8 +352,8 @@ void BuildLotoScene(engine::Scene& scene) {
         b.Fit(pct, 100, 44);
         oddsPanel->percent[kind] = pct;
     }
-    b.Fit(b.LabelAt("Note", oddsRoot->gameObject(), Text("OddsNote"), {0, -245}, 24, 3, "Interface", kInk), 700,
-          70);
+    b.Fit(b.LabelAt("Note", oddsRoot->gameObject(), Text("OddsNote"), {0, -245}, 24, 3, "Interface", kInk),
+          700, 70);
     GameObject* closeOdds =
         b.Object("ButtonClose", oddsRoot->gameObject(), {side * (oddsWidth * 0.5f - 40.0f), 300});
     b.AddSprite(closeOdds, "button_close", {90, 90}, 5);

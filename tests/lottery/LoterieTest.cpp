@@ -6,8 +6,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
-#include "lottery/LotteryOdds.h"
 #include "lottery/Loterie.h"
+#include "lottery/LotteryOdds.h"
 #include "progress/AllUnlockableElements.h"
 #include "tests/ui/level/EndScreenRun.h"
 #include "ui/level/MenuNavigation.h"
@@ -125,7 +125,7 @@ TEST(Loterie, PaymentAndTicket) {
             save._tutoGetNessa = c.cupcakes == 199 ? 0 : 2;  // before the free-character offer, or after it
             save._scriptActualInfo->_freeTicket = c.ticket;
         });
-        EXPECT_FALSE(run.info()._freeTicket);  // the ticket is the screen's now
+        EXPECT_FALSE(run.info()._freeTicket);                  // the ticket is the screen's now
         EXPECT_TRUE(run.Active("UI Root/Screen/ButtonHome"));  // whoever cannot pay can leave
         EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, c.ticket ? "Free" : "200");
         EXPECT_EQ(run.ButtonAt("UI Root/Screen/ButtonLoterie")->isEnabled, c.spins);
@@ -192,7 +192,8 @@ TEST(Loterie, ConsolationPrizes) {
         ASSERT_TRUE(won == 25 || won == 50 || won == 100 || won == 150) << won;
         EXPECT_EQ(run.save()._totalCupcakes, 10 + won);
         EXPECT_EQ(run.SavedFile().cupcakes, 10 + won);
-        EXPECT_EQ(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultNumber")->text, "X" + std::to_string(won));
+        EXPECT_EQ(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultNumber")->text,
+                  "X" + std::to_string(won));
         EXPECT_EQ(AnalyticsData::_typeDePrixCupcakeGagne, "Cupcakes " + std::to_string(won));
         EXPECT_EQ(run.loto().tabProba, (List{0, 1, 2, 4, 3}));
         run.Frame();
@@ -211,8 +212,8 @@ TEST(Loterie, ConsolationPrizes) {
     EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, "Free");
 }
 
-// The tutorial spin gives Nessa whatever is drawn, once in the lists, moves the offer on and stops the wheel on
-// the character sector; the way home opens only then.
+// The tutorial spin gives Nessa whatever is drawn, once in the lists, moves the offer on and stops the wheel
+// on the character sector; the way home opens only then.
 TEST(Loterie, TutorialSpinAlwaysGivesNessa) {
     struct Case {
         const char* name;
@@ -252,7 +253,8 @@ TEST(Loterie, TutorialSpinAlwaysGivesNessa) {
         EXPECT_TRUE(run.loto().resultOn);
         EXPECT_FALSE(run.loto().particleRoue->IsPlaying());
         EXPECT_EQ(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultName")->text, "Nessa");
-        EXPECT_EQ(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultText")->text, "You won a new character!");
+        EXPECT_EQ(run.LabelAt("UI Root/PopupResult/ResultBackground/ResultText")->text,
+                  "You won a new character!");
         EXPECT_TRUE(run.loto().modelGain);
         EXPECT_TRUE(run.Active("UI Root/Screen/ButtonHome"));
         run.Tap("UI Root/PopupResult/ResultBackground/ButtonContinue");
@@ -488,7 +490,9 @@ TEST(LotoScreen, OddsPanelInEachLanguage) {
     struct Case {
         const char* lang;
         const char* title;
-    } cases[] = {{"en", "What can I win?"}, {"fr", "Qu'est-ce que je peux gagner ?"}, {"de", "Was kann ich gewinnen?"}};
+    } cases[] = {{"en", "What can I win?"},
+                 {"fr", "Qu'est-ce que je peux gagner ?"},
+                 {"de", "Was kann ich gewinnen?"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
         LotoRun run([](SaveManager& save) { save._tutoGetNessa = 2; }, c.lang);
