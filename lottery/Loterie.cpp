@@ -768,7 +768,8 @@ void Loterie::NavigateScreen() {
     if (!nav) return;
     std::vector<UICoordinate> entries;
     entries.emplace_back(buttonGo.Get(), 0, 1);
-    entries.emplace_back(buttonHome.Get(), 1, 0);
+    // No hand on the way home while the tutorial spin hides it.
+    if (buttonHome && (!save || save->_tutoGetNessa != 1)) entries.emplace_back(buttonHome.Get(), 1, 0);
     if (buttonOdds) entries.emplace_back(buttonOdds.Get(), 0, 0);
     nav->UiArray = std::move(entries);
     nav->buttonSelected = 0;

@@ -233,6 +233,7 @@ TEST(Loterie, TutorialSpinAlwaysGivesNessa) {
             run.unlocks().DoUnlockCheck();
         }
         EXPECT_FALSE(run.Active("UI Root/Screen/ButtonHome"));
+        EXPECT_EQ(run.loto().navigationManager->UiArray.size(), 2u);  // the spin and the odds, not home
         EXPECT_EQ(run.LabelAt("UI Root/Screen/PriceCont/Price")->text, "Free");
         run.Tap("UI Root/Screen/ButtonOdds");  // the odds tell the sure thing
         EXPECT_EQ(run.LabelAt("UI Root/OddsPanel/Row0/Percent")->text, "100%");
