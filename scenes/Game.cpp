@@ -24,6 +24,7 @@
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
 #include "scenes/SelectionScene.h"
+#include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 
 namespace game {
@@ -81,6 +82,7 @@ void RegisterScenes() {
     });
     engine::SceneManager::Register(kLevelMap, LevelSelectionBuilder::Build);
     engine::SceneManager::Register("Selection", BuildSelectionScene);
+    engine::SceneManager::Register("Loto", BuildLotoScene);
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
+            renderer->DrawOverInterface(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
         // A windowed run that ended by closing: capture what is on screen now.
         renderer->Draw(engine, window->Width(), window->Height());
         ui->Draw(window->Width(), window->Height());
+        renderer->DrawOverInterface(window->Width(), window->Height());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
             return Fail(error);

@@ -32,6 +32,8 @@ public:
     ClearFlags clearFlags = ClearFlags::SolidColor;
     float depth = 0.0f;          // cameras draw in increasing depth; the later ones over the earlier
     unsigned cullingMask = ~0u;  // bit n set: objects on layer n are drawn
+    // Drawn after the interface, over it (a model shown in a popup); it clears depth at most.
+    bool overInterface = false;
     // Width over height of what the camera draws. Kept current by the renderer (and from Screen before the
     // first frame); screens read it to choose narrow layouts.
     float aspect;

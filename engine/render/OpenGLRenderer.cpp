@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 namespace {
@@ -224,6 +225,30 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     triangles_ = 0;
 
     const bool own = BindTarget(width, height);
+    BeginPasses(width, height);
+
+    if (list_.passes.empty()) {
+        glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraPass& pass : list_.passes)
+        if (!pass.camera || !pass.camera->overInterface) DrawPass(pass);
+
+    if (own) ResolveTarget(width, height);
+    EndPasses();
+}
+
+void OpenGLRenderer::DrawOverInterface(int width, int height) {
+    bool any = false;
+    for (const CameraPass& pass : list_.passes) any = any || (pass.camera && pass.camera->overInterface);
+    if (!any) return;
+    BeginPasses(width, height);
+    for (const CameraPass& pass : list_.passes)
+        if (pass.camera && pass.camera->overInterface) DrawPass(pass);
+    EndPasses();
+}
+
+void OpenGLRenderer::BeginPasses(int width, int height) {
     glViewport(0, 0, width, height);
     glUseProgram(program_);
     glUniform1i(u_.tex, 0);
@@ -245,14 +270,9 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list_.dynamicVertices.data());
     }
+}
 
-    if (list_.passes.empty()) {
-        glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    for (const CameraPass& pass : list_.passes) DrawPass(pass);
-
-    if (own) ResolveTarget(width, height);
+void OpenGLRenderer::EndPasses() {
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);

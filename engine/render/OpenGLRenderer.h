@@ -15,10 +15,13 @@ public:
     explicit OpenGLRenderer(int samples = 4);
     ~OpenGLRenderer() override;
     void Draw(Engine& engine, int width, int height) override;
+    void DrawOverInterface(int width, int height) override;
 
 private:
     void Upload(const Mesh& mesh);
     unsigned Bind(const Texture* texture);
+    void BeginPasses(int width, int height);
+    void EndPasses();
     void DrawPass(const CameraPass& pass);
     void DrawItem(const CameraPass& pass, const struct DrawItem& item);
     void FreePending();

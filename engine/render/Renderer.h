@@ -15,6 +15,7 @@ class Engine;
 //
 //   auto renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
 //   renderer->Draw(engine, window->Width(), window->Height());
+//   ui->Draw(...); renderer->DrawOverInterface(window->Width(), window->Height());
 //
 // The OpenGL renderer needs the window's context current from creation to destruction (destroy it before
 // the window). It leaves the viewport on the whole window, depth test and blending off and no program bound.
@@ -26,7 +27,10 @@ public:
     // Prepares every frame as the real one would (camera aspect ratios, draw lists) and draws nothing.
     static std::unique_ptr<Renderer> CreateNull();
 
+    // Draws the cameras of the frame, except those drawn over the interface.
     virtual void Draw(Engine& engine, int width, int height) = 0;
+    // Draws the cameras of the last Draw that go over the interface; call it after the interface.
+    virtual void DrawOverInterface(int width, int height) {}
     const DrawList& LastFrame() const { return list_; }
     // Triangles submitted by the last Draw.
     int Triangles() const { return triangles_; }

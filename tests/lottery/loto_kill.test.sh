@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Killed during the wheel's seven seconds, the game keeps both the payment and the prize: a handful of runs in a
+# window (real time), each killed at a random moment of its spin, the save read back each time.
+# Arguments: the build folder, the source folder.
+set -euo pipefail
+build="$1"
+source="$2"
+here="$source/tests/lottery"
+game="$build/cupcake-skate"
+tool="$build/savetool"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+RANDOM=19
+for run in 1 2 3 4 5; do
+    data="$work/run$run"
+    mkdir -p "$data"
+    "$tool" new "$data/Save.dat" > /dev/null
+    "$tool" set "$data/Save.dat" cupcakes=1000 tutoGetNessa=2 > /dev/null
+    # A small window at low priority: the run draws as fast as it can, and other tests run beside it.
+    nice -n 10 "$game" --size 160x120 --seed "$run" --data-dir "$data" --scene Loto \
+        --inputs "$here/loto_spin.json" --frames 1000000 > /dev/null 2>&1 &
+    pid=$!
+    # The draw's save is the second of the run (start-up saves once).
+    for _ in $(seq 1 400); do
+        [ "$(grep -c 'DOING THIS SAVE' "$data/log.txt" 2> /dev/null || true)" -ge 2 ] && break
+        sleep 0.025
+    done
+    [ "$(grep -c 'DOING THIS SAVE' "$data/log.txt")" -ge 2 ] || { kill -9 "$pid"; fail "run $run never drew"; }
+    sleep "$(printf '0.%02d' $((RANDOM % 100)))"
+    sleep "$((RANDOM % 5))"
+    kill -0 "$pid" 2> /dev/null || fail "run $run ended before its kill"
+    kill -9 "$pid"
+    wait "$pid" 2> /dev/null || true
+    "$tool" check "$data/Save.dat" > /dev/null || fail "run $run: the save is broken"
+    "$tool" dump "$data/Save.dat" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+items = sum(len(d[k]) for k in ("_unlockedCharacters", "_unlockedHats", "_unlockedSkates", "_unlockedTricks"))
+won = d["cupcakes"] - 800
+if not ((won == 0 and items == 6) or (won in (25, 50, 100, 150) and items == 5)):
+    sys.exit("cupcakes %d, %d items unlocked" % (d["cupcakes"], items))
+' || fail "run $run lost its spin"
+done
+echo "lottery kill: ok"
