@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "frontend/LevelSelectionStandIn.h"
+#include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
@@ -73,6 +74,8 @@ void RegisterScenes() {
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     RegisterContentLevels();
+    // Levels from a downloaded bundle become scenes as the installed ones do (and replace a copy of content/).
+    LoadScenes::SetLevelRegistrar(RegisterLevel);
 }
 
 std::string Validate(const LaunchOptions& options) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BundleService.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
@@ -25,6 +26,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/BundleSettings.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
 
     // Analytics: a journal in the data folder (sending only when a setting names an address).
     auto analytics = game::MakeAnalyticsClient();
+    // Level bundles: the content server a setting names, else the bundles the build packed.
+    auto bundles = BundleSettings::MakeService();
 
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
