@@ -146,7 +146,10 @@ int Serve(const fs::path& folder, int port) {
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::cout << req.method << ' ' << req.path << ' ' << res.status << std::endl;
     });
-    if (!server.bind_to_port("127.0.0.1", port)) return Fail("couldn't listen on 127.0.0.1:" + std::to_string(port));
+    // Port 0: any free port (the line below says which).
+    if (port == 0) port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port)) port = -1;
+    if (port <= 0) return Fail("couldn't listen on 127.0.0.1");
     std::cout << "Serving " << folder.string() << " at http://127.0.0.1:" << port
               << " (put {\"baseAddress\": \"http://127.0.0.1:" << port << "\"} in the data folder's "
               << BundleSettings::kSettingsFile << ")" << std::endl;
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
     int port = 8622;
     auto* serve = app.add_subcommand("serve", "serve DIR over http on 127.0.0.1 (for trying downloads by hand)");
     serve->add_option("dir", folder, "the server folder")->required();
-    serve->add_option("--port", port, "the port")->check(CLI::Range(1, 65535));
+    serve->add_option("--port", port, "the port (0: any free one)")->check(CLI::Range(0, 65535));
 
     CLI11_PARSE(app, argc, argv);
     engine::Log::SetQuiet(true);
