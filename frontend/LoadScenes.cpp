@@ -57,7 +57,16 @@ void LoadScenes::ClearCache() {
     if (engine::BundleService* service = engine::BundleService::Current()) service->ClearCache();
 }
 
-bool LoadScenes::Busy() const { return running_ && engine::Engine::Current().Routines().IsRunning(running_); }
+void LoadScenes::OnDisable() {
+    // The routine stops with this component: nothing would poll the download any more.
+    if (Busy())
+        if (engine::BundleService* service = engine::BundleService::Current()) service->Cancel();
+}
+
+bool LoadScenes::Busy() const {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    return running_ && engine && engine->Routines().IsRunning(running_);
+}
 
 bool LoadScenes::Prepare() {
     engine::BundleService* service = engine::BundleService::Current();
@@ -65,10 +74,12 @@ bool LoadScenes::Prepare() {
         engine::Log::Warning("LoadScenes: no bundle service");
         return false;
     }
-    if (Busy() || Working(service)) {
+    if (Busy()) {
         engine::Log::Warning("LoadScenes: a load is already under way");
         return false;
     }
+    // Work no loader drives any more (its screen went away mid-download) is dropped.
+    if (Working(service)) service->Cancel();
     bool isDefault = true;
     const std::string base = BundleSettings::BaseAddress(&isDefault);
     // A file address only for the bundles the build packed.
@@ -76,7 +87,8 @@ bool LoadScenes::Prepare() {
 }
 
 bool LoadScenes::BeginStartScene() {
-    if (!BundleSettings::IsBundle(sceneAssetBundle) || sceneName.empty()) {
+    // The level's name becomes a file name in the cache: a plain code only.
+    if (!BundleSettings::IsBundle(sceneAssetBundle) || !engine::BundleManifest::ValidName(sceneName)) {
         engine::Log::Warning("LoadScenes: no level \"" + sceneName + "\" in a bundle \"" + sceneAssetBundle + "\"");
         return false;
     }

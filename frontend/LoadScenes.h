@@ -33,6 +33,7 @@ public:
     bool BeginStartInit();
     // A start or an initialisation is under way.
     bool Busy() const;
+    void OnDisable() override;
 
     // For the map's content version check: whether the bundle is in the download cache (with a hash, that
     // version of it: 32 hexadecimal digits, the manifest's "hash"), and emptying the cache.

@@ -103,6 +103,7 @@ TEST(LoadScenes, FailsAtOnceOrLaterAndARetrySucceeds) {
     // At once: not a bundle, no level, or a load already running.
     EXPECT_FALSE(b.Start("scenes", "M2N01"));
     EXPECT_FALSE(b.Start("scenesm2m3", ""));
+    EXPECT_FALSE(b.Start("scenesm2m3", "../M2N01"));
     // Later: nothing on the server; the level is not in the bundle; a spoilt bundle.
     ASSERT_TRUE(b.Start("scenesm2m3", "M2N01"));
     EXPECT_FALSE(b.Start("scenesm2m3", "M2N01")) << "one load at a time";
@@ -128,6 +129,21 @@ TEST(LoadScenes, FailsAtOnceOrLaterAndARetrySucceeds) {
     ASSERT_TRUE(b.Start("scenesm2m3", "M2N01"));
     ASSERT_TRUE(b.run.RunUntil([&] { return b.run.Scene() == "M2N01"; }, 100));
     EXPECT_EQ(b.failures.size(), 3u);
+}
+
+TEST(LoadScenes, ALoaderThatGoesAwayMidDownloadLeavesNothingStuck) {
+    BundleRun b;
+    b.Publish("scenesm2m3", {"M2N01", "M2N02", "M2N03", "M2N04"});
+    engine::GameObject* menu = b.run.engine().ActiveScene().CreateObject("MenuManager");
+    auto* first = menu->AddComponent<LoadScenes>();
+    first->sceneAssetBundle = "scenesm2m3";
+    first->sceneName = "M2N02";
+    ASSERT_TRUE(first->BeginStartScene());
+    ASSERT_TRUE(b.run.RunUntil([&] { return b.service->Downloading() && b.Progress() > 10.0f; }, 100));
+    menu->SetActive(false);
+    EXPECT_FALSE(b.service->Downloading());
+    ASSERT_TRUE(b.Start("scenesm2m3", "M2N02"));
+    ASSERT_TRUE(b.run.RunUntil([&] { return b.run.Scene() == "M2N02"; }, 200));
 }
 
 TEST(LoadScenes, ASettingsAddressThatIsNotHttpsIsNotUsed) {
