@@ -55,3 +55,9 @@ grep -q 'GET /vok/622/scenesm2m3 200' "$tmp/serve.out"
 # The bundles the build packed are where the default address points.
 test -f "$build/bundles/vok/622/manifest.json"
 "$build/bundletool" verify "$build/bundles" > /dev/null
+
+# Once the levels of world 2 are in content/, the default address opens them with no setting at all.
+if "$build/bundletool" list "$build/bundles/vok/622/scenesm2m3" | grep -q '^M2N01.json'; then
+  out=$(run "$tmp/data3" --download-level M2N01)
+  echo "$out" | grep -q '"scene":"M2N01"' || { echo "default: $out"; exit 1; }
+fi

@@ -141,6 +141,19 @@ TEST(BundleDownload, AnInterruptedDownloadResumesWithARangeRequest) {
     ASSERT_TRUE(bundletest::InitAndLoad(*client.service, "scenesm2m3")) << client.service->Error();
 }
 
+TEST(BundleDownload, AFullCacheFailsAndRaisingItLetsTheDownloadFinish) {
+    FaultServer server;
+    server.bundle = bundletest::LevelBundle(20);
+    server.manifest = bundletest::ManifestOf({bundletest::EntryOf("scenesm2m3", server.bundle)});
+    Client client(server.Address());
+    client.service->Settings().cacheQuotaBytes = server.bundle.size() / 3;
+    EXPECT_FALSE(bundletest::InitAndLoad(*client.service, "scenesm2m3"));
+    EXPECT_NE(client.service->Error().find("full"), std::string::npos) << client.service->Error();
+    client.service->Settings().cacheQuotaBytes = std::uint64_t{1} << 30;
+    ASSERT_TRUE(bundletest::InitAndLoad(*client.service, "scenesm2m3")) << client.service->Error();
+    EXPECT_TRUE(client.service->IsCached("scenesm2m3"));
+}
+
 TEST(BundleDownload, ASlowServerGetsThereInManyFramesThatNeverWait) {
     FaultServer server;
     server.bundle = bundletest::LevelBundle(20);
