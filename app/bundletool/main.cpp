@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Packs, checks, lists and serves downloadable level bundles.", "bundletool"};
     app.require_subcommand(1);
     std::string version = BundleSettings::kContentVersion;
-    app.add_option("--version", version, "content version (default " + version + ")");
+    app.add_option("--content-version", version, "content version (default " + version + ")");
 
     std::string out, name;
     std::vector<std::string> levels;
