@@ -1,7 +1,7 @@
 # Every third-party library, behind one interface target.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET
-  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive)
+  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive libcrypto)
 find_package(nlohmann_json REQUIRED)
 find_package(glm REQUIRED)
 find_package(CLI11 REQUIRED)
@@ -12,3 +12,5 @@ target_link_libraries(cupcake_deps INTERFACE PkgConfig::DEPS nlohmann_json::nloh
                                               CLI11::CLI11 Threads::Threads)
 # glm's experimental extensions (quaternion helpers, matrix decomposition)
 target_compile_definitions(cupcake_deps INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
+# The small HTTP server of the bundle tool and the download tests; the game itself never serves.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

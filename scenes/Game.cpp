@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
+#include "frontend/BundleLevelOpener.h"
+#include "frontend/BundleSettings.h"
+#include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "level/LevelLoader.h"
@@ -85,7 +88,10 @@ void RegisterScenes() {
     engine::SceneManager::Register("Loto", BuildLotoScene);
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
+    BundleLevelOpener::Register();
     RegisterContentLevels();
+    // Levels from a downloaded bundle become scenes as the installed ones do (and replace a copy of content/).
+    LoadScenes::SetLevelRegistrar(RegisterLevel);
 }
 
 std::string Validate(const LaunchOptions& options) {
@@ -95,6 +101,12 @@ std::string Validate(const LaunchOptions& options) {
         if (auto broken = brokenLevels.find(options.level); broken != brokenLevels.end())
             return broken->second;
         if (!engine::SceneManager::Has(options.level)) return "unknown level '" + options.level + "'";
+    }
+    if (!options.downloadLevel.empty()) {
+        const auto& codes = SaveData::LevelCodes();
+        const auto it = std::find(codes.begin(), codes.end(), options.downloadLevel);
+        if (it == codes.end() || BundleSettings::BundleOfLevel(static_cast<int>(it - codes.begin()) + 1).empty())
+            return "--download-level: '" + options.downloadLevel + "' is not a level of worlds 2 to 4 (M2N01 to M4N05)";
     }
     fileLevel.reset();
     if (!options.levelFile.empty()) {
@@ -113,7 +125,8 @@ std::string Prepare(const LaunchOptions& options) {
         LoadSaveAtStartUp();
     }
     // A level opened directly is numbered as the map numbers it (its place in play order).
-    const std::string& code = fileLevel ? fileLevel->code : options.level;
+    const std::string& code =
+        fileLevel ? fileLevel->code : (options.downloadLevel.empty() ? options.level : options.downloadLevel);
     if (!code.empty()) {
         const auto& codes = SaveData::LevelCodes();
         if (auto it = std::find(codes.begin(), codes.end(), code); it != codes.end()) {
@@ -132,6 +145,10 @@ std::string Prepare(const LaunchOptions& options) {
     }
     if (!options.level.empty()) return options.level;
     if (!options.scene.empty()) return options.scene;
+    if (!options.downloadLevel.empty()) {
+        BundleLevelOpener::level = options.downloadLevel;
+        return BundleLevelOpener::kSceneName;
+    }
     return kStartScene;
 }
 
@@ -165,6 +182,11 @@ nlohmann::json Outfit() {
 }
 
 }  // namespace
+
+bool Downloading() {
+    const BundleLevelOpener* opener = engine::Engine::Current().FindObjectOfType<BundleLevelOpener>();
+    return opener && opener->failure.empty();
+}
 
 std::string Outcome() {
     R* r = R::get;

@@ -13,6 +13,7 @@ struct LaunchOptions {
     std::string levelFile;  // --level-file FILE
     std::string scene;      // --scene NAME
     bool headless = false;
+    std::string downloadLevel;  // --download-level CODE
 };
 
 // Registers every scene builder with the engine's scene manager, the levels by their codes from the
@@ -26,6 +27,9 @@ std::string Validate(const LaunchOptions& options);
 // Makes what the start-up scene would have made before the first scene opens (persistent objects), and
 // answers the scene to open.
 std::string Prepare(const LaunchOptions& options);
+
+// Whether the development screen of --download-level is still fetching its level.
+bool Downloading();
 
 // "win", "crash" or "running" in a level scene; empty elsewhere.
 std::string Outcome();

@@ -12,6 +12,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/LoadScenes.h"
 #include "services/CustomTracking.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
@@ -176,6 +177,7 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     end->AddComponent<Panel>()->depth = 10;
     auto* ui = end->AddComponent<EndGameUI>();
     end->AddComponent<CustomTracking>();
+    end->AddComponent<LoadScenes>();  // the replay of a level from a bundle
     uiOut = ui;
     engine::Weak<EndGameUI> weak(ui);
     auto call = [weak](void (EndGameUI::*op)()) {

@@ -14,6 +14,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--level-file", o.levelFile,
                    "open a level from a file anywhere (its \"code\" names the scene)");
     app.add_option("--scene", o.scene, "open any other scene by name (menus, Gallery, WidgetGallery)");
+    app.add_option("--download-level", o.downloadLevel,
+                   "open a level of worlds 2 to 4 through the bundle download, as the map does (development)");
     app.add_flag("--headless", o.headless,
                  "no window, no audio device; deterministic; draws only for --screenshot");
     app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
@@ -55,9 +57,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.height = std::stoi(m[2]);
         o.sizeGiven = true;
     }
-    int openers = !o.level.empty() + !o.levelFile.empty() + !o.scene.empty();
+    int openers = !o.level.empty() + !o.levelFile.empty() + !o.scene.empty() + !o.downloadLevel.empty();
     if (openers > 1) {
-        std::cerr << "--level, --level-file and --scene each choose the first scene: give one of them\n";
+        std::cerr << "--level, --level-file, --scene and --download-level each choose the first scene: give one of them\n";
         return 2;
     }
     return std::nullopt;

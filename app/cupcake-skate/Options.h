@@ -7,6 +7,7 @@ struct Options {
     std::string level;
     std::string levelFile;
     std::string scene;
+    std::string downloadLevel;
     bool headless = false;
     std::optional<int> frames;
     std::optional<int> fps;  // headless frame rate; the timeline's, else 60

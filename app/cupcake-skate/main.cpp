@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BundleService.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
@@ -25,6 +27,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/BundleSettings.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
@@ -40,6 +43,8 @@ int Fail(const std::string& message) {
 // A headless level run without --frames plays until the run is settled and the timeline has been played,
 // and gives up this long (in seconds of play) after the last input.
 constexpr int kHeadlessGraceSeconds = 120;
+// A headless --download-level run waits this long (real time) for its level.
+constexpr int kDownloadGiveUpSeconds = 60;
 
 }  // namespace
 
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
 
     // Analytics: a journal in the data folder (sending only when a setting names an address).
     auto analytics = game::MakeAnalyticsClient();
+    // Level bundles: the content server a setting names, else the bundles the build packed.
+    auto bundles = BundleSettings::MakeService();
 
     engine::Time::Reset();
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
@@ -95,7 +102,7 @@ int main(int argc, char** argv) {
     engine::Audio::Open(o.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
     game::RegisterScenes();
     engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
-    game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless};
+    game::LaunchOptions launch{o.level, o.levelFile, o.scene, o.headless, o.downloadLevel};
     if (std::string problem = game::Validate(launch); !problem.empty()) return Fail(problem);
 
     if (!o.trace.empty()) {
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
     const int giveUpAt = std::max(lastInput, 0) + kHeadlessGraceSeconds * fps;
     const double headlessStep = 1.0 / fps;
     auto last = std::chrono::steady_clock::now();
+    const auto started = last;
     while (!o.frames || frames < *o.frames) {
         input.BeginFrame();
         if (window && !window->Offscreen() && !window->PollEvents()) break;
@@ -188,7 +196,15 @@ int main(int argc, char** argv) {
             if (!o.headless) window->Swap();
         }
         if (o.headless && !o.frames) {
-            // Without --frames: a level plays until it is settled, anything else plays one frame.
+            // Without --frames: a bundle level is fetched until it opens or fails, a level plays until it is
+            // settled, anything else plays one frame.
+            if (!o.downloadLevel.empty()) {
+                // The download runs in real time, whatever the frames' clock says.
+                const bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(kDownloadGiveUpSeconds);
+                if (!game::Downloading() || late) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
             if (!levelRun) break;
             const bool inputsDone = frames > lastInput;
             if ((inputsDone && game::Outcome() != "running") || frames >= giveUpAt) break;

@@ -43,4 +43,9 @@ std::filesystem::path ContentPath() {
     return CUPCAKE_CONTENT_DIR;
 }
 
+std::filesystem::path PackedBundlesPath() {
+    if (const char* env = std::getenv("CUPCAKE_BUNDLES"); env && *env) return env;
+    return CUPCAKE_BUNDLE_DIR;
+}
+
 }  // namespace engine

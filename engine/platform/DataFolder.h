@@ -17,4 +17,8 @@ public:
 // overridable with $CUPCAKE_CONTENT for an installed game.
 std::filesystem::path ContentPath();
 
+// Where the build packs the level bundles of content/ (a content server's folder layout): the build's
+// "bundles" folder, overridable with $CUPCAKE_BUNDLES for an installed game.
+std::filesystem::path PackedBundlesPath();
+
 }  // namespace engine

@@ -22,6 +22,8 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/Widget.h"
+#include "frontend/BundleSettings.h"
+#include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
@@ -996,8 +998,18 @@ void EndGameUI::ReplayLevel() {
         engine::Time::timeScale = 1.0f;
         SetActive(_loadingScreen.Get(), true);
         async = engine::SceneManager::LoadSceneAsync(kLevelMap);
+    } else if (const std::string bundle = BundleSettings::BundleOfLevel(info ? info->_levelID : 0); !bundle.empty()) {
+        engine::Time::timeScale = 1.0f;
+        SetActive(_loadingScreen.Get(), true);
+        LoadScenes* loader = gameObject()->GetComponent<LoadScenes>();
+        if (loader) {
+            loader->sceneAssetBundle = bundle;
+            loader->sceneName = LevelCode();
+            // The bundle went missing from the cache and cannot be fetched: the map is where to retry.
+            loader->failed.Add([](const std::string&) { engine::SceneManager::LoadSceneAsync(kLevelMap); });
+        }
+        if (!loader || !loader->BeginStartScene()) async = engine::SceneManager::LoadSceneAsync(kLevelMap);
     } else {
-        // Levels of the bundles load like the others until the bundle loader exists.
         engine::Time::timeScale = 1.0f;
         SetActive(_loadingScreen.Get(), true);
         async = engine::SceneManager::LoadSceneAsync(LevelCode());
