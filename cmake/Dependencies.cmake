@@ -1,7 +1,7 @@
 # Every third-party library, behind one interface target.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET
-  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive)
+  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive gio-2.0 imgui)
 find_package(nlohmann_json REQUIRED)
 find_package(glm REQUIRED)
 find_package(CLI11 REQUIRED)

@@ -24,6 +24,7 @@
 #include "scenes/InformationContainer.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
+#include "services/NotificationTest.h"
 
 namespace game {
 namespace {
@@ -72,6 +73,10 @@ void RegisterScenes() {
     LevelSelectionStandIn::Register();
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
+    engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
+        scene.CreateObject("Main Camera");
+        scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();
+    });
     RegisterContentLevels();
 }
 

@@ -19,10 +19,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/ImmediateLayer.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PlayerTrace.h"
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
     if (window) {
         ui = std::make_unique<engine::ui::UIRenderer>();
     }
+    // Test panels and the developer overlay, over everything; built headless too, so timelines can click them.
+    engine::ui::ImmediateLayer immediate(window != nullptr);
+    engine::LocalNotifications::UseDefaultBackend(o.headless);
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
@@ -168,11 +173,15 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine.Frame(dt);
+        engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
+        immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
+                        static_cast<float>(dt), true);
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
+            immediate.Draw();
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
