@@ -23,6 +23,7 @@ struct Options {
     int height = 720;
     std::string texts;
     bool fullscreen = false;
+    bool debugOverlay = false;
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once (help, version,

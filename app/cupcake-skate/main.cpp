@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "DeveloperOverlay.h"
 #include "Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCheck.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     // Test panels and the developer overlay, over everything; built headless too, so timelines can click them.
     engine::ui::ImmediateLayer immediate(window != nullptr);
     engine::LocalNotifications::UseDefaultBackend(o.headless);
+    DeveloperOverlay overlay(o.debugOverlay);
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
@@ -176,8 +178,11 @@ int main(int argc, char** argv) {
         engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
+        overlay.Record(static_cast<float>(dt), engine.PhysicsStepsLastFrame());
+        // The overlay stays out of screenshots unless the command line asked for it.
+        const bool capturing = lastFrame && !o.screenshot.empty();
         immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
-                        static_cast<float>(dt), true);
+                        static_cast<float>(dt), !capturing || overlay.Asked());
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
