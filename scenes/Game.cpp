@@ -20,8 +20,10 @@
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
+#include "scenes/CreditsScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
+#include "scenes/LeaderBoardScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 #include "services/NotificationTest.h"
@@ -73,6 +75,8 @@ void RegisterScenes() {
     LevelSelectionStandIn::Register();
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
+    engine::SceneManager::Register("Credits", BuildCreditsScene);
+    engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
     engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
         scene.CreateObject("Main Camera");
         scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();
