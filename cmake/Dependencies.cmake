@@ -1,11 +1,17 @@
 # Every third-party library, behind one interface target.
+# Each one needs its line in content/credits/credits.json (a test compares the two lists).
+set(CUPCAKE_PKG_MODULES
+  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive libcrypto gio-2.0
+  imgui)
+set(CUPCAKE_CMAKE_PACKAGES nlohmann_json glm CLI11)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET
-  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive libcrypto)
-find_package(nlohmann_json REQUIRED)
-find_package(glm REQUIRED)
-find_package(CLI11 REQUIRED)
+pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET ${CUPCAKE_PKG_MODULES})
+foreach(package ${CUPCAKE_CMAKE_PACKAGES})
+  find_package(${package} REQUIRED)
+endforeach()
 find_package(Threads REQUIRED)
+string(REPLACE ";" "\n" linked "${CUPCAKE_PKG_MODULES};${CUPCAKE_CMAKE_PACKAGES}")
+file(WRITE ${CMAKE_BINARY_DIR}/linked_libraries.txt "${linked}\n")
 
 add_library(cupcake_deps INTERFACE)
 target_link_libraries(cupcake_deps INTERFACE PkgConfig::DEPS nlohmann_json::nlohmann_json glm::glm

@@ -40,6 +40,10 @@ bool PlayerTrace::IsOpen() {
 
 void PlayerTrace::Step(const Player& p) {
     if (!file) return;
+    Write(StepFields(p));
+}
+
+nlohmann::ordered_json PlayerTrace::StepFields(const Player& p) {
     const glm::vec3 at = p.transform().Position();
     const Main* main = R::get ? R::get->main.Get() : nullptr;
     nlohmann::ordered_json line;
@@ -57,7 +61,7 @@ void PlayerTrace::Step(const Player& p) {
     line["hiddenScore"] = main ? main->hiddenScore : 0;
     line["onTimerBeforePlaquage"] = p.onTimerBeforePlaquage;
     line["onTimerAfterPlaquage"] = p.onTimerAfterPlaquage;
-    Write(line);
+    return line;
 }
 
 void PlayerTrace::Resolve(const Player& p, int note, int score) {

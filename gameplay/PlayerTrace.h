@@ -16,6 +16,8 @@ public:
     static bool IsOpen();
 
     static void Step(const Player& player);
+    // What a step line holds, for whoever shows the skater's state (the developer overlay).
+    static nlohmann::ordered_json StepFields(const Player& player);
     static void Resolve(const Player& player, int note, int score);
     static void Event(const Player& player, const std::string& event);
     // An event of the level (a pick-up, a door, an objective met), numbered by the skater's step and

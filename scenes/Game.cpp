@@ -22,13 +22,16 @@
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
+#include "scenes/CreditsScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
+#include "scenes/LeaderBoardScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
 #include "scenes/SelectionScene.h"
 #include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
+#include "services/NotificationTest.h"
 
 namespace game {
 namespace {
@@ -89,6 +92,12 @@ void RegisterScenes() {
     engine::SceneManager::Register("Gallery", BuildGalleryScene);
     engine::SceneManager::Register("WidgetGallery", BuildWidgetGallery);
     BundleLevelOpener::Register();
+    engine::SceneManager::Register("Credits", BuildCreditsScene);
+    engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
+    engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
+        scene.CreateObject("Main Camera");
+        scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();
+    });
     RegisterContentLevels();
     // Levels from a downloaded bundle become scenes as the installed ones do (and replace a copy of content/).
     LoadScenes::SetLevelRegistrar(RegisterLevel);

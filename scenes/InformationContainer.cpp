@@ -13,6 +13,7 @@
 #include "services/AnalyticsSettings.h"
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
+#include "services/SDKInitialisation.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void MakeInformationContainer(engine::Scene& scene) {
     container->AddComponent<DevelopmentShortcut>();
 #endif
     container->SetActive(true);
+    scene.CreateObject("SDKInitialisation")->AddComponent<SDKInitialisation>();
 }
 
 void LoadSaveAtStartUp() {

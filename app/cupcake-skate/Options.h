@@ -25,6 +25,7 @@ struct Options {
     bool sizeGiven = false;  // --size was on the command line
     std::string texts;
     bool fullscreen = false;
+    bool debugOverlay = false;
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once (help, version,

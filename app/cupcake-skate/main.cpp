@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "DeveloperOverlay.h"
 #include "Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCheck.h"
@@ -21,10 +22,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/ImmediateLayer.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/BundleSettings.h"
@@ -139,6 +142,10 @@ int main(int argc, char** argv) {
     if (window) {
         ui = std::make_unique<engine::ui::UIRenderer>();
     }
+    // Test panels and the developer overlay, over everything; built headless too, so timelines can click them.
+    engine::ui::ImmediateLayer immediate(window != nullptr);
+    engine::LocalNotifications::UseDefaultBackend(o.headless);
+    DeveloperOverlay overlay(o.debugOverlay);
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
@@ -182,12 +189,19 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine.Frame(dt);
+        engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
+        overlay.Record(static_cast<float>(dt), engine.PhysicsStepsLastFrame());
+        // The overlay stays out of screenshots unless the command line asked for it.
+        const bool capturing = lastFrame && !o.screenshot.empty();
+        immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
+                        static_cast<float>(dt), !capturing || overlay.Asked());
         if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
             renderer->DrawOverInterface(window->Width(), window->Height());
+            immediate.Draw();
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -216,6 +230,7 @@ int main(int argc, char** argv) {
         renderer->Draw(engine, window->Width(), window->Height());
         ui->Draw(window->Width(), window->Height());
         renderer->DrawOverInterface(window->Width(), window->Height());
+        if (overlay.Asked() || !overlay.Shown()) immediate.Draw();
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
             return Fail(error);

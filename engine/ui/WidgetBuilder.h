@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIRoot.h"
+
+namespace engine::ui {
+
+// What scene builders write again and again: an object at a position, a sprite or a label on it, a
+// picture button, a full-screen layer. Positions are in interface units (768 high, origin at the centre).
+struct WidgetBuilder {
+    Scene& scene;
+    glm::vec4 ink{0.17f, 0.18f, 0.43f, 1.0f};
+
+    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) const {
+        GameObject* go = scene.CreateObject(name, parent);
+        go->transform().SetLocalPosition({at, 0.0f});
+        return go;
+    }
+    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) const {
+        auto* s = go->AddComponent<Sprite>();
+        s->spriteName = sprite;
+        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
+        s->depth = depth;
+        return s;
+    }
+    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
+                     glm::vec2 size, int depth) const {
+        return AddSprite(Object(name, parent, at), sprite, size, depth);
+    }
+    Label* AddLabel(GameObject* go, const std::string& text, int size, int depth,
+                    const std::string& font = "Interface") const {
+        auto* l = go->AddComponent<Label>();
+        l->text = text;
+        l->fontSize = size;
+        l->font = font;
+        l->color = ink;
+        l->depth = depth;
+        return l;
+    }
+    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at, int size,
+                   int depth, const std::string& font = "Interface") const {
+        return AddLabel(Object(name, parent, at), text, size, depth, font);
+    }
+    // Wraps at `width` and shrinks until the text fits the box.
+    static Label* Fit(Label* l, int width, int height) {
+        l->overflowMethod = Label::Overflow::ShrinkContent;
+        l->SetDimensions(width, height);
+        return l;
+    }
+    GameObject* PictureButton(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
+                              glm::vec2 size, int depth, std::function<void()> onClick) const {
+        GameObject* go = Object(name, parent, at);
+        AddSprite(go, sprite, size, depth);
+        go->AddComponent<Button>()->onClick.Add(std::move(onClick));
+        return go;
+    }
+    // A layer over the whole screen, whatever its shape.
+    Sprite* Cover(const std::string& name, GameObject* parent, glm::vec4 color, float alpha, int depth) const {
+        const float w = UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f;
+        Sprite* s = SpriteAt(name, parent, "white", {0, 0}, {w, UIRoot::kVirtualHeight + 8.0f}, depth);
+        s->color = color;
+        s->alpha = alpha;
+        return s;
+    }
+};
+
+}  // namespace engine::ui

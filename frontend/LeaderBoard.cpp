@@ -1,0 +1,50 @@
+#include "frontend/LeaderBoard.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "gameplay/InputManager.h"
+#include "progress/SaveData.h"
+#include "progress/SaveManager.h"
+
+namespace {
+
+struct WorldRange {
+    const char* name;
+    int first, last;
+};
+constexpr WorldRange kWorlds[] = {{"City", 1, 15}, {"Park", 16, 20}, {"School", 21, 30}, {"Adventureland", 31, 35}};
+
+int At(const std::vector<std::int32_t>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : 0; }
+
+}  // namespace
+
+bool LeaderBoard::Played(const SaveManager& save, int number) {
+    return At(save._personalHighScoreOftheLevel, number) > 0 || At(save._personalTimeOftheLevel, number) > 0;
+}
+
+std::vector<LeaderBoard::World> LeaderBoard::Bests(const SaveManager& save) {
+    std::vector<World> out;
+    const auto& codes = SaveData::LevelCodes();
+    for (const WorldRange& w : kWorlds) {
+        World world{w.name, {}};
+        for (int n = w.first; n <= w.last; ++n)
+            if (Played(save, n))
+                world.rows.push_back({n, n - 1 < static_cast<int>(codes.size()) ? codes[n - 1] : "",
+                                      At(save._personalHighScoreOftheLevel, n), At(save._personalTimeOftheLevel, n)});
+        out.push_back(std::move(world));
+    }
+    return out;
+}
+
+void LeaderBoard::OnEnable() { InputManager::pauseEvent.Add(this, &LeaderBoard::GoToMenuLevels); }
+
+void LeaderBoard::OnDisable() { InputManager::pauseEvent.Remove(this, &LeaderBoard::GoToMenuLevels); }
+
+void LeaderBoard::GoToMenuLevels() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (!engine::SceneManager::LoadScene("LevelSelection")) {
+        engine::Log::Warning("LeaderBoard: no scene \"LevelSelection\" to go back to");
+        leaving_ = false;
+    }
+}

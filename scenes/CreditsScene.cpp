@@ -1,0 +1,119 @@
+#include "scenes/CreditsScene.h"
+
+#include "engine/platform/DataFolder.h"
+#include "engine/ui/HitBox.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/WidgetBuilder.h"
+#include "frontend/CreditsList.h"
+#include "frontend/CreditsManager.h"
+#include "frontend/CreditsSettings.h"
+#include "frontend/CreditsUp.h"
+#include "i18n/Lang.h"
+#include "scenes/ParentalGateBuilder.h"
+#include "ui/level/HandAnimation.h"
+#include "ui/level/MenuNavigation.h"
+
+namespace {
+
+using engine::GameObject;
+using namespace engine::ui;
+
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kLicence{1.0f, 0.93f, 0.6f, 1.0f};
+// The credits start just under the window and scroll up through it.
+constexpr float kWindowTop = 150.0f;
+constexpr float kWindowBottom = -384.0f;
+constexpr float kStartY = kWindowBottom - 40.0f;
+
+}  // namespace
+
+void BuildCreditsScene(engine::Scene& scene) {
+    WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float top = UIRoot::kVirtualHeight * 0.5f;
+
+    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
+    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
+
+    // The scrolling text, clipped to its window so that it never runs under the logos and buttons.
+    GameObject* window = b.Object("CreditsWindow", root, {0, (kWindowTop + kWindowBottom) * 0.5f});
+    auto* clip = window->AddComponent<Panel>();
+    clip->clipping = true;
+    clip->SetDimensions(static_cast<int>(W), static_cast<int>(kWindowTop - kWindowBottom));
+    clip->depth = 2;
+    GameObject* credits = b.Object("Credits", window, {0, kStartY - (kWindowTop + kWindowBottom) * 0.5f});
+    auto* up = credits->AddComponent<CreditsUp>();
+    up->_speed = CreditsSettings::kScrollSpeed;
+
+    const CreditsList list = CreditsList::Read(engine::ContentPath() / "credits" / "credits.json", Lang::currentLang);
+    float y = 0;
+    b.LabelAt("Game", credits, "Cupcake Skate", {0, y}, 72, 3, "Title")->color = kWhite;
+    y -= 110;
+    int n = 0;
+    for (const CreditsList::Line& line : list.lines) {
+        const std::string name = "Line" + std::to_string(n++);
+        switch (line.kind) {
+            case CreditsList::Line::Kind::Gap:
+                y -= 40;
+                break;
+            case CreditsList::Line::Kind::Heading:
+                b.LabelAt(name, credits, line.text, {0, y}, 46, 3, "InterfaceOutline")->color = kWhite;
+                y -= 64;
+                break;
+            case CreditsList::Line::Kind::Name:
+                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 34, 3, "InterfaceOutline"),
+                                   static_cast<int>(W - 80), 44)
+                    ->color = kWhite;
+                y -= 40;
+                break;
+            case CreditsList::Line::Kind::Licence:
+                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 24, 3), static_cast<int>(W - 80), 32)
+                    ->color = kLicence;
+                y -= 46;
+                break;
+        }
+    }
+
+    // The end logos, at scale 0 until the credits have gone far enough.
+    GameObject* logos = b.Object("Logos", root, {0, 265});
+    const char* sprites[] = {"app_icon", "star", "cupcake"};
+    const char* names[] = {"QuillonLogo", "SuperVantroLogo", "CakeLogo"};
+    GameObject* made[3];
+    for (int i = 0; i < 3; ++i) {
+        made[i] = b.SpriteAt(names[i], logos, sprites[i], {(i - 1) * 190.0f, 0}, {150, 150}, 5)->gameObject();
+        made[i]->transform().SetLocalScale(glm::vec3(0.0f));
+    }
+    up->_quillonLogo = made[0];
+    up->_superVantroLogo = made[1];
+    up->_cakeLogo = made[2];
+
+    auto* manager = b.Object("CreditsManager", root)->AddComponent<CreditsManager>();
+    engine::Weak<CreditsManager> weak(manager);
+    GameObject* back = b.PictureButton("Back", root, "button_home", {-W * 0.5f + 80, top - 80}, {110, 110}, 10,
+                                       [weak] { if (weak) weak->GoToMenuLevels(); });
+    GameObject* store = b.PictureButton("Kestrel", root, "button_play", {W * 0.5f - 80, top - 80}, {110, 110}, 10,
+                                        [weak] { if (weak) weak->GoToPlayStoreForKestrel(); });
+    b.LabelAt("Name", store, "Kestrel", {0, -74}, 26, 11, "InterfaceOutline")->color = kWhite;
+
+    // Keys and gamepad: left and right between the two buttons, a hand on the chosen one.
+    GameObject* hand = b.Object("Hand", root);
+    auto* anim = hand->AddComponent<HandAnimation>();
+    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
+    for (int i = 0; i < 4; ++i)
+        anim->allHands.push_back(
+            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 12));
+    auto* nav = b.Object("Navigation", root)->AddComponent<MenuNavigation>();
+    nav->UiArray = {UICoordinate(back->GetComponent<Button>(), 0, 0), UICoordinate(store->GetComponent<Button>(), 1, 0)};
+    nav->xGridSize = 2;
+    nav->yGridSize = 1;
+    nav->hand = hand;
+
+    GameObject* loading = b.Object("LoadingScreen", root);
+    loading->AddComponent<Panel>()->depth = 300;
+    b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, 0)->gameObject()->AddComponent<HitBox>();
+    b.SpriteAt("Cupcake", loading, "cupcake", {0, 30}, {170, 170}, 1);
+
+    BuildParentalGate(scene, root);
+}
