@@ -1,4 +1,5 @@
 #include "engine/render/OpenGLRenderer.h"
+#include "engine/render/Screen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -224,7 +225,13 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     triangles_ = 0;
 
     const bool own = BindTarget(width, height);
-    glViewport(0, 0, width, height);
+    // Our own target is the game's area alone; drawing straight into the window keeps off its bars.
+    const bool barred = !own && (Screen::originX != 0 || Screen::originY != 0);
+    glViewport(own ? 0 : Screen::originX, own ? 0 : Screen::originY, width, height);
+    if (barred) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(Screen::originX, Screen::originY, width, height);
+    }
     glUseProgram(program_);
     glUniform1i(u_.tex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -253,6 +260,7 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     for (const CameraPass& pass : list_.passes) DrawPass(pass);
 
     if (own) ResolveTarget(width, height);
+    if (barred) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -294,7 +302,8 @@ bool OpenGLRenderer::BindTarget(int width, int height) {
 void OpenGLRenderer::ResolveTarget(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, Screen::originX, Screen::originY, Screen::originX + width,
+                      Screen::originY + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // What is drawn next (the interface) starts from a clear depth, as it would without our own target.
     glDepthMask(GL_TRUE);
