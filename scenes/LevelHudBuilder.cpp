@@ -18,6 +18,7 @@
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
+#include "level/U.h"
 #include "ui/level/MenuManager.h"
 #include "ui/level/UIObjective.h"
 #include "ui/level/autoDestroyParticle.h"
@@ -299,7 +300,7 @@ void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::
     GameObject* backdrop = b.Object("Background", go);
     Sprite* dim = b.AddSprite("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
     dim->color = {0.07f, 0.08f, 0.25f, 0.55f};
-    b.AddLabel("Heading", backdrop, code, {0, 300}, 64, "Title");
+    b.AddLabel("Heading", backdrop, U::LevelTitle(code), {0, 300}, 64, "Title");
     menu.panelObj1 = ObjectivePanel(b, go, 0);
     menu.panelObj2 = ObjectivePanel(b, go, 1);
     menu.panelObj3 = ObjectivePanel(b, go, 2);
