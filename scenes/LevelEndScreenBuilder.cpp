@@ -13,6 +13,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 #include "services/CustomTracking.h"
+#include "services/DisableEnableSound.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
@@ -391,14 +392,29 @@ void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
         b.PictureButton("Home", pause, "button_home", {-120, 20}, 120, call(&EndGameUI::GoToLevelSelection));
     GameObject* resume =
         b.PictureButton("Resume", pause, "button_play", {100, 20}, 170, call(&EndGameUI::PauseLevel));
-    b.SpriteAt("PushIcon", pause, "button_push", {-50, -130}, {92, 92}, kText);
+    // Bottom row: the push mode on the left; effects and music, as in the map's options, on the right.
+    b.SpriteAt("PushIcon", pause, "button_push", {-185, -130}, {92, 92}, kText);
     GameObject* tick =
-        b.PictureButton("PushAuto", pause, "validation", {50, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+        b.PictureButton("PushAuto", pause, "validation", {-95, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+    GameObject* sounds = b.Object("SoundButtons", pause);
+    auto* toggles = sounds->AddComponent<DisableEnableSound>();
+    toggles->_keepsTheMusicPlaying = true;  // the level's own track goes on under the pause menu
+    engine::Weak<DisableEnableSound> weakToggles(toggles);
+    GameObject* effects = b.PictureButton("Effects", sounds, "button_sound", {75, -130}, 92, [weakToggles] {
+        if (weakToggles) weakToggles->EnableFXSounds();
+    });
+    GameObject* music = b.PictureButton("Music", sounds, "button_music", {185, -130}, 92, [weakToggles] {
+        if (weakToggles) weakToggles->EnableMusic();
+    });
+    // The "no sound" marks lie over their buttons; the toggles show them while a sound is off.
+    toggles->_noSound1 = b.SpriteAt("NoSound", effects, "no_sound", {0, 0}, {92, 92}, kButton + 1);
+    toggles->_noSound2 = b.SpriteAt("NoSound", music, "no_sound", {0, 0}, {92, 92}, kButton + 1);
     GameObject* hand = b.Hand(pause);
     MenuNavigation* nav = b.Navigation(
         pause, hand,
-        {UICoordinate(Builder::ButtonOf(resume), 1, 1), UICoordinate(Builder::ButtonOf(home), 0, 1),
-         UICoordinate(Builder::ButtonOf(tick), 1, 0)});
+        {UICoordinate(Builder::ButtonOf(resume), 2, 1), UICoordinate(Builder::ButtonOf(home), 1, 1),
+         UICoordinate(Builder::ButtonOf(tick), 1, 0), UICoordinate(Builder::ButtonOf(effects), 2, 0),
+         UICoordinate(Builder::ButtonOf(music), 3, 0)});
     ui->_validationPushAutoGB = tick;
     ui->_pauseNavigation = nav;
 }
