@@ -1,8 +1,12 @@
 #include "scenes/LevelEndScreenBuilder.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
 #include "engine/ui/Label.h"
@@ -16,6 +20,8 @@
 #include "services/DisableEnableSound.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
+#include "ui/level/InfiniteRotation2.h"
+#include "ui/level/MaterialFollowsAlpha.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -32,6 +38,11 @@ constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
 // changes the stars' depths with the game mode); everything else keeps out of that range.
 constexpr int kBack = 0, kPanel = 10, kRow = 12, kText = 14, kButton = 50, kButtonText = 52, kHand = 70;
 constexpr int kOverlay = 41;
+// Depths (into the screen) of the end screen's 3D layers: the winner at -182, its light, then the night.
+constexpr float kGlowDepth = 150.0f;
+constexpr float kNightDepth = 300.0f;
+// The chosen character comes in at 14 times its own size; this makes it about half the screen's height.
+constexpr float kWinnerScale = 12.0f;
 
 struct Builder {
     engine::Scene& scene;
@@ -185,12 +196,40 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         };
     };
 
-    // The night behind the screen, with a light where the winner stands.
+    // The night behind the screen, with a light where the winner stands. Both are drawn with the interface's
+    // 3D pieces, behind the winner, so that the figure stands in front of them; the widget only carries the
+    // fade that the level plays on it.
     Sprite* background = b.Cover("Background", end, kNight, 0.0f, kBack);
+    background->color.a = 0.0f;
     b.AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
-    Sprite* glow =
-        b.SpriteAt("WinnerGlow", background->gameObject(), "burst", {L.winnerX, -90}, {420, 420}, 1);
-    glow->alpha = 0.9f;
+    {
+        GameObject* night = b.Object("Night", end);
+        night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
+        auto* mesh = night->AddComponent<engine::MeshRenderer>();
+        mesh->mesh = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddQuad(*mesh->mesh, glm::mat4(1.0f),
+                                     {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f},
+                                     kNight);
+        mesh->material.unlit = true;
+        mesh->material.transparent = true;
+        mesh->material.doubleSided = true;
+        night->AddComponent<MaterialFollowsAlpha>()->source = background;
+
+        GameObject* glow = b.Object("WinnerGlow", end);
+        glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
+        auto* rays = glow->AddComponent<engine::MeshRenderer>();
+        rays->mesh = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f), engine::MeshBuilder::StarOutline(18, 260, 120),
+                                        1.0f, {1.0f, 0.78f, 0.25f, 1.0f});
+        rays->material.unlit = true;
+        rays->material.additive = true;
+        rays->material.doubleSided = true;
+        rays->sortingOrder = 1;
+        glow->AddComponent<InfiniteRotation2>();
+        auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
+        follow->source = background;
+        follow->alphaScale = 0.55f;
+    }
 
     // Title on a ribbon.
     GameObject* title = b.Object("TypeOfMenuName", end, {0, 312});
@@ -260,9 +299,11 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     for (int k = 0; k < 3; ++k) {
         GameObject* row = b.Object("Objectif" + std::to_string(k + 1), objectives, {0, rowY[k]});
         b.AddSprite(row, "objective_back", {w - 36, 58}, kRow);
-        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 36, 0}, 24, kText);
-        text->pivot = Pivot::Left;
-        Builder::Fit(text, static_cast<int>(w - 130), 48);
+        // The box is centred on the space left of the star, so that mirrored (Arabic) it stays in its pill.
+        const float textWidth = w - 142;
+        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 42 + textWidth * 0.5f, 0}, 24, kText);
+        text->alignment = Label::Alignment::Left;
+        Builder::Fit(text, static_cast<int>(textWidth), 48);
         GameObject* empty = b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - 52, 2});
         b.AddSprite(empty, "star_empty", {62, 62}, 40);
         GameObject* star = b.Object("Star", empty);
@@ -311,10 +352,13 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     hearts->transform().SetLocalScale(glm::vec3(0.0f));
 
     // The winner's place: the player information dresses it with the chosen character.
+    // Big, and in front of the night: the figure the child looks at first.
     GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
     winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
     winner->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(1.0f), 0.5f, Ease::OutBack);
+    // The character comes turned for the level's camera; the interface's camera looks the other way.
+    winner->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(kWinnerScale), 0.5f, Ease::OutBack);
     auto* slide = winner->AddComponent<TweenPosition>();
     slide->from = {L.winnerX + 320.0f, -120.0f, -182.0f};
     slide->to = {L.winnerX, -120.0f, -182.0f};
@@ -323,6 +367,7 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     slide->ignoreTimeScale = false;
     slide->SetEnabled(false);
     b.Object("TargetFXWin", end, {L.winnerX, 40});
+    ui->_rufusPlaceArabic = {L.winnerX, -120.0f, -182.0f};
 
     // Effect templates, copied when they play.
     GameObject* templates = b.Object("Templates", end);

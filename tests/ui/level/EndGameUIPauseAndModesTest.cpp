@@ -255,7 +255,7 @@ TEST(EndGameUIModes, ArabicPlacesTheButtonsForTheMirroredPanel) {
     run.Meet({0});
     run.Win();
     run.Seconds(1.0f);
-    EXPECT_LT(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition().x, 0.0f);
+    EXPECT_EQ(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition(), run.ui()._rufusPlaceArabic);
     EXPECT_EQ(run.Find("EndLevelUI/ObjectivesPanel")->transform().LocalScale(), glm::vec3(-1.0f, 1.0f, 1.0f));
 }
 

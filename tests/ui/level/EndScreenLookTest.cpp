@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "EndScreenRun.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/LabelBoxes.h"
+
+namespace {
+
+using engine::ui::UIRoot;
+
+// A rectangle on screen, in pixels: minX, minY, maxX, maxY.
+using Rect = glm::vec4;
+
+Rect Union(Rect a, glm::vec2 p) {
+    return {std::min(a.x, p.x), std::min(a.y, p.y), std::max(a.z, p.x), std::max(a.w, p.y)};
+}
+constexpr Rect kEmpty{1e30f, 1e30f, -1e30f, -1e30f};
+
+UIRoot& Root() {
+    return *UIRoot::All().front();
+}
+
+Rect WidgetRect(const EndScreenRun& run, const std::string& path) {
+    Rect r = kEmpty;
+    engine::GameObject* go = run.Find(path);
+    if (!go) return r;
+    for (const glm::vec3& c : go->GetComponent<engine::ui::Widget>()->WorldCorners())
+        r = Union(r, Root().WorldToScreen(c));
+    return r;
+}
+
+// Where the winner's figure is drawn, and how near the camera its nearest and farthest parts are.
+struct Figure {
+    Rect rect = kEmpty;
+    float nearZ = 1e30f, farZ = -1e30f;
+};
+Figure WinnerFigure(const EndScreenRun& run) {
+    Figure f;
+    for (engine::MeshRenderer* m :
+         run.Find("EndLevelUI/WinnerRufus")->GetComponentsInChildren<engine::MeshRenderer>()) {
+        if (!m->mesh || !m->IsActiveAndEnabled()) continue;
+        const glm::mat4 toWorld = m->transform().LocalToWorld();
+        const glm::vec3 lo = m->mesh->BoundsMin(), hi = m->mesh->BoundsMax();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+            const glm::vec3 world = glm::vec3(toWorld * glm::vec4(corner, 1.0f));
+            f.rect = Union(f.rect, Root().WorldToScreen(world));
+            f.nearZ = std::min(f.nearZ, world.z);
+            f.farZ = std::max(f.farZ, world.z);
+        }
+    }
+    return f;
+}
+
+bool Overlap(Rect a, Rect b) {
+    return std::min(a.z, b.z) > std::max(a.x, b.x) && std::min(a.w, b.w) > std::max(a.y, b.y);
+}
+
+// The figure on the win and crash screens is big (over a third of the screen's height), wholly on screen,
+// clear of the score, cupcakes and objectives panels, and in front of the night behind the screen; in
+// Arabic it stands at the place the scene gives for Arabic (its panels are not mirrored).
+TEST(EndScreenLook, WinnerBigInFrontAndClearOfThePanels) {
+    EXPECT_EQ(EndGameUI{}._rufusPlaceArabic, glm::vec3(-1000.0f, -120.0f, -182.0f));
+    for (const char* lang : {"en", "ar"}) {
+        for (bool win : {true, false}) {
+            EndScreenRun run({.lang = lang});
+            win ? run.Win() : run.Crash();
+            run.Seconds(2.5f);
+            const Figure f = WinnerFigure(run);
+            const glm::vec2 screen(UIRoot::ScreenSize());
+            const std::string what = std::string(lang) + (win ? " win" : " crash");
+            EXPECT_GT(f.rect.w - f.rect.y, screen.y / 3.0f) << what;
+            EXPECT_GE(f.rect.x, 0.0f) << what;
+            EXPECT_GE(f.rect.y, 0.0f) << what;
+            EXPECT_LE(f.rect.z, screen.x) << what;
+            EXPECT_LE(f.rect.w, screen.y) << what;
+            for (const char* panel :
+                 {"EndLevelUI/ScorePanel", "EndLevelUI/CupcakesAndTimePanel", "EndLevelUI/ObjectivesPanel"})
+                EXPECT_FALSE(Overlap(f.rect, WidgetRect(run, panel))) << what << " " << panel;
+            // The night is drawn behind the figure, as a 3D layer; the widget that fades it draws nothing.
+            engine::GameObject* night = run.Find("EndLevelUI/Night");
+            ASSERT_TRUE(night) << what;
+            EXPECT_GT(night->transform().Position().z, f.farZ) << what;
+            EXPECT_NEAR(night->GetComponent<engine::MeshRenderer>()->material.color.a, 0.85f, 1e-3f) << what;
+            EXPECT_EQ(run.Find("EndLevelUI/Background")->GetComponent<engine::ui::Widget>()->FinalAlpha(),
+                      0.0f);
+            if (std::string(lang) == "ar")
+                EXPECT_EQ(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition(),
+                          run.ui()._rufusPlaceArabic);
+        }
+    }
+}
+
+// The objective texts stay inside their pills (clear of their borders and of the stars), also mirrored in
+// Arabic and in the longest language.
+TEST(EndScreenLook, ObjectiveTextsInsideTheirPills) {
+    for (const char* lang : {"en", "de", "ar"}) {
+        EndScreenRun run({.lang = lang});
+        run.Meet({0});
+        run.Win();
+        run.Seconds(2.5f);
+        for (int k = 1; k <= 3; ++k) {
+            const std::string row = "EndLevelUI/ObjectivesPanel/Objectif" + std::to_string(k);
+            engine::ui::Label* label = run.LabelAt(row + "/Label");
+            ASSERT_TRUE(label);
+            label->text = "Collect all the batteries of the whole level twice";
+            Rect text;
+            ASSERT_TRUE(engine::ui::LabelBoxes::Printed(*label, text)) << lang << " " << k;
+            const Rect pill = WidgetRect(run, row);
+            const std::string star = row + (k == 3 ? "/StarDisabeld" : "/StarDisabled");
+            EXPECT_GE(text.x, pill.x + 6.0f) << lang << " " << k;
+            EXPECT_LE(text.z, pill.z - 6.0f) << lang << " " << k;
+            EXPECT_GE(text.y, pill.y) << lang << " " << k;
+            EXPECT_LE(text.w, pill.w) << lang << " " << k;
+            EXPECT_FALSE(Overlap(text, WidgetRect(run, star))) << lang << " " << k;
+        }
+    }
+}
+
+}  // namespace
