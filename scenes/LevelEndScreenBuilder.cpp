@@ -43,6 +43,7 @@ constexpr float kGlowDepth = 150.0f;
 constexpr float kNightDepth = 300.0f;
 // The chosen character comes in at 14 times its own size; this makes it about half the screen's height.
 constexpr float kWinnerScale = 12.0f;
+constexpr float kOfferTextScale = 0.84f;
 
 struct Builder {
     engine::Scene& scene;
@@ -279,6 +280,8 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     Label* keepTimer =
         b.LabelAt("LabelTimerLoose", keepOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
     Builder::Fit(keepTimer, 280, 34);
+    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
+    keepTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
     keepOffer->transform().SetLocalScale(glm::vec3(0.0f));
 
     GameObject* doubleOffer = b.Object("WinPopUp", cupcakesAndTime, {0, -172});
@@ -289,6 +292,7 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     Label* doubleTimer =
         b.LabelAt("LabelTimerWin", doubleOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
     Builder::Fit(doubleTimer, 280, 34);
+    doubleTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
     doubleOffer->transform().SetLocalScale(glm::vec3(0.0f));
 
     // The three objectives with their stars, and the buttons that lead on.

@@ -274,8 +274,9 @@ UIObjective* ObjectivePanel(Builder& b, GameObject* menu, int k) {
     // The star this objective earns; gold when it was earned before.
     b.AddSprite("Star", go, "star_empty", {-322, 0}, {86, 86}, 2);
     b.AddSprite("BackChecker", go, "star", {-322, 0}, {86, 86}, 3)->gameObject()->SetActive(false);
-    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 540, "Interface", kInk, 3);
-    text->height = 96;
+    // Two lines keep clear of the pill's rim: they shrink into a box smaller than the pill.
+    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 530, "Interface", kInk, 3);
+    text->height = 80;
     text->alignment = Label::Alignment::Left;
     text->gameObject()->AddComponent<ArabeRotation>();
     panel->labelObjective = text;

@@ -121,4 +121,37 @@ TEST(EndScreenLook, ObjectiveTextsInsideTheirPills) {
     }
 }
 
+// Texts keep clear of the rims of what they sit in: the offers' labels in German on the crash and win
+// screens, the start menu's two-line objectives.
+TEST(EndScreenLook, TextsClearOfTheirRims) {
+    for (bool win : {false, true}) {
+        EndScreenRun run({.lang = "de"});
+        win ? run.Win() : run.Crash();
+        run.Seconds(2.5f);
+        const std::string offer = win ? "EndLevelUI/CupcakesAndTimePanel/WinPopUp"
+                                      : "EndLevelUI/CupcakesAndTimePanel/LoosePopUp/BoutonKeepCupcakes";
+        const std::string label = win ? "EndLevelUI/CupcakesAndTimePanel/WinPopUp/LabelTimerWin"
+                                      : "EndLevelUI/CupcakesAndTimePanel/LoosePopUp/LabelTimerLoose";
+        Rect text;
+        ASSERT_TRUE(engine::ui::LabelBoxes::Printed(*run.LabelAt(label), text)) << label;
+        const Rect button = WidgetRect(run, offer);
+        // The pill inside the offer's picture leaves a tenth of the picture's width on either side.
+        const float rim = (button.z - button.x) * 0.1f;
+        EXPECT_GE(text.x, button.x + rim) << label;
+        EXPECT_LE(text.z, button.z - rim) << label;
+    }
+    EndScreenRun run({.lang = "de"});
+    run.Seconds(2.0f);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string panel = "UI Root/ObjHUD/Obj" + std::to_string(k);
+        engine::ui::Label* label = run.LabelAt(panel + "/Label");
+        label->text = "Lande 5 Tricks mit SEHR GUT oder PERFEKT und sammle alle Cupcakes";
+        Rect text;
+        ASSERT_TRUE(engine::ui::LabelBoxes::Printed(*label, text));
+        const Rect pill = WidgetRect(run, panel + "/Back");
+        EXPECT_GE(text.y, pill.y + 0.12f * (pill.w - pill.y)) << k;
+        EXPECT_LE(text.w, pill.w - 0.12f * (pill.w - pill.y)) << k;
+    }
+}
+
 }  // namespace
