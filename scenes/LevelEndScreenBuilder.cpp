@@ -21,6 +21,7 @@
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
 #include "ui/level/InfiniteRotation2.h"
+#include "ui/level/KeyPrompt.h"
 #include "ui/level/MaterialFollowsAlpha.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -208,9 +209,9 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
         auto* mesh = night->AddComponent<engine::MeshRenderer>();
         mesh->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddQuad(*mesh->mesh, glm::mat4(1.0f),
-                                     {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f},
-                                     kNight);
+        engine::MeshBuilder::AddQuad(
+            *mesh->mesh, glm::mat4(1.0f),
+            {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
         mesh->material.unlit = true;
         mesh->material.transparent = true;
         mesh->material.doubleSided = true;
@@ -220,8 +221,9 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
         auto* rays = glow->AddComponent<engine::MeshRenderer>();
         rays->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f), engine::MeshBuilder::StarOutline(18, 260, 120),
-                                        1.0f, {1.0f, 0.78f, 0.25f, 1.0f});
+        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
+                                        engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
+                                        {1.0f, 0.78f, 0.25f, 1.0f});
         rays->material.unlit = true;
         rays->material.additive = true;
         rays->material.doubleSided = true;
@@ -441,6 +443,11 @@ void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
         b.PictureButton("Home", pause, "button_home", {-120, 20}, 120, call(&EndGameUI::GoToLevelSelection));
     GameObject* resume =
         b.PictureButton("Resume", pause, "button_play", {100, 20}, 170, call(&EndGameUI::PauseLevel));
+    {
+        Label* keys =
+            b.LabelAt("KeyPrompt", resume, "", {0, -96}, 26, kButtonText, "InterfaceOutline", kWhite);
+        keys->gameObject()->AddComponent<KeyPrompt>()->action = "Pause Button";
+    }
     // Bottom row: the push mode on the left; effects and music, as in the map's options, on the right.
     b.SpriteAt("PushIcon", pause, "button_push", {-185, -130}, {92, 92}, kText);
     GameObject* tick =

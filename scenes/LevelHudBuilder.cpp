@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,7 @@
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "level/U.h"
+#include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuManager.h"
 #include "ui/level/UIObjective.h"
 #include "ui/level/autoDestroyParticle.h"
@@ -80,6 +82,17 @@ struct Builder {
         Label* l = AddLabel(name, parent, text, at, size, font, color, depth);
         l->overflowMethod = Label::Overflow::ShrinkContent;
         l->width = width;
+        return l;
+    }
+    // The keys or buttons of an action, named beside a picture of its control, for the device in hand.
+    Label* Prompt(GameObject* parent, glm::vec2 at, Pivot pivot, const std::string& action,
+                  std::vector<engine::Key> keys, std::vector<engine::GamepadControl> buttons) {
+        Label* l = AddLabel("KeyPrompt", parent, "", at, 28, "InterfaceOutline", kWhite, 6);
+        l->pivot = pivot;
+        auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
+        prompt->action = action;
+        prompt->keys = std::move(keys);
+        prompt->buttons = std::move(buttons);
         return l;
     }
 };
@@ -307,6 +320,8 @@ void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::
     menu.panelObj3 = ObjectivePanel(b, go, 2);
 
     Sprite* start = b.AddSprite("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
+    b.Prompt(start->gameObject(), {100, 0}, Pivot::Left, "", {engine::Key::W, engine::Key::Enter},
+             {engine::GamepadControl::ButtonSouth});
     auto* button = start->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
     button->onClick.Add([weak] {
@@ -338,8 +353,14 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         l->gameObject()->AddComponent<ArabeRotation>();
         return l;
     };
-    auto picture = [&](const char* name, const char* sprite, glm::vec2 at) {
-        return b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+    // Each control's picture names its keys or buttons underneath.
+    auto picture = [&](const char* name, const char* sprite, glm::vec2 at, bool jump) {
+        Sprite* s = b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+        Label* keys = jump ? b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {})
+                           : b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton",
+                                      {engine::Key::W}, {});
+        keys->gameObject()->AddComponent<ArabeRotation>();
+        return s;
     };
 
     if (code == "M1N1") {
@@ -348,8 +369,8 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         TutorialCard(b, tuto, "Background2", {300, 68}, {480, 340});
         text("Label1", "Tuto1", {-443, 165}, 42, 250, "Interface", kInk);
         text("Label2", "Tuto2", {162, 165}, 42, 250, "Interface", kInk);
-        picture("ButtonAction1", "button_push", {-439, 34});
-        picture("ButtonAction2", "button_jump", {168, 34});
+        picture("ButtonAction1", "button_push", {-439, 34}, false);
+        picture("ButtonAction2", "button_jump", {168, 34}, true);
         text("LabelAction1", "PUSH", {-206, 60}, 52, 240, "Title", kWhite);
         text("LabelAction2", "CHARGE JUMP", {390, 60}, 52, 240, "Title", kWhite);
     } else {
@@ -357,12 +378,15 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         const bool rail = code == "M1N3";
         TutorialCard(b, tuto, "Background1", {0, 75}, {660, 320});
         text("Label1", rail ? "Tuto6" : "Tuto4", {0, 190}, 40, 600, "Interface", kInk);
-        picture("ButtonAction1", "button_tap", {-205, 30});
+        picture("ButtonAction1", "button_tap", {-205, 30}, false);
         // The action word sits in the blank lines in the middle of the second text.
         text("Label2", rail ? "Tuto7" : "Tuto5", {85, 30}, 30, 410, "Interface", kInk);
         text("LabelAction1", rail ? "GRIND" : "LAND", {85, 30}, 52, 300, "Title", kWhite);
     }
     Sprite* play = b.AddSprite("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
+    Label* closeKeys = b.Prompt(play->gameObject(), {95, 0}, Pivot::Left, "",
+                                {engine::Key::W, engine::Key::Enter}, {engine::GamepadControl::ButtonSouth});
+    closeKeys->gameObject()->AddComponent<ArabeRotation>();
     auto* button = play->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
     button->onClick.Add([weak] {

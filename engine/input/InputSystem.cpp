@@ -137,6 +137,22 @@ void InputSystem::AddController(int deviceIndex) {
     }
     const char* name = SDL_GameControllerName(controller);
     Gamepad& pad = AddGamepad(name ? name : "Gamepad");
+    switch (SDL_GameControllerGetType(controller)) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            pad.style = Gamepad::Style::Xbox;
+            break;
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            pad.style = Gamepad::Style::PlayStation;
+            break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            pad.style = Gamepad::Style::Nintendo;
+            break;
+        default:
+            break;
+    }
     controllers_[id] = Controller{controller, &pad, {}};
     Log::Info("gamepads: \"" + pad.Name() + "\" connected");
 }
