@@ -180,7 +180,7 @@ struct Layout {
 };
 
 Layout MakeLayout() {
-    if (UIRoot::IsNarrow()) return {-350.0f, 45.0f, 440.0f, 395.0f};
+    if (UIRoot::IsNarrow()) return {-348.0f, 24.0f, 440.0f, 400.0f};
     return {-420.0f, 25.0f, 500.0f, 470.0f};
 }
 

@@ -40,6 +40,7 @@
 #include "services/MusicSound.h"
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
+#include "ui/level/MaterialFollowsAlpha.h"
 #include "ui/level/MenuNavigation.h"
 
 using engine::Ease;
@@ -396,6 +397,8 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
         ScaleTo(counter, 0.0f, 0.25f, Ease::InBack);
     _levelEnded = true;
+    // The track's name belongs to the run, not to the screen that settles it.
+    if (GameObject* musicName = Lookup("UI Root/MusicLabel")) musicName->SetActive(false);
 
     if (_TypeOfEnding == "Game Over")
         SettleCrash();
@@ -458,8 +461,10 @@ void EndGameUI::SettleCrash() {
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) icon->spriteName = "cupcakeCrossed";
     // No sunshine for a crash: the light behind the skater turns pale.
     if (GameObject* glow = ChildOf(gameObject(), "WinnerGlow"))
-        if (auto* light = glow->GetComponent<engine::MeshRenderer>())
+        if (auto* light = glow->GetComponent<engine::MeshRenderer>()) {
             light->material.color = {0.45f, 0.6f, 1.0f, light->material.color.a};
+            if (auto* fade = glow->GetComponent<MaterialFollowsAlpha>()) fade->alphaScale = 0.25f;
+        }
 
     SetText(_typeOfScreenLabelName.Get(), kGameOverText);
     SetActive(_nextLevelButton.Get(), false);

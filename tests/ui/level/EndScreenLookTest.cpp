@@ -68,6 +68,11 @@ TEST(EndScreenLook, WinnerBigInFrontAndClearOfThePanels) {
     for (const char* lang : {"en", "ar"}) {
         for (bool win : {true, false}) {
             EndScreenRun run({.lang = lang});
+            if (!win) {
+                // The narrow layout too.
+                engine::ui::UIRoot::SetScreenSize(1024, 768);
+                engine::Engine::Current().LoadScene(engine::SceneManager::GetActiveSceneName());
+            }
             win ? run.Win() : run.Crash();
             run.Seconds(2.5f);
             const Figure f = WinnerFigure(run);
@@ -91,6 +96,7 @@ TEST(EndScreenLook, WinnerBigInFrontAndClearOfThePanels) {
             if (std::string(lang) == "ar")
                 EXPECT_EQ(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition(),
                           run.ui()._rufusPlaceArabic);
+            engine::ui::UIRoot::SetScreenSize(1280, 720);
         }
     }
 }
