@@ -160,4 +160,41 @@ TEST(EndScreenLook, TextsClearOfTheirRims) {
     }
 }
 
+// Every window shape lays the screens out whole: no button of the HUD, the win screen or the crash screen
+// is cut by the screen's edge.
+TEST(EndScreenLook, EveryButtonOnScreenAtEveryShape) {
+    const glm::ivec2 sizes[] = {{1280, 720}, {1024, 768}, {2560, 1080}, {720, 1280}};
+    for (glm::ivec2 size : sizes) {
+        for (int screen = 0; screen < 3; ++screen) {
+            EndScreenRun run({});
+            engine::ui::UIRoot::SetScreenSize(size.x, size.y);
+            engine::Engine::Current().LoadScene(engine::SceneManager::GetActiveSceneName());
+            run.main().StartLevel();
+            run.Frame();
+            if (screen == 1) run.Win();
+            if (screen == 2) run.Crash();
+            run.Seconds(2.5f);
+            const glm::vec2 pixels(UIRoot::ScreenSize());
+            for (engine::ui::Button* b : engine::Engine::Current()
+                                             .ActiveScene()
+                                             .Find("UI Root", true)
+                                             ->GetComponentsInChildren<engine::ui::Button>()) {
+                auto* w = b->gameObject()->GetComponent<engine::ui::Widget>();
+                if (!w || !w->Visible() || w->FinalAlpha() < 0.05f) continue;
+                if (b->transform().LossyScale().x == 0.0f) continue;
+                Rect r = kEmpty;
+                for (const glm::vec3& c : w->WorldCorners()) r = Union(r, Root().WorldToScreen(c));
+                if (r.z - r.x < 1.0f) continue;
+                const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) + " screen " +
+                                         std::to_string(screen) + ": " + engine::ui::PathOf(*b->gameObject());
+                EXPECT_GE(r.x, -1.0f) << what;
+                EXPECT_GE(r.y, -1.0f) << what;
+                EXPECT_LE(r.z, pixels.x + 1.0f) << what;
+                EXPECT_LE(r.w, pixels.y + 1.0f) << what;
+            }
+            engine::ui::UIRoot::SetScreenSize(1280, 720);
+        }
+    }
+}
+
 }  // namespace
