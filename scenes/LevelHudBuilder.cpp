@@ -320,7 +320,7 @@ void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::
     menu.panelObj3 = ObjectivePanel(b, go, 2);
 
     Sprite* start = b.AddSprite("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
-    b.Prompt(start->gameObject(), {100, 0}, Pivot::Left, "", {engine::Key::W, engine::Key::Enter},
+    b.Prompt(start->gameObject(), {175, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
              {engine::GamepadControl::ButtonSouth});
     auto* button = start->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
@@ -356,10 +356,10 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
     // Each control's picture names its keys or buttons underneath.
     auto picture = [&](const char* name, const char* sprite, glm::vec2 at, bool jump) {
         Sprite* s = b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
-        Label* keys = jump ? b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {})
-                           : b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton",
-                                      {engine::Key::W}, {});
-        keys->gameObject()->AddComponent<ArabeRotation>();
+        if (jump)
+            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {});
+        else
+            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton", {engine::Key::W}, {});
         return s;
     };
 
@@ -384,9 +384,8 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         text("LabelAction1", rail ? "GRIND" : "LAND", {85, 30}, 52, 300, "Title", kWhite);
     }
     Sprite* play = b.AddSprite("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
-    Label* closeKeys = b.Prompt(play->gameObject(), {95, 0}, Pivot::Left, "",
-                                {engine::Key::W, engine::Key::Enter}, {engine::GamepadControl::ButtonSouth});
-    closeKeys->gameObject()->AddComponent<ArabeRotation>();
+    b.Prompt(play->gameObject(), {165, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
+             {engine::GamepadControl::ButtonSouth});
     auto* button = play->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
     button->onClick.Add([weak] {

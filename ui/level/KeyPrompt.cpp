@@ -68,6 +68,13 @@ std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style s
 void KeyPrompt::Update() {
     auto* label = gameObject()->GetComponent<engine::ui::Label>();
     if (!label) return;
+    // Under mirrored panels and buttons (Arabic; a button turned over on both axes), the words still read
+    // as written.
+    const glm::vec3 lossy = transform().LossyScale();
+    if (lossy.x < 0.0f || lossy.y < 0.0f) {
+        const glm::vec3 s = transform().LocalScale();
+        transform().SetLocalScale({lossy.x < 0.0f ? -s.x : s.x, lossy.y < 0.0f ? -s.y : s.y, s.z});
+    }
     const InputDevice* device = InputDevice::LastUsed();
     const auto* pad = device && device->layout() == InputDevice::Layout::Gamepad
                           ? static_cast<const engine::Gamepad*>(device)

@@ -5,6 +5,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UIRoot.h"
 #include "tests/gameplay/LevelRun.h"
 #include "ui/level/KeyPrompt.h"
 
@@ -64,6 +65,22 @@ TEST(KeyPrompt, FollowsTheDeviceLastUsed) {
     run.Tap(engine::Key::A);
     run.Frame();
     EXPECT_EQ(label.text, "W / Enter");
+}
+
+// In Arabic the tutorial and its buttons are mirrored; the prompts still read as written, wide and narrow.
+TEST(KeyPrompt, ReadsAsWrittenInMirroredArabicPanels) {
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768)}) {
+        engine::ui::UIRoot::SetScreenSize(size.x, size.y);
+        Lang::currentLang = "ar";
+        LevelRun run("../../../content/levels/M1N1.json");
+        run.Frames(350);  // the whole tutorial has grown
+        for (const char* path : {"UI Root/Tuto/ButtonAction1/KeyPrompt",
+                                 "UI Root/Tuto/ButtonAction2/KeyPrompt", "UI Root/Tuto/ButtonPlay/KeyPrompt"})
+            for (int axis : {0, 1})
+                EXPECT_GT(PromptAt(path).transform().LossyScale()[axis], 0.0f) << size.x << " " << path;
+        Lang::currentLang = "en";
+        engine::ui::UIRoot::SetScreenSize(1280, 720);
+    }
 }
 
 }  // namespace
