@@ -140,9 +140,9 @@ struct HudLayout {
     float halfW;
     float middleHalf = 240.0f;  // the middle column, both sides of 0
     float BannerHalf() const {
-        // Between the score's box (its right edge: 362 in from the left, wide or narrow) and the pause
-        // button.
-        const float left = std::min(halfW - 362.0f, 150.0f + (halfW - 512.0f));
+        // Between the score's box and the pause button: the score's box ends 362 in from the left edge on
+        // wide screens, and 150 left of the middle where MenuManager puts it on narrow ones.
+        const float left = UIRoot::IsNarrow() ? 150.0f : halfW - 362.0f;
         return std::clamp(std::min(left, halfW - 124.0f), 130.0f, 330.0f);
     }
     float ComboX() const { return (halfW + middleHalf) * 0.5f; }
@@ -251,17 +251,15 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
     // in a box its swelling fonts shrink to.
     const int column = static_cast<int>(2.0f * L.middleHalf);
-    auto middle = [&](const char* name, float y, int size, const char* font, int height) {
-        Label* l = b.AddFittedLabel(name, hud, name == std::string("LabelPlaquage") ? "" : "0", {0, y}, size,
-                                    column, font, kWhite);
+    auto middle = [&](const char* name, const char* text, float y, int size, const char* font, int height) {
+        Label* l = b.AddFittedLabel(name, hud, text, {0, y}, size, column, font, kWhite);
         l->height = height;
         return l;
     };
-    menu.labelScore = middle("LabelScore", 164, 56, "InterfaceOutline", 80);
-    menu.labelFinalScore = middle("LabelFinalScore", 164, 80, "GradeOK", 96);
-    menu.labelPlaquage = middle("LabelPlaquage", 76, 60, "GradeOK", 76);
-    menu.labelMult = middle("LabelMult", 4, 60, "GradeOK", 64);
-    menu.labelMult->text = "";
+    menu.labelScore = middle("LabelScore", "0", 164, 56, "InterfaceOutline", 80);
+    menu.labelFinalScore = middle("LabelFinalScore", "0", 164, 80, "GradeOK", 96);
+    menu.labelPlaquage = middle("LabelPlaquage", "", 76, 60, "GradeOK", 76);
+    menu.labelMult = middle("LabelMult", "", 4, 60, "GradeOK", 64);
     menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 76});
     menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 

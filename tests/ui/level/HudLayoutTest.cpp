@@ -99,10 +99,12 @@ std::vector<std::string> WorstCaseProblems() {
     return problems;
 }
 
-// Every window shape (wide, 4:3, very wide, portrait) in every language, in a level with the special-item
+// Every window shape (wide, 4:3, 3:2, very wide, portrait) in every language, in a level with the special-item
 // counter (M1N13's batteries).
 TEST(HudLayout, NoLabelLeavesTheScreenOrTouchesAnotherAtAnyShapeOrLanguage) {
-    const struct { int w, h; } sizes[] = {{1280, 720}, {1024, 768}, {2560, 1080}, {720, 1280}};
+    const struct {
+        int w, h;
+    } sizes[] = {{1280, 720}, {1024, 768}, {1200, 800}, {2560, 1080}, {720, 1280}};
     for (const auto& size : sizes) {
         for (const char* lang : {"en", "fr", "de", "es", "ar"}) {
             Screen screen(size.w, size.h);
