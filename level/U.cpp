@@ -19,3 +19,17 @@ std::string U::FormatSeconds(float seconds) {
                       hundredths);
     return text;
 }
+
+std::string U::LevelTitle(const std::string& code) {
+    // The world prefixes and names of the level buttons.
+    static const struct {
+        const char* prefix;
+        const char* name;
+    } worlds[] = {{"M1N", "City "}, {"M2N", "Park "}, {"M3N", "School "}, {"M4N", "Adventureland "}};
+    for (const auto& w : worlds) {
+        const std::string prefix = w.prefix;
+        if (code.size() > prefix.size() && code.compare(0, prefix.size(), prefix) == 0)
+            return w.name + code.substr(prefix.size());
+    }
+    return code;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelLibrary.h"
+#include "gameplay/Player.h"
 #include "scenes/LevelBuilder.h"
+#include "ui/level/CrashTumble.h"
 
 namespace {
 
@@ -22,20 +25,28 @@ using engine::Scene;
 // The look of each world's ground and the scenery it lines its track with.
 struct WorldKit {
     const char* name;
-    glm::vec4 top;      // the surface the skater rolls on
-    glm::vec4 side;     // the faces of blocks and ramps
-    glm::vec4 stripe;   // the painted edge along the front of the top
-    const char* verge;  // a strip behind the lanes (sidewalk, path), or null
-    std::vector<const char*> back;   // large pieces far behind (z about 9)
-    std::vector<const char*> middle; // small pieces between the lanes and the back (z about 5)
+    glm::vec4 top;                    // the surface the skater rolls on
+    glm::vec4 side;                   // the faces of blocks and ramps
+    glm::vec4 stripe;                 // the painted edge along the front of the top
+    const char* verge;                // a strip behind the lanes (sidewalk, path), or null
+    std::vector<const char*> back;    // large pieces far behind (z about 9)
+    std::vector<const char*> middle;  // small pieces between the lanes and the back (z about 5)
 };
 
 const std::vector<WorldKit>& Kits() {
     static const std::vector<WorldKit> kits = {
-        {"City", {0.36f, 0.38f, 0.45f, 1}, {0.62f, 0.58f, 0.66f, 1}, {0.98f, 0.86f, 0.3f, 1}, "City/Sidewalk",
+        {"City",
+         {0.36f, 0.38f, 0.45f, 1},
+         {0.62f, 0.58f, 0.66f, 1},
+         {0.98f, 0.86f, 0.3f, 1},
+         "City/Sidewalk",
          {"City/Building", "City/Building_Blue", "City/Shop", "City/Building_Yellow", "City/Building_Brick"},
          {"City/Tree", "City/StreetLamp", "City/Hydrant", "City/Bench", "City/Tree", "City/TrafficLight"}},
-        {"Park", {0.45f, 0.76f, 0.36f, 1}, {0.55f, 0.42f, 0.3f, 1}, {0.95f, 0.95f, 0.85f, 1}, "Park/Path",
+        {"Park",
+         {0.45f, 0.76f, 0.36f, 1},
+         {0.55f, 0.42f, 0.3f, 1},
+         {0.95f, 0.95f, 0.85f, 1},
+         "Park/Path",
          {"Park/Tree", "Park/FootballGoal", "Park/PineTree", "Park/RugbyPosts", "Park/Tree"},
          {"Park/Bush", "Park/Flowers", "Park/Bench", "Park/Sandbox", "Park/Fence", "Park/Balloon"}},
         {"School", {0.56f, 0.78f, 0.86f, 1}, {0.52f, 0.48f, 0.64f, 1}, {0.98f, 0.86f, 0.3f, 1}, nullptr,
@@ -114,10 +125,44 @@ void DressGround(Scene& scene, const LevelData& level, const WorldKit& kit, Game
     }
     for (const LevelData::Ramp& r : level.ramps) {
         const glm::vec3 size(r.length, r.height, r.depth[1] - r.depth[0]);
-        GameObject* ramp = Look(scene, "RampLook", looks,
-                                {r.x + r.length * 0.5f, r.y + r.height * 0.5f, (r.depth[0] + r.depth[1]) * 0.5f});
+        GameObject* ramp =
+            Look(scene, "RampLook", looks,
+                 {r.x + r.length * 0.5f, r.y + r.height * 0.5f, (r.depth[0] + r.depth[1]) * 0.5f});
         if (r.down) ramp->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         AddMesh(ramp, engine::MeshBuilder::Wedge(size), glm::mix(kit.top, glm::vec4(1.0f), 0.25f));
+    }
+}
+
+// Pits read as pits: wherever no ground runs along the lanes, a canal lies at the bottom, with its far wall.
+void DressPits(Scene& scene, const LevelData& level, const WorldKit& kit, GameObject* looks) {
+    std::vector<std::pair<float, float>> ground;
+    for (const LevelData::Box& b : level.blocks)
+        if (b.min.z <= 0.0f && b.max.z >= 0.0f) ground.push_back({b.min.x, b.max.x});
+    std::sort(ground.begin(), ground.end());
+    const glm::vec4 water(0.16f, 0.52f, 0.86f, 1.0f), ripple(0.72f, 0.9f, 1.0f, 1.0f);
+    const glm::vec4 wall = glm::mix(kit.side, glm::vec4(0.2f, 0.22f, 0.3f, 1.0f), 0.45f);
+    float reached = ground.empty() ? 0.0f : ground.front().second;
+    for (std::size_t i = 1; i < ground.size(); ++i) {
+        const float from = reached, to = ground[i].first;
+        reached = std::max(reached, ground[i].second);
+        if (to - from < 0.25f) continue;
+        // Its banks: the tops of the ground on either side.
+        float bank = std::numeric_limits<float>::max();
+        for (const LevelData::Box& b : level.blocks)
+            if (b.min.z <= 0.0f && b.max.z >= 0.0f &&
+                (std::abs(b.max.x - from) < 0.01f || std::abs(b.min.x - to) < 0.01f))
+                bank = std::min(bank, b.max.y);
+        if (bank == std::numeric_limits<float>::max()) bank = level.LowestGround() + 1.0f;
+        const float surface = bank - 2.4f, bottom = level.LowestGround() - kEarthDepth - 1.0f;
+        const float width = to - from, middle = (from + to) * 0.5f;
+        GameObject* canal = Look(scene, "PitWater", looks, {middle, (surface + bottom) * 0.5f, 0.0f});
+        AddMesh(canal, engine::MeshBuilder::Box({width + 0.4f, surface - bottom, 6.2f}), water);
+        for (float z : {-1.8f, 0.2f, 1.9f}) {
+            GameObject* line = Look(scene, "PitRipple", looks, {middle, surface + 0.01f, z});
+            AddMesh(line, engine::MeshBuilder::Box({width * 0.6f, 0.02f, 0.12f}), ripple);
+        }
+        GameObject* back = Look(scene, "PitWall", looks, {middle, (bank + bottom) * 0.5f, 3.25f});
+        AddMesh(back, engine::MeshBuilder::Box({width + 0.4f, bank - 0.05f - bottom, 0.5f}), wall);
     }
 }
 
@@ -170,7 +215,8 @@ void DressScenery(Scene& scene, const LevelData& level, const WorldKit& kit, Gam
         x += scatter.Range(8.5f, 11.0f);
     }
     for (float x = x0 + 3.0f; x < x1; x += scatter.Range(5.0f, 9.0f))
-        Place(kit.middle[scatter.Pick(kit.middle.size())], looks, {x, ground, 5.0f + scatter.Range(0.0f, 1.0f)});
+        Place(kit.middle[scatter.Pick(kit.middle.size())], looks,
+              {x, ground, 5.0f + scatter.Range(0.0f, 1.0f)});
     if (std::string(kit.name) != "School")
         for (float x = x0; x < x1; x += scatter.Range(25.0f, 40.0f))
             Place("Props/Clouds", looks, {x, ground + 12.0f + scatter.Range(0.0f, 4.0f), 40.0f});
@@ -182,6 +228,7 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
     const WorldKit& kit = KitFor(level.world);
     GameObject* looks = scene.CreateObject("Scenery");
     DressGround(scene, level, kit, looks);
+    DressPits(scene, level, kit, looks);
     DressRails(scene, level, looks);
     DressScenery(scene, level, kit, looks);
     // The game mode switch shows one of them when the level starts: hard-only props by their tag, easy-only
@@ -210,12 +257,19 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
 
     // The skater's moves are drawn smoothly between physics steps, and so is the camera that follows it.
     GameObject* player = scene.Find("Player");
+    if (player)
+        if (auto* skater = player->GetComponent<Player>()) {
+            auto* tumble = scene.CreateObject("CrashTumble")->AddComponent<CrashTumble>();
+            tumble->player = skater;
+            tumble->figure = scene.Find("Player/Perso", true);
+        }
     if (player && !player->GetComponent<engine::Interpolated>()) player->AddComponent<engine::Interpolated>();
     if (GameObject* camera = scene.Find("Main Camera")) {
         camera->tag = "MainCamera";
         auto* cam = camera->GetComponent<engine::Camera>();
         if (!cam) cam = camera->AddComponent<engine::Camera>();
-        if (player) camera->transform().SetPosition(player->transform().Position() + glm::vec3(4.0f, 2.4f, -12.0f));
+        if (player)
+            camera->transform().SetPosition(player->transform().Position() + glm::vec3(4.0f, 2.4f, -12.0f));
         camera->transform().SetLocalEulerAngles({6.0f, 0.0f, 0.0f});
         if (!engine::ModelLibrary::ApplyWorld(kit.name, scene, cam))
             engine::Log::Warning("Level " + level.code + ": no look for the world '" + level.world + "'");

@@ -1,8 +1,12 @@
 #include "scenes/LevelEndScreenBuilder.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
 #include "engine/ui/Label.h"
@@ -14,8 +18,12 @@
 #include "engine/ui/UIRoot.h"
 #include "frontend/LoadScenes.h"
 #include "services/CustomTracking.h"
+#include "services/DisableEnableSound.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HandAnimation.h"
+#include "ui/level/InfiniteRotation2.h"
+#include "ui/level/KeyPrompt.h"
+#include "ui/level/MaterialFollowsAlpha.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -32,6 +40,12 @@ constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
 // changes the stars' depths with the game mode); everything else keeps out of that range.
 constexpr int kBack = 0, kPanel = 10, kRow = 12, kText = 14, kButton = 50, kButtonText = 52, kHand = 70;
 constexpr int kOverlay = 41;
+// Depths (into the screen) of the end screen's 3D layers: the winner at -182, its light, then the night.
+constexpr float kGlowDepth = 150.0f;
+constexpr float kNightDepth = 300.0f;
+// The chosen character comes in at 14 times its own size; this makes it about half the screen's height.
+constexpr float kWinnerScale = 12.0f;
+constexpr float kOfferTextScale = 0.84f;
 
 struct Builder {
     engine::Scene& scene;
@@ -167,7 +181,7 @@ struct Layout {
 };
 
 Layout MakeLayout() {
-    if (UIRoot::IsNarrow()) return {-350.0f, 45.0f, 440.0f, 395.0f};
+    if (UIRoot::IsNarrow()) return {-348.0f, 24.0f, 440.0f, 400.0f};
     return {-420.0f, 25.0f, 500.0f, 470.0f};
 }
 
@@ -186,12 +200,41 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         };
     };
 
-    // The night behind the screen, with a light where the winner stands.
+    // The night behind the screen, with a light where the winner stands. Both are drawn with the interface's
+    // 3D pieces, behind the winner, so that the figure stands in front of them; the widget only carries the
+    // fade that the level plays on it.
     Sprite* background = b.Cover("Background", end, kNight, 0.0f, kBack);
+    background->color.a = 0.0f;
     b.AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
-    Sprite* glow =
-        b.SpriteAt("WinnerGlow", background->gameObject(), "burst", {L.winnerX, -90}, {420, 420}, 1);
-    glow->alpha = 0.9f;
+    {
+        GameObject* night = b.Object("Night", end);
+        night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
+        auto* mesh = night->AddComponent<engine::MeshRenderer>();
+        mesh->mesh = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddQuad(
+            *mesh->mesh, glm::mat4(1.0f),
+            {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
+        mesh->material.unlit = true;
+        mesh->material.transparent = true;
+        mesh->material.doubleSided = true;
+        night->AddComponent<MaterialFollowsAlpha>()->source = background;
+
+        GameObject* glow = b.Object("WinnerGlow", end);
+        glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
+        auto* rays = glow->AddComponent<engine::MeshRenderer>();
+        rays->mesh = std::make_shared<engine::Mesh>();
+        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
+                                        engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
+                                        {1.0f, 0.78f, 0.25f, 1.0f});
+        rays->material.unlit = true;
+        rays->material.additive = true;
+        rays->material.doubleSided = true;
+        rays->sortingOrder = 1;
+        glow->AddComponent<InfiniteRotation2>();
+        auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
+        follow->source = background;
+        follow->alphaScale = 0.55f;
+    }
 
     // Title on a ribbon.
     GameObject* title = b.Object("TypeOfMenuName", end, {0, 312});
@@ -241,6 +284,8 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     Label* keepTimer =
         b.LabelAt("LabelTimerLoose", keepOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
     Builder::Fit(keepTimer, 280, 34);
+    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
+    keepTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
     keepOffer->transform().SetLocalScale(glm::vec3(0.0f));
 
     GameObject* doubleOffer = b.Object("WinPopUp", cupcakesAndTime, {0, -172});
@@ -251,6 +296,7 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     Label* doubleTimer =
         b.LabelAt("LabelTimerWin", doubleOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
     Builder::Fit(doubleTimer, 280, 34);
+    doubleTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
     doubleOffer->transform().SetLocalScale(glm::vec3(0.0f));
 
     // The three objectives with their stars, and the buttons that lead on.
@@ -261,9 +307,11 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     for (int k = 0; k < 3; ++k) {
         GameObject* row = b.Object("Objectif" + std::to_string(k + 1), objectives, {0, rowY[k]});
         b.AddSprite(row, "objective_back", {w - 36, 58}, kRow);
-        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 36, 0}, 24, kText);
-        text->pivot = Pivot::Left;
-        Builder::Fit(text, static_cast<int>(w - 130), 48);
+        // The box is centred on the space left of the star, so that mirrored (Arabic) it stays in its pill.
+        const float textWidth = w - 142;
+        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 42 + textWidth * 0.5f, 0}, 24, kText);
+        text->alignment = Label::Alignment::Left;
+        Builder::Fit(text, static_cast<int>(textWidth), 48);
         GameObject* empty = b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - 52, 2});
         b.AddSprite(empty, "star_empty", {62, 62}, 40);
         GameObject* star = b.Object("Star", empty);
@@ -312,10 +360,13 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     hearts->transform().SetLocalScale(glm::vec3(0.0f));
 
     // The winner's place: the player information dresses it with the chosen character.
+    // Big, and in front of the night: the figure the child looks at first.
     GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
     winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
     winner->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(1.0f), 0.5f, Ease::OutBack);
+    // The character comes turned for the level's camera; the interface's camera looks the other way.
+    winner->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(kWinnerScale), 0.5f, Ease::OutBack);
     auto* slide = winner->AddComponent<TweenPosition>();
     slide->from = {L.winnerX + 320.0f, -120.0f, -182.0f};
     slide->to = {L.winnerX, -120.0f, -182.0f};
@@ -324,6 +375,7 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     slide->ignoreTimeScale = false;
     slide->SetEnabled(false);
     b.Object("TargetFXWin", end, {L.winnerX, 40});
+    ui->_rufusPlaceArabic = {L.winnerX, -120.0f, -182.0f};
 
     // Effect templates, copied when they play.
     GameObject* templates = b.Object("Templates", end);
@@ -393,14 +445,34 @@ void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
         b.PictureButton("Home", pause, "button_home", {-120, 20}, 120, call(&EndGameUI::GoToLevelSelection));
     GameObject* resume =
         b.PictureButton("Resume", pause, "button_play", {100, 20}, 170, call(&EndGameUI::PauseLevel));
-    b.SpriteAt("PushIcon", pause, "button_push", {-50, -130}, {92, 92}, kText);
+    {
+        Label* keys =
+            b.LabelAt("KeyPrompt", resume, "", {0, -96}, 26, kButtonText, "InterfaceOutline", kWhite);
+        keys->gameObject()->AddComponent<KeyPrompt>()->action = "Pause Button";
+    }
+    // Bottom row: the push mode on the left; effects and music, as in the map's options, on the right.
+    b.SpriteAt("PushIcon", pause, "button_push", {-185, -130}, {92, 92}, kText);
     GameObject* tick =
-        b.PictureButton("PushAuto", pause, "validation", {50, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+        b.PictureButton("PushAuto", pause, "validation", {-95, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+    GameObject* sounds = b.Object("SoundButtons", pause);
+    auto* toggles = sounds->AddComponent<DisableEnableSound>();
+    toggles->_keepsTheMusicPlaying = true;  // the level's own track goes on under the pause menu
+    engine::Weak<DisableEnableSound> weakToggles(toggles);
+    GameObject* effects = b.PictureButton("Effects", sounds, "button_sound", {75, -130}, 92, [weakToggles] {
+        if (weakToggles) weakToggles->EnableFXSounds();
+    });
+    GameObject* music = b.PictureButton("Music", sounds, "button_music", {185, -130}, 92, [weakToggles] {
+        if (weakToggles) weakToggles->EnableMusic();
+    });
+    // The "no sound" marks lie over their buttons; the toggles show them while a sound is off.
+    toggles->_noSound1 = b.SpriteAt("NoSound", effects, "no_sound", {0, 0}, {92, 92}, kButton + 1);
+    toggles->_noSound2 = b.SpriteAt("NoSound", music, "no_sound", {0, 0}, {92, 92}, kButton + 1);
     GameObject* hand = b.Hand(pause);
     MenuNavigation* nav = b.Navigation(
         pause, hand,
-        {UICoordinate(Builder::ButtonOf(resume), 1, 1), UICoordinate(Builder::ButtonOf(home), 0, 1),
-         UICoordinate(Builder::ButtonOf(tick), 1, 0)});
+        {UICoordinate(Builder::ButtonOf(resume), 2, 1), UICoordinate(Builder::ButtonOf(home), 1, 1),
+         UICoordinate(Builder::ButtonOf(tick), 1, 0), UICoordinate(Builder::ButtonOf(effects), 2, 0),
+         UICoordinate(Builder::ButtonOf(music), 3, 0)});
     ui->_validationPushAutoGB = tick;
     ui->_pauseNavigation = nav;
 }

@@ -1,7 +1,9 @@
 #include "scenes/LevelHudBuilder.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
+#include "level/U.h"
+#include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuManager.h"
 #include "ui/level/UIObjective.h"
 #include "ui/level/autoDestroyParticle.h"
@@ -80,6 +84,17 @@ struct Builder {
         l->width = width;
         return l;
     }
+    // The keys or buttons of an action, named beside a picture of its control, for the device in hand.
+    Label* Prompt(GameObject* parent, glm::vec2 at, Pivot pivot, const std::string& action,
+                  std::vector<engine::Key> keys, std::vector<engine::GamepadControl> buttons) {
+        Label* l = AddLabel("KeyPrompt", parent, "", at, 28, "InterfaceOutline", kWhite, 6);
+        l->pivot = pivot;
+        auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
+        prompt->action = action;
+        prompt->keys = std::move(keys);
+        prompt->buttons = std::move(buttons);
+        return l;
+    }
 };
 
 // ---------------------------------------------------------------- effects (2D bursts copied where needed)
@@ -117,26 +132,50 @@ GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm:
 
 // ---------------------------------------------------------------- the HUD
 
+// Where the HUD's parts go: two rows along the top (score and banner and pause; cupcakes, special items
+// and clock), the trick's texts in the middle column, the combo between it and the right edge, the trick
+// names between the two big buttons. Wide screens follow the screen's edges; on narrow ones MenuManager moves
+// the groups to their fixed places, and every part keeps clear of the others in both.
+struct HudLayout {
+    float halfW;
+    float middleHalf = 240.0f;  // the middle column, both sides of 0
+    float BannerHalf() const {
+        // Between the score's box and the pause button: the score's box ends 362 in from the left edge on
+        // wide screens, and 150 left of the middle where MenuManager puts it on narrow ones.
+        const float left = UIRoot::IsNarrow() ? 150.0f : halfW - 362.0f;
+        return std::clamp(std::min(left, halfW - 124.0f), 130.0f, 330.0f);
+    }
+    float ComboX() const { return (halfW + middleHalf) * 0.5f; }
+    float ComboWidth() const { return halfW - middleHalf - 24.0f; }
+    float TricksWidth() const {
+        // Between the push and jump buttons, wherever MenuManager puts them.
+        const float inner = UIRoot::IsNarrow() ? 287.0f : halfW - 250.0f;
+        return 2.0f * inner - 24.0f;
+    }
+};
+
 void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
-    const float halfW = UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f;
+    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+    const float halfW = L.halfW;
     Weak<MenuManager> weak = &menu;
 
     Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
     GameObject* hud = hudPanel->gameObject();
 
-    // Level score, top left, beside a star.
-    GameObject* total = b.Object("TotalScore", hud, {-halfW + 150.0f, 322.0f});
-    b.AddSprite("Star", total, "star", {-52, 0}, {64, 64}, 1);
-    // Hung from its top left corner: while the score counts, the swelling digits grow down into the screen.
-    Label* totalLabel = b.AddLabel("Label", total, "0", {0, 38}, 70);
-    totalLabel->pivot = Pivot::TopLeft;
+    // Level score, top left, beside a star. While it counts it swells, within its own box: it never grows
+    // over the cupcakes below it or the banner beside it.
+    GameObject* total = b.Object("TotalScore", hud, {-halfW + 187.0f, 320.0f});
+    b.AddSprite("Star", total, "star", {-85, 14}, {60, 60}, 1);
+    Label* totalLabel = b.AddFittedLabel("Label", total, "0", {-45, 14}, 70, 220, "InterfaceOutline", kWhite);
+    totalLabel->height = 100;
+    totalLabel->pivot = Pivot::Left;
     menu._labelTotalScoreGB = total;
     menu.labelTotalScore = totalLabel;
 
     // Cupcakes of the run, under it; the icon bounces at each pick-up and the pick-up effect starts there.
-    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {-halfW + 112.0f, 252.0f}, 52);
+    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {-halfW + 147.0f, 250.0f}, 44);
     cupcakes->pivot = Pivot::Left;
-    Sprite* icon = b.AddSprite("Cupcake", cupcakes->gameObject(), "cupcake", {-42, 4}, {64, 72}, 1);
+    Sprite* icon = b.AddSprite("Cupcake", cupcakes->gameObject(), "cupcake", {-45, 4}, {52, 58}, 1);
     auto* bounce = icon->gameObject()->AddComponent<TweenScale>();
     // Reset to its beginning, the icon waits a little smaller than it springs to.
     bounce->from = glm::vec3(0.75f);
@@ -144,29 +183,30 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     bounce->duration = 0.6f;
     bounce->ease = engine::Ease::OutElastic;
     bounce->SetEnabled(false);
-    b.Object("cupcakeUIFX", cupcakes->gameObject(), {-42, 4});
+    b.Object("cupcakeUIFX", cupcakes->gameObject(), {-45, 4});
     menu._labelCupackeGB = cupcakes->gameObject();
     menu.labelCupcake = cupcakes;
 
-    // Special items of an item objective, top centre: the item's 3D icon, the count, " / " and the total.
-    GameObject* top = b.Object("TopCenter", hud, {0.0f, 300.0f});
-    GameObject* counter = b.Object("CollectablePanel", top, {0.0f, 27.3f});
+    // Special items of an item objective, second row in the middle: the item's 3D icon, the count, " / " and
+    // the total. The group stands at the same place wide or narrow.
+    GameObject* top = b.Object("TopCenter", hud, {100.0f, 223.0f});
+    GameObject* counter = b.Object("CollectablePanel", top, {-100.0f, 27.3f});
     menu._collectableObjectifPanel = counter;
     menu._assetToCollect = b.Object("AssetToCollect", counter, {-95, 0});
-    Label* count = b.AddLabel("ObjCount", counter, "0", {-10, 0}, 52);
+    Label* count = b.AddLabel("ObjCount", counter, "0", {-10, 0}, 44);
     count->pivot = Pivot::Right;
     menu._objCount = count->gameObject();
-    Label* required = b.AddLabel("ObjCountTotal", counter, " / 0", {-10, 0}, 52);
+    Label* required = b.AddLabel("ObjCountTotal", counter, " / 0", {-10, 0}, 44);
     required->pivot = Pivot::Left;
     menu._objCountTotal = required->gameObject();
 
-    // The level clock, top right beside the pause button.
-    Label* timer = b.AddLabel("Timer", hud, "00:00", {halfW - 250.0f, 322.0f}, 44);
+    // The level clock, second row on the right, under the pause button.
+    Label* timer = b.AddLabel("Timer", hud, "00:00", {halfW - 40.0f, 222.0f}, 44);
     timer->pivot = Pivot::Right;
     timer->depth = 1;
     menu.labelTimerLevel = timer;
 
-    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {halfW - 78.0f, 308.0f}, {108, 108}, 3);
+    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
     auto* pauseButton = pause->gameObject()->AddComponent<Button>();
     pauseButton->onClick.Add([weak] {
         if (weak) weak->PauseButtonPressed();
@@ -203,24 +243,35 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     menu._jumpButtonGB = jump->gameObject();
 
     // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
-    Sprite* fill = b.AddSprite("FillJump", hud, "jump_fill", {0, -240}, {180, 180}, 4);
+    Sprite* fill = b.AddSprite("FillJump", hud, "jump_fill", {0, -250}, {170, 170}, 4);
     fill->SetEnabled(false);
-    Sprite* ring = b.AddSprite("CircleJump", hud, "jump_ring", {0, -240}, {180, 180}, 5);
+    Sprite* ring = b.AddSprite("CircleJump", hud, "jump_ring", {0, -250}, {170, 170}, 5);
     ring->SetEnabled(false);
 
-    // The trick's running score, its landed score, the grade and its multiplier, in the middle.
-    menu.labelScore = b.AddLabel("LabelScore", hud, "0", {0, 215}, 56);
-    menu.labelFinalScore = b.AddLabel("LabelFinalScore", hud, "0", {0, 215}, 80, "GradeOK");
-    menu.labelPlaquage = b.AddLabel("LabelPlaquage", hud, "", {0, 140}, 60, "GradeOK");
-    menu.labelMult = b.AddLabel("LabelMult", hud, "", {0, 80}, 60, "GradeOK");
-    menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 140});
-    menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 140});
+    // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
+    // in a box its swelling fonts shrink to.
+    const int column = static_cast<int>(2.0f * L.middleHalf);
+    auto middle = [&](const char* name, const char* text, float y, int size, const char* font, int height) {
+        Label* l = b.AddFittedLabel(name, hud, text, {0, y}, size, column, font, kWhite);
+        l->height = height;
+        return l;
+    };
+    menu.labelScore = middle("LabelScore", "0", 164, 56, "InterfaceOutline", 80);
+    menu.labelFinalScore = middle("LabelFinalScore", "0", 164, 80, "GradeOK", 96);
+    menu.labelPlaquage = middle("LabelPlaquage", "", 76, 60, "GradeOK", 76);
+    menu.labelMult = middle("LabelMult", "", 4, 60, "GradeOK", 64);
+    menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 76});
+    menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 
-    // The combo, right of the middle.
-    const float comboX = halfW * 0.5f;
-    menu.labelComboTxt = b.AddLabel("LabelComboTxt", hud, "COMBO", {comboX, 190}, 60, "Title");
-    menu.labelCombo = b.AddLabel("LabelCombo", hud, "x2", {comboX, 125}, 60, "Title");
-    menu._particleCombo = b.Object("ParticleCombo", hud, {comboX, 150});
+    // The combo, between the middle column and the right edge.
+    const int comboWidth = static_cast<int>(L.ComboWidth());
+    menu.labelComboTxt =
+        b.AddFittedLabel("LabelComboTxt", hud, "COMBO", {L.ComboX(), 150}, 60, comboWidth, "Title", kWhite);
+    menu.labelComboTxt->height = 74;
+    menu.labelCombo =
+        b.AddFittedLabel("LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
+    menu.labelCombo->height = 74;
+    menu._particleCombo = b.Object("ParticleCombo", hud, {L.ComboX(), 110});
 }
 
 // ---------------------------------------------------------------- start menu
@@ -234,8 +285,9 @@ UIObjective* ObjectivePanel(Builder& b, GameObject* menu, int k) {
     // The star this objective earns; gold when it was earned before.
     b.AddSprite("Star", go, "star_empty", {-322, 0}, {86, 86}, 2);
     b.AddSprite("BackChecker", go, "star", {-322, 0}, {86, 86}, 3)->gameObject()->SetActive(false);
-    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 540, "Interface", kInk, 3);
-    text->height = 96;
+    // Two lines keep clear of the pill's rim: they shrink into a box smaller than the pill.
+    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 530, "Interface", kInk, 3);
+    text->height = 80;
     text->alignment = Label::Alignment::Left;
     text->gameObject()->AddComponent<ArabeRotation>();
     panel->labelObjective = text;
@@ -260,12 +312,14 @@ void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::
     GameObject* backdrop = b.Object("Background", go);
     Sprite* dim = b.AddSprite("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
     dim->color = {0.07f, 0.08f, 0.25f, 0.55f};
-    b.AddLabel("Heading", backdrop, code, {0, 300}, 64, "Title");
+    b.AddLabel("Heading", backdrop, U::LevelTitle(code), {0, 300}, 64, "Title");
     menu.panelObj1 = ObjectivePanel(b, go, 0);
     menu.panelObj2 = ObjectivePanel(b, go, 1);
     menu.panelObj3 = ObjectivePanel(b, go, 2);
 
     Sprite* start = b.AddSprite("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
+    b.Prompt(start->gameObject(), {175, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
+             {engine::GamepadControl::ButtonSouth});
     auto* button = start->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
     button->onClick.Add([weak] {
@@ -297,8 +351,14 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         l->gameObject()->AddComponent<ArabeRotation>();
         return l;
     };
-    auto picture = [&](const char* name, const char* sprite, glm::vec2 at) {
-        return b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+    // Each control's picture names its keys or buttons underneath.
+    auto picture = [&](const char* name, const char* sprite, glm::vec2 at, bool jump) {
+        Sprite* s = b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+        if (jump)
+            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {});
+        else
+            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton", {engine::Key::W}, {});
+        return s;
     };
 
     if (code == "M1N1") {
@@ -307,8 +367,8 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         TutorialCard(b, tuto, "Background2", {300, 68}, {480, 340});
         text("Label1", "Tuto1", {-443, 165}, 42, 250, "Interface", kInk);
         text("Label2", "Tuto2", {162, 165}, 42, 250, "Interface", kInk);
-        picture("ButtonAction1", "button_push", {-439, 34});
-        picture("ButtonAction2", "button_jump", {168, 34});
+        picture("ButtonAction1", "button_push", {-439, 34}, false);
+        picture("ButtonAction2", "button_jump", {168, 34}, true);
         text("LabelAction1", "PUSH", {-206, 60}, 52, 240, "Title", kWhite);
         text("LabelAction2", "CHARGE JUMP", {390, 60}, 52, 240, "Title", kWhite);
     } else {
@@ -316,12 +376,14 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         const bool rail = code == "M1N3";
         TutorialCard(b, tuto, "Background1", {0, 75}, {660, 320});
         text("Label1", rail ? "Tuto6" : "Tuto4", {0, 190}, 40, 600, "Interface", kInk);
-        picture("ButtonAction1", "button_tap", {-205, 30});
+        picture("ButtonAction1", "button_tap", {-205, 30}, false);
         // The action word sits in the blank lines in the middle of the second text.
         text("Label2", rail ? "Tuto7" : "Tuto5", {85, 30}, 30, 410, "Interface", kInk);
         text("LabelAction1", rail ? "GRIND" : "LAND", {85, 30}, 52, 300, "Title", kWhite);
     }
     Sprite* play = b.AddSprite("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
+    b.Prompt(play->gameObject(), {165, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
+             {engine::GamepadControl::ButtonSouth});
     auto* button = play->gameObject()->AddComponent<Button>();
     Weak<MenuManager> weak = &menu;
     button->onClick.Add([weak] {
@@ -349,19 +411,27 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     BuildHud(b, root, *menu);
 
     // The trick names of the chain in progress and the music's name: the skater's animation driver and the
-    // music player write them.
-    Label* tricks = b.AddLabel("TricksLabel", root, "", {0, 30}, 40);
-    tricks->depth = 1;
+    // music player write them. A long chain wraps onto a second line and its letters shrink, so that all of
+    // it, its newest trick too, stays between the two big buttons.
+    const HudLayout layout{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+    Label* tricks = b.AddFittedLabel("TricksLabel", root, "", {0, -128}, 40,
+                                     static_cast<int>(layout.TricksWidth()), "InterfaceOutline", kWhite, 1);
+    tricks->height = 84;
     Label* music =
         b.AddLabel("MusicLabel", root, "", {0, -368}, 18, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     music->depth = 1;
 
     // The banner that slides in from the top when an objective is met. It hangs from its pivot, so that at
     // rest (y 410) it is wholly above the screen and shown (y 320) it seems to hang from the top edge.
+    // It stays between the score and the pause button; a long objective wraps and shrinks inside it.
+    const float bannerHalf = layout.BannerHalf();
     GameObject* banner = b.AddPanel("MiniPanelObj", root, kBannerDepth, {0, 410})->gameObject();
-    b.AddSprite("Back", banner, "banner", {0, 34}, {720, 96}, 0);
-    b.AddFittedLabel("Label", banner, "", {22, 38}, 34, 520, "InterfaceOutline", kWhite, 2);
-    b.AddSprite("Tick", banner, "tick", {-262, 38}, {58, 58}, 1);
+    b.AddSprite("Back", banner, "banner", {0, 30}, {2.0f * bannerHalf, 96}, 0);
+    Label* bannerText =
+        b.AddFittedLabel("Label", banner, "", {26, 26}, 34, static_cast<int>(2.0f * bannerHalf - 132.0f),
+                         "InterfaceOutline", kWhite, 2);
+    bannerText->height = 64;
+    b.AddSprite("Tick", banner, "tick", {-bannerHalf + 58.0f, 26}, {50, 50}, 1);
     menu->miniPanelObj = banner;
     menu->_flashParticles = b.Object("FlashParticles", root, {0, 320});
 

@@ -22,8 +22,11 @@ void ShowMark(engine::ui::Sprite* mark, bool soundOn) {
                            if (weak) weak->alpha = a;
                        },
                        to, kMarkSeconds, mark)
-        .SetEase(engine::Ease::OutQuart);
-    engine::Tweens::Scale(mark->transform(), glm::vec3(to), kMarkSeconds).SetEase(engine::Ease::OutQuart);
+        .SetEase(engine::Ease::OutQuart)
+        .SetIgnoreTimeScale();  // the marks also move in a paused level's menu
+    engine::Tweens::Scale(mark->transform(), glm::vec3(to), kMarkSeconds)
+        .SetEase(engine::Ease::OutQuart)
+        .SetIgnoreTimeScale();
 }
 
 MusicSound* Music() {
@@ -48,6 +51,7 @@ void DisableEnableSound::Start() {
     }
     ShowMark(_noSound1.Get(), info->_enableFXSounds);
     ShowMark(_noSound2.Get(), info->_enableMusic);
+    if (_keepsTheMusicPlaying) return;
     if (info->_enableMusic) {
         if (MusicSound* music = Music()) music->playMenuMusic();
     } else {

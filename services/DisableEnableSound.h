@@ -15,6 +15,9 @@ public:
     engine::Weak<PersonalisationInformation> _InformationContainer;
     engine::Weak<engine::ui::Sprite> _noSound1;  // over the effects button
     engine::Weak<engine::ui::Sprite> _noSound2;  // over the music button
+    // Set by a scene whose own music must go on (a level's pause menu): when first enabled, only the marks
+    // follow the settings, and the menu music is not started.
+    bool _keepsTheMusicPlaying = false;
 
     void Start() override;
 

@@ -28,6 +28,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--record", o.record, "write the input timeline of this run");
     app.add_flag("--json", o.json, "print the run's result as one JSON object on stdout when it stops");
     app.add_option("--trace", o.trace, "write one JSON line per physics step of the skater");
+    app.add_option("--label-boxes", o.labelBoxes,
+                   "write the screen boxes of every visible label, one JSON line every 5 frames (layout checks)");
     app.add_option("--data-dir", o.dataDir,
                    "the persistent data folder (default: $XDG_DATA_HOME/cupcake-skate)");
     app.add_option("--lang", o.lang, "device language (en, fr, de, es, ar, ...)");

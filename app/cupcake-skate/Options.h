@@ -15,6 +15,7 @@ struct Options {
     std::string record;
     bool json = false;
     std::string trace;
+    std::string labelBoxes;  // where the on-screen label boxes go, every few frames
     std::string dataDir;
     std::string lang;
     std::optional<unsigned> seed;

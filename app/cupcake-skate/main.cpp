@@ -1,6 +1,7 @@
 // cupcake-skate: the game in a window, or headless for tests, replays and benchmarks.
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -28,6 +29,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/ImmediateLayer.h"
+#include "engine/ui/LabelBoxes.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/BundleSettings.h"
@@ -148,8 +150,25 @@ int main(int argc, char** argv) {
     DeveloperOverlay overlay(o.debugOverlay);
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
-    engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
+    if (window) engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+    engine::Screen::Set(engine::ui::UIRoot::ScreenSize().x, engine::ui::UIRoot::ScreenSize().y);
     std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+
+    // The game draws in the part of the window it lays out; bars (black) fill the rest.
+    auto drawFrame = [&](bool withImmediate) {
+        engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+        const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
+        if (screen != engine::ui::UIRoot::WindowSize()) {
+            glViewport(0, 0, window->Width(), window->Height());
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        renderer->Draw(engine, screen.x, screen.y);
+        ui->Draw(window->Width(), window->Height());
+        renderer->DrawOverInterface(screen.x, screen.y);
+        if (withImmediate) immediate.Draw();
+    };
 
     int frames = 0;
     engine::InputTimeline recorded;
@@ -168,6 +187,13 @@ int main(int argc, char** argv) {
             engine::Log::Warning("--lang: no table for '" + o.lang + "'; the texts stay in '" + Lang::currentLang + "'");
     }
     if (!engine.LoadScene(first)) return Fail("unknown scene '" + first + "'");
+
+    std::ofstream labelBoxes;
+    if (!o.labelBoxes.empty()) {
+        labelBoxes.open(o.labelBoxes);
+        if (!labelBoxes) return Fail("--label-boxes: cannot write '" + o.labelBoxes + "'");
+    }
+    constexpr int kLabelBoxesEvery = 5;
 
     const bool levelRun = !game::Outcome().empty();
     const int lastInput = timeline ? timeline->LastFrame() : -1;
@@ -191,6 +217,15 @@ int main(int argc, char** argv) {
         engine.Frame(dt);
         engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
+        if (labelBoxes.is_open() && frames % kLabelBoxesEvery == 0) {
+            nlohmann::json boxes = nlohmann::json::array();
+            for (const engine::ui::LabelBox& b : engine::ui::LabelBoxes::Visible())
+                boxes.push_back(
+                    {{"path", b.path}, {"text", b.text}, {"rect", {b.rect.x, b.rect.y, b.rect.z, b.rect.w}}});
+            const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
+            nlohmann::json line{{"frame", frames}, {"screen", {screen.x, screen.y}}, {"boxes", boxes}};
+            labelBoxes << line.dump() << '\n';
+        }
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
         overlay.Record(static_cast<float>(dt), engine.PhysicsStepsLastFrame());
         // The overlay stays out of screenshots unless the command line asked for it.
@@ -198,10 +233,7 @@ int main(int argc, char** argv) {
         immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
                         static_cast<float>(dt), !capturing || overlay.Asked());
         if (window && (!o.headless || lastFrame)) {
-            renderer->Draw(engine, window->Width(), window->Height());
-            ui->Draw(window->Width(), window->Height());
-            renderer->DrawOverInterface(window->Width(), window->Height());
-            immediate.Draw();
+            drawFrame(true);
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
@@ -227,10 +259,7 @@ int main(int argc, char** argv) {
 
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
-        renderer->Draw(engine, window->Width(), window->Height());
-        ui->Draw(window->Width(), window->Height());
-        renderer->DrawOverInterface(window->Width(), window->Height());
-        if (overlay.Asked() || !overlay.Shown()) immediate.Draw();
+        drawFrame(overlay.Asked() || !overlay.Shown());
         std::string error;
         if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
             return Fail(error);

@@ -61,6 +61,42 @@ std::string_view Gamepad::ControlName(GamepadControl control) {
     return i < std::size(kNames) ? kNames[i] : "none";
 }
 
+std::string Gamepad::ButtonLabel(GamepadControl control, Style style) {
+    // South, east, west, north as each maker prints them.
+    static const char* faces[][4] = {{"A", "B", "X", "Y"},
+                                     {"A", "B", "X", "Y"},
+                                     {"Cross", "Circle", "Square", "Triangle"},
+                                     {"B", "A", "Y", "X"}};
+    const int s = static_cast<int>(style);
+    switch (control) {
+        case GamepadControl::ButtonSouth:
+        case GamepadControl::ButtonEast:
+        case GamepadControl::ButtonWest:
+        case GamepadControl::ButtonNorth:
+            return faces[s][static_cast<int>(control) - static_cast<int>(GamepadControl::ButtonSouth)];
+        case GamepadControl::Start:
+            return style == Style::PlayStation ? "Options"
+                   : style == Style::Nintendo  ? "+"
+                   : style == Style::Xbox      ? "Menu"
+                                               : "Start";
+        case GamepadControl::Select:
+            return style == Style::PlayStation ? "Share"
+                   : style == Style::Nintendo  ? "-"
+                   : style == Style::Xbox      ? "View"
+                                               : "Select";
+        case GamepadControl::LeftShoulder:
+            return style == Style::PlayStation ? "L1" : style == Style::Nintendo ? "L" : "LB";
+        case GamepadControl::RightShoulder:
+            return style == Style::PlayStation ? "R1" : style == Style::Nintendo ? "R" : "RB";
+        case GamepadControl::LeftTrigger:
+            return style == Style::PlayStation ? "L2" : style == Style::Nintendo ? "ZL" : "LT";
+        case GamepadControl::RightTrigger:
+            return style == Style::PlayStation ? "R2" : style == Style::Nintendo ? "ZR" : "RT";
+        default:
+            return std::string(ControlName(control));
+    }
+}
+
 std::string Gamepad::NameList() {
     std::string out;
     for (std::string_view n : kNames) {

@@ -39,6 +39,10 @@ public:
     static constexpr float kStickDeadZone = 0.125f;
     static constexpr float kPressPoint = 0.5f;  // a trigger counts as pressed from here
 
+    // How the pad's maker labels its buttons.
+    enum class Style { Generic, Xbox, PlayStation, Nintendo };
+    Style style = Style::Generic;
+
     explicit Gamepad(std::string name = "Gamepad");
 
     void SetButton(GamepadControl button, bool down);
@@ -63,6 +67,9 @@ public:
     static std::optional<GamepadControl> FromName(std::string_view name);
     static std::string_view ControlName(GamepadControl control);
     static std::string NameList();
+    // What is printed on a control of a pad of this style ("A" for the south button of an Xbox pad, "B" on
+    // a Nintendo one, "Cross" on a PlayStation one), for texts that name a button.
+    static std::string ButtonLabel(GamepadControl control, Style style);
     static std::vector<int> ControlsFor(std::string_view path);
 
     // Raised at each change, as it is fed.

@@ -15,6 +15,8 @@ std::vector<InputDevice*>& Devices() {
     return devices;
 }
 
+const InputDevice* lastUsed = nullptr;
+
 }  // namespace
 
 InputDevice::InputDevice(Layout layout, std::string name) : layout_(layout), name_(std::move(name)) {
@@ -22,12 +24,28 @@ InputDevice::InputDevice(Layout layout, std::string name) : layout_(layout), nam
 }
 
 InputDevice::~InputDevice() {
+    if (lastUsed == this) lastUsed = nullptr;
     auto& d = Devices();
     d.erase(std::remove(d.begin(), d.end(), this), d.end());
 }
 
 const std::vector<InputDevice*>& InputDevice::All() {
     return Devices();
+}
+
+void InputDevice::RaiseChanged(int control) {
+    // Letting go or a stick coming back to rest is no sign of which device is in hand.
+    if (Value(control) != glm::vec2(0.0f)) lastUsed = this;
+    ControlChanged().Invoke(*this, control);
+}
+
+const InputDevice* InputDevice::LastUsed() {
+    return lastUsed;
+}
+
+InputDevice::Layout InputDevice::LastUsedLayout() {
+    if (!lastUsed) return Layout::Keyboard;
+    return lastUsed->layout() == Layout::Mouse ? Layout::Touchscreen : lastUsed->layout();
 }
 
 Event<InputDevice&, int>& InputDevice::ControlChanged() {

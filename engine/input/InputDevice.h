@@ -37,9 +37,13 @@ public:
     // Every device that exists, in creation order.
     static const std::vector<InputDevice*>& All();
     static Event<InputDevice&, int>& ControlChanged();
+    // The device the player last pressed, moved or touched something on (nullptr before anything), so
+    // that texts can name the keys or buttons of the device in hand. The mouse stands for a touch screen.
+    static const InputDevice* LastUsed();
+    static Layout LastUsedLayout();
 
 protected:
-    void RaiseChanged(int control) { ControlChanged().Invoke(*this, control); }
+    void RaiseChanged(int control);
 
 private:
     Layout layout_;

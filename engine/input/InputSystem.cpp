@@ -60,9 +60,9 @@ glm::vec2 ToPixels(Uint32 windowId, float x, float y) {
     SDL_Window* w = SDL_GetWindowFromID(windowId);
     int ww = 0, wh = 0;
     if (w) SDL_GetWindowSize(w, &ww, &wh);
-    const glm::vec2 screen(ui::UIRoot::ScreenSize());
-    if (ww <= 0 || wh <= 0) return glm::vec2(x, y);
-    return glm::vec2(x * screen.x / ww, y * screen.y / wh);
+    const glm::vec2 window(ui::UIRoot::WindowSize());
+    if (ww <= 0 || wh <= 0) return ui::UIRoot::WindowToScreen(glm::vec2(x, y));
+    return ui::UIRoot::WindowToScreen(glm::vec2(x * window.x / ww, y * window.y / wh));
 }
 
 int MouseButtonOf(Uint8 sdlButton) {
@@ -137,6 +137,22 @@ void InputSystem::AddController(int deviceIndex) {
     }
     const char* name = SDL_GameControllerName(controller);
     Gamepad& pad = AddGamepad(name ? name : "Gamepad");
+    switch (SDL_GameControllerGetType(controller)) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            pad.style = Gamepad::Style::Xbox;
+            break;
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            pad.style = Gamepad::Style::PlayStation;
+            break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            pad.style = Gamepad::Style::Nintendo;
+            break;
+        default:
+            break;
+    }
     controllers_[id] = Controller{controller, &pad, {}};
     Log::Info("gamepads: \"" + pad.Name() + "\" connected");
 }
@@ -239,8 +255,9 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const glm::vec2 screen(ui::UIRoot::ScreenSize());
-            const glm::vec2 pixel(e.tfinger.x * screen.x, e.tfinger.y * screen.y);
+            const glm::vec2 window(ui::UIRoot::WindowSize());
+            const glm::vec2 pixel =
+                ui::UIRoot::WindowToScreen({e.tfinger.x * window.x, e.tfinger.y * window.y});
             const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
             Finger(id,
                    e.type == SDL_FINGERDOWN ? TouchPhase::Began

@@ -1,4 +1,5 @@
 #include "engine/render/OpenGLRenderer.h"
+#include "engine/render/Screen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -225,7 +226,7 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     triangles_ = 0;
 
     const bool own = BindTarget(width, height);
-    BeginPasses(width, height);
+    const bool barred = BeginPasses(width, height, own);
 
     if (list_.passes.empty()) {
         glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
@@ -235,21 +236,27 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
         if (!pass.camera || !pass.camera->overInterface) DrawPass(pass);
 
     if (own) ResolveTarget(width, height);
-    EndPasses();
+    EndPasses(barred);
 }
 
 void OpenGLRenderer::DrawOverInterface(int width, int height) {
     bool any = false;
     for (const CameraPass& pass : list_.passes) any = any || (pass.camera && pass.camera->overInterface);
     if (!any) return;
-    BeginPasses(width, height);
+    const bool barred = BeginPasses(width, height, false);
     for (const CameraPass& pass : list_.passes)
         if (pass.camera && pass.camera->overInterface) DrawPass(pass);
-    EndPasses();
+    EndPasses(barred);
 }
 
-void OpenGLRenderer::BeginPasses(int width, int height) {
-    glViewport(0, 0, width, height);
+bool OpenGLRenderer::BeginPasses(int width, int height, bool own) {
+    // Our own target is the game's area alone; drawing straight into the window keeps off its bars.
+    const bool barred = !own && (Screen::originX != 0 || Screen::originY != 0);
+    glViewport(own ? 0 : Screen::originX, own ? 0 : Screen::originY, width, height);
+    if (barred) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(Screen::originX, Screen::originY, width, height);
+    }
     glUseProgram(program_);
     glUniform1i(u_.tex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -270,9 +277,11 @@ void OpenGLRenderer::BeginPasses(int width, int height) {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list_.dynamicVertices.data());
     }
+    return barred;
 }
 
-void OpenGLRenderer::EndPasses() {
+void OpenGLRenderer::EndPasses(bool barred) {
+    if (barred) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -314,7 +323,8 @@ bool OpenGLRenderer::BindTarget(int width, int height) {
 void OpenGLRenderer::ResolveTarget(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, Screen::originX, Screen::originY, Screen::originX + width,
+                      Screen::originY + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // What is drawn next (the interface) starts from a clear depth, as it would without our own target.
     glDepthMask(GL_TRUE);

@@ -20,8 +20,9 @@ public:
 private:
     void Upload(const Mesh& mesh);
     unsigned Bind(const Texture* texture);
-    void BeginPasses(int width, int height);
-    void EndPasses();
+    // True when the passes are kept off the window's bars (a scissor to undo).
+    bool BeginPasses(int width, int height, bool own);
+    void EndPasses(bool barred);
     void DrawPass(const CameraPass& pass);
     void DrawItem(const CameraPass& pass, const struct DrawItem& item);
     void FreePending();

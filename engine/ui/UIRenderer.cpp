@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -212,15 +213,18 @@ unsigned UIRenderer::TextureFor(const TextureRef& ref) {
     return white_;
 }
 
-void UIRenderer::Draw(int width, int height) {
-    UIRoot::SetScreenSize(width, height);
+void UIRenderer::Draw(int windowWidth, int windowHeight) {
+    UIRoot::SetScreenSize(windowWidth, windowHeight);
+    const glm::ivec2 size = UIRoot::ScreenSize();
+    const int width = size.x, height = size.y;
+    const int originX = Screen::originX, originY = Screen::originY;
     Build(list_, true);
     drawCalls_ = 0;
     if (list_.vertices.empty()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(originX, originY, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // mirrored widgets (scale -1) turn their triangles round
     glEnable(GL_BLEND);
@@ -242,7 +246,7 @@ void UIRenderer::Draw(int width, int height) {
             glEnable(GL_SCISSOR_TEST);
             const int x0 = static_cast<int>(std::floor(b.clip.x)), x1 = static_cast<int>(std::ceil(b.clip.z));
             const int y0 = static_cast<int>(std::floor(b.clip.y)), y1 = static_cast<int>(std::ceil(b.clip.w));
-            glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            glScissor(originX + x0, originY + height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

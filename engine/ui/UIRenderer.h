@@ -20,7 +20,7 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
 
     // Sets the roots' screen size to the drawable's and draws them all, lowest root depth first.
-    void Draw(int width, int height);
+    void Draw(int windowWidth, int windowHeight);
 
     // The geometry of every root for this screen size. `rasterize` fills glyph and sprite pages (needs no
     // GL).

@@ -1,22 +1,44 @@
 #include "engine/ui/UIRoot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UIInput.h"
 
 namespace engine::ui {
 namespace {
+glm::ivec2 windowSize{1280, 720};
 glm::ivec2 screenSize{1280, 720};
+glm::ivec2 screenOrigin{0, 0};
 // Depth range of the interface camera, in virtual heights in front of and behind the root.
 constexpr float kDepthRange = 8.0f;
 }  // namespace
 
 void UIRoot::SetScreenSize(int width, int height) {
-    screenSize = {std::max(width, 1), std::max(height, 1)};
+    windowSize = {std::max(width, 1), std::max(height, 1)};
+    screenSize = windowSize;
+    const float aspect = static_cast<float>(windowSize.x) / static_cast<float>(windowSize.y);
+    if (aspect < kMinAspect - 1e-4f)
+        screenSize.y = std::max(1, static_cast<int>(std::lround(windowSize.x / kMinAspect)));
+    else if (aspect > kMaxAspect + 1e-4f)
+        screenSize.x = std::max(1, static_cast<int>(std::lround(windowSize.y * kMaxAspect)));
+    screenOrigin = (windowSize - screenSize) / 2;
+    Screen::originX = screenOrigin.x;
+    Screen::originY = windowSize.y - screenOrigin.y - screenSize.y;
 }
 glm::ivec2 UIRoot::ScreenSize() {
     return screenSize;
+}
+glm::ivec2 UIRoot::ScreenOrigin() {
+    return screenOrigin;
+}
+glm::ivec2 UIRoot::WindowSize() {
+    return windowSize;
+}
+glm::vec2 UIRoot::WindowToScreen(glm::vec2 windowPixel) {
+    return windowPixel - glm::vec2(screenOrigin);
 }
 float UIRoot::Aspect() {
     return static_cast<float>(screenSize.x) / static_cast<float>(screenSize.y);

@@ -23,9 +23,20 @@ public:
 
     int manualHeight = kVirtualHeight;
 
-    // The drawable size in pixels; the app sets it from the window (or --size when headless).
+    // The widest and narrowest shapes laid out; a window beyond them shows the nearest one with bars (a
+    // portrait window shows the 4:3 layout across its width, never a cut one).
+    static constexpr float kMinAspect = 4.0f / 3.0f;
+    static constexpr float kMaxAspect = 21.0f / 9.0f;
+
+    // The window's drawable size in pixels; the app sets it from the window (or --size when headless).
     static void SetScreenSize(int width, int height);
+    // The part of the window the game draws in: its size (the "screen" of every pixel position of the
+    // interface), and its top left corner in the window's pixels.
     static glm::ivec2 ScreenSize();
+    static glm::ivec2 ScreenOrigin();
+    static glm::ivec2 WindowSize();
+    // Window pixels (top left origin) to the game's screen pixels.
+    static glm::vec2 WindowToScreen(glm::vec2 windowPixel);
     static float Aspect();
     static bool IsNarrow() { return Aspect() <= kNarrowAspect + 1e-5f; }
 

@@ -17,6 +17,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TweenAlpha.h"
@@ -41,6 +42,7 @@
 #include "services/MusicSound.h"
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
+#include "ui/level/MaterialFollowsAlpha.h"
 #include "ui/level/MenuNavigation.h"
 
 using engine::Ease;
@@ -344,18 +346,14 @@ void EndGameUI::Init() {
         for (auto [button, x] : places)
             if (button) button->transform().SetLocalPosition({x, -114.7f, 0.0f});
         // The objectives panel is mirrored for right-to-left reading; its texts are mirrored back so that
-        // they read as written.
+        // they read as written, each about its own box (which the scene centres on the text's place, so
+        // that it stays inside its pill), and set against the right-hand side where Arabic starts.
         if (GameObject* panel = Lookup("EndLevelUI/ObjectivesPanel"))
             for (Label* text : panel->GetComponentsInChildren<Label>(true)) {
                 glm::vec3 s = text->transform().LocalScale();
                 text->transform().SetLocalScale({-std::abs(s.x), s.y, s.z});
+                text->alignment = Label::Alignment::Right;
             }
-        // The winner and its light stand on the other side.
-        for (GameObject* go : {_targetRufusFXWin.Get(), ChildOf(gameObject(), "Background/WinnerGlow")}) {
-            if (!go) continue;
-            glm::vec3 p = go->transform().LocalPosition();
-            go->transform().SetLocalPosition({-p.x, p.y, p.z});
-        }
     }
 
     // The mode button's words, until the HUD names them.
@@ -401,6 +399,8 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
         ScaleTo(counter, 0.0f, 0.25f, Ease::InBack);
     _levelEnded = true;
+    // The track's name belongs to the run, not to the screen that settles it.
+    if (GameObject* musicName = Lookup("UI Root/MusicLabel")) musicName->SetActive(false);
 
     if (_TypeOfEnding == "Game Over")
         SettleCrash();
@@ -462,10 +462,10 @@ void EndGameUI::SettleCrash() {
 
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) icon->spriteName = "cupcakeCrossed";
     // No sunshine for a crash: the light behind the skater turns pale.
-    if (GameObject* glow = ChildOf(gameObject(), "Background/WinnerGlow"))
-        if (Sprite* light = glow->GetComponent<Sprite>()) {
-            light->color = {0.55f, 0.7f, 1.0f, 1.0f};
-            light->alpha = 0.4f;
+    if (GameObject* glow = ChildOf(gameObject(), "WinnerGlow"))
+        if (auto* light = glow->GetComponent<engine::MeshRenderer>()) {
+            light->material.color = {0.45f, 0.6f, 1.0f, light->material.color.a};
+            if (auto* fade = glow->GetComponent<MaterialFollowsAlpha>()) fade->alphaScale = 0.25f;
         }
 
     SetText(_typeOfScreenLabelName.Get(), kGameOverText);
@@ -949,11 +949,7 @@ void EndGameUI::Update() {
             SetDepth(star->transform().Parent()->gameObject(), easy ? 38 : 40);
 
     if (Lang::currentLang == "ar")
-        if (GameObject* winner = _rufusUI.Get()) {
-            // The winner stands on the other side, mirrored.
-            const glm::vec3 p = winner->transform().LocalPosition();
-            winner->transform().SetLocalPosition({-std::abs(p.x), p.y, p.z});
-        }
+        if (GameObject* winner = _rufusUI.Get()) winner->transform().SetLocalPosition(_rufusPlaceArabic);
 }
 
 void EndGameUI::OnDestroy() {

@@ -85,6 +85,9 @@ public:
     Weak<MenuNavigation> _pauseNavigation;           // ... in the pause menu
     Weak<MenuNavigation> _changeModeNavigation;      // ... in the easy-mode suggestion
     int _minutesUntilNewAD = 10;                     // the offers' cooldown
+    // Where the winner stands in Arabic, every frame once shown; the scene gives the place its layout keeps
+    // free for the figure (its panels are not mirrored, so the same side as in other languages).
+    glm::vec3 _rufusPlaceArabic{-1000.0f, -120.0f, -182.0f};
 
     // --- One level run.
     bool _levelEnded = false;

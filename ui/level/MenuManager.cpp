@@ -189,6 +189,7 @@ bool KeyWentDown(engine::Key a, engine::Key b, engine::Key c = engine::Key::None
 }
 
 const glm::vec3 kOne(1.0f);
+const std::string kBannerTween = "MenuManager.banner";
 const glm::vec3 kMirrored(-1.0f, 1.0f, 1.0f);
 
 bool Arabic() {
@@ -455,12 +456,19 @@ void MenuManager::ShowMiniObj(int idObj) {
     PlaySound(&SoundManagerIngame::_objectiveDone);
     GameObject* banner = miniPanelObj.Get();
     if (!banner) return;
+    // A banner for the next objective takes over from one still showing, instead of fighting its tweens.
+    Tweens::Kill(kBannerTween);
     if (banner->transform().ChildCount() > 1)
-        if (Label* text = banner->transform().GetChild(1)->gameObject()->GetComponent<Label>())
+        if (Label* text = banner->transform().GetChild(1)->gameObject()->GetComponent<Label>()) {
             text->text = Description(idObj);
+            // The words show while the banner hangs still, never half cut by the screen's top edge.
+            text->alpha = 0.0f;
+            Fade(text, 1.0f, 0.08f, 0.2f).SetId(kBannerTween);
+            Fade(text, 0.0f, 0.06f, 1.14f).SetId(kBannerTween);
+        }
     banner->transform().SetLocalPosition({0.0f, 410.0f, 0.0f});
-    MoveLocalY(banner, 320.0f, 0.2f, 0.0f, Ease::OutQuad);
-    MoveLocalY(banner, 410.0f, 0.2f, 1.2f, Ease::InQuad);
+    MoveLocalY(banner, 320.0f, 0.2f, 0.0f, Ease::OutQuad).SetId(kBannerTween);
+    MoveLocalY(banner, 410.0f, 0.2f, 1.2f, Ease::InQuad).SetId(kBannerTween);
 }
 
 void MenuManager::AddMoreToScoreSpecialObject() {

@@ -4,6 +4,7 @@
 
 #include "EndScreenRun.h"
 #include "engine/ui/HitBox.h"
+#include "progress/PersonalisationInformation.h"
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -91,6 +92,41 @@ TEST(EndGameUIPause, TheMenuSwitchesThePushModeAndResumes) {
     run.Press(Key::Enter);
     EXPECT_FALSE(run.ui()._paused);
     EXPECT_FALSE(run.Active("PauseMenuHUD"));
+}
+
+// The pause menu has the effects and music buttons of the map's options, for a child to silence the game in a
+// level: each flips its setting and shows its "no sound" mark while paused; opening the menu leaves the
+// level's track alone.
+TEST(EndGameUIPause, EffectsAndMusicButtonsSilenceTheGame) {
+    EndScreenRun run({});
+    PersonalisationInformation& info =
+        *engine::GameObject::Find("InformationContainer")->GetComponent<PersonalisationInformation>();
+    info._enableFXSounds = info._enableMusic = true;
+    run.main().StartLevel();
+    run.Frames(5);
+    ASSERT_TRUE(run.music);
+    const engine::AudioClip* track = run.music->clip;
+    run.Press(Key::Escape);
+    ASSERT_TRUE(run.ui()._paused);
+    run.Frames(10);
+    EXPECT_EQ(run.music->clip, track);  // not the menu music
+    const struct {
+        const char* button;
+        bool PersonalisationInformation::*setting;
+    } buttons[] = {{"PauseMenuHUD/SoundButtons/Effects", &PersonalisationInformation::_enableFXSounds},
+                   {"PauseMenuHUD/SoundButtons/Music", &PersonalisationInformation::_enableMusic}};
+    for (const auto& b : buttons) {
+        const std::string mark = std::string(b.button) + "/NoSound";
+        EXPECT_EQ(AlphaAt(run, mark), 0.0f) << b.button;
+        for (bool on : {false, true}) {
+            std::string error;
+            ASSERT_TRUE(engine::ui::UIInput::TapWidget(b.button, &error)) << error;
+            run.Frames(10);  // 0.2 s of real time: the mark has settled although the game is paused
+            EXPECT_EQ(info.*b.setting, on) << b.button;
+            EXPECT_EQ(AlphaAt(run, mark), on ? 0.0f : 1.0f) << b.button;
+        }
+    }
+    EXPECT_TRUE(run.ui()._paused);
 }
 
 TEST(EndGameUIPause, LosingTheFocusPausesARunningLevelOnly) {
@@ -219,7 +255,7 @@ TEST(EndGameUIModes, ArabicPlacesTheButtonsForTheMirroredPanel) {
     run.Meet({0});
     run.Win();
     run.Seconds(1.0f);
-    EXPECT_LT(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition().x, 0.0f);
+    EXPECT_EQ(run.Find("EndLevelUI/WinnerRufus")->transform().LocalPosition(), run.ui()._rufusPlaceArabic);
     EXPECT_EQ(run.Find("EndLevelUI/ObjectivesPanel")->transform().LocalScale(), glm::vec3(-1.0f, 1.0f, 1.0f));
 }
 

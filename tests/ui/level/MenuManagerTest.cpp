@@ -74,6 +74,18 @@ TEST(FormatSeconds, CutToHundredthsMinutesFromOneMinuteOn) {
     for (const auto& c : cases) EXPECT_EQ(U::FormatSeconds(c.seconds), c.text) << c.seconds;
 }
 
+// Start menus and tutorials are headed as the level map names the level: world and number.
+TEST(LevelTitle, WorldNameAndNumberText) {
+    const struct {
+        const char* code;
+        const char* title;
+    } cases[] = {{"M1N13", "City 13"}, {"M1N1", "City 1"},     {"M2N01", "Park 01"},
+                 {"M3N05", "School 05"}, {"M4N05", "Adventureland 05"}, {"skate1", "skate1"}};
+    for (const auto& c : cases) EXPECT_EQ(U::LevelTitle(c.code), c.title) << c.code;
+    LevelRun run("../../../content/levels/M1N13.json");
+    EXPECT_EQ(Find("UI Root/ObjHUD/Background/Heading")->GetComponent<engine::ui::Label>()->text, "City 13");
+}
+
 // The trick score stays hidden for the 1.55 s of a landing; a second landing inside that time does not
 // push the end back (the first sequence's end shows it again), and the two sequences run side by side.
 TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) {

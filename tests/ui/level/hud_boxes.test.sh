@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The proof replays of M1N12 and M1N15 (long trick chains, combos, objectives met in play) played headless at
+# four window shapes and in three languages: every few frames no visible label of the level leaves the
+# screen or overlaps another, from the start menu to the end screen.
+# Arguments: the build folder, the source folder.
+set -euo pipefail
+build="$1"
+source="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for level in M1N12 M1N15; do
+    for size in 1280x720 1024x768 2560x1080 720x1280; do
+        for lang in en de ar; do
+            boxes="$work/$level-$size-$lang.jsonl"
+            out="$("$build/cupcake-skate" --headless --json --data-dir "$work/data" --lang "$lang" --size "$size" \
+                --level "$level" --inputs "$source/content/levels/replays/$level.hard.json" --label-boxes "$boxes")"
+            case "$out" in *'"outcome":"win"'*) ;; *) echo "$level did not win at $size in $lang: $out"; exit 1 ;; esac
+            if ! python3 "$source/scripts/label_boxes_check.py" "$boxes"; then
+                echo "labels out of place in $level at $size in $lang"
+                exit 1
+            fi
+            rm -rf "$work/data"
+        done
+    done
+done
+echo "no label left the screen or overlapped another"
