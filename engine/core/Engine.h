@@ -49,6 +49,8 @@ public:
     // Scenes.
     void RegisterScene(const std::string& name, SceneManager::Builder builder);
     bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+    // Forgets a scene (tests of what a missing scene does).
+    void UnregisterScene(const std::string& name) { builders_.erase(name); }
     std::vector<std::string> SceneNames() const;
     bool LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

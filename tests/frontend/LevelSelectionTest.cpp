@@ -235,6 +235,8 @@ TEST(LevelSelection, PlayTwiceOrPlayThenAShopTabStartsOneLoad) {
 TEST(LevelSelection, LeavingForAMissingSceneKeepsTheMap) {
     MapRun run({});
     run.Frame();
+    run.engine().UnregisterScene("Credits");
+    run.engine().UnregisterScene("Selection");
     run.InFrame([&] { run.map().GoToCredits(); });
     run.Frames(2);
     EXPECT_EQ(run.Scene(), "LevelSelection");

@@ -404,6 +404,8 @@ TEST(LotoScreen, EachPrizeLinksToItsShopTab) {
         save._totalCupcakes = 1000;
         save._tutoGetNessa = 2;
     });
+    // The shop is left out so that the screen stays for every kind; leaving for it is tested below.
+    run.engine().UnregisterScene("Selection");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         run.loto().tabProba = {c.kind};
@@ -441,11 +443,27 @@ TEST(LotoScreen, EachPrizeLinksToItsShopTab) {
 }
 
 // Keys only: the spin, the popup's buttons and the way home, with the hand on the selection.
+TEST(LotoScreen, TheLinkOpensTheShopOnTheWonTab) {
+    LotoRun run([](SaveManager& save) {
+        save._totalCupcakes = 1000;
+        save._tutoGetNessa = 2;
+    });
+    run.loto().tabProba = {kHat};
+    run.Tap("UI Root/Screen/ButtonLoterie");
+    run.Seconds(7.5f);
+    ASSERT_TRUE(run.loto().resultOn);
+    run.Tap("UI Root/PopupResult/ResultBackground/ButtonLink");
+    EXPECT_EQ(Count(run.analytics.Names(), std::string("LoterieOut")), 1);
+    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Selection"; }, 120));
+    EXPECT_EQ(run.info()._typeOfInventory, "Hats");
+}
+
 TEST(LotoScreen, KeysSpinCloseAndLeave) {
     LotoRun run([](SaveManager& save) {
         save._totalCupcakes = 400;
         save._tutoGetNessa = 2;
     });
+    run.engine().UnregisterScene("Selection");  // the link stays on this screen
     run.loto().tabProba = {kBoard};
     run.Frames(5);
     run.Press(engine::Key::Space);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The lottery by mouse, keys and gamepad, headless: spin, the prize's link to the shop (not in this build: the
-# lottery says so and stays), continue, home to the map. The same seed gives the same prize on each device.
+# The lottery by mouse, keys and gamepad, headless: spin, then the prize's link to the shop, which opens on
+# the won item's tab. The same seed gives the same prize on each device.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
 build="$1"
@@ -28,9 +28,8 @@ for device in mouse keys gamepad; do
     player "$data"
     "$game" --headless --size 1280x720 --seed 3 --data-dir "$data" --scene Loto --inputs "$here/loto_$device.json" \
         --frames 600 --json > "$work/$device.json" 2> "$work/$device.err" || fail "$device: $(tail -5 "$work/$device.err")"
-    grep -q '"scene":"LevelSelection"' "$work/$device.json" || fail "$device did not get home: $(cat "$work/$device.json")"
-    grep -q "Loto: the scene 'Selection' is not available" "$data/log.txt" || fail "$device: the shop link said nothing"
-    grep -q '"Vers Scene":"LevelSelection"' "$data/analytics.jsonl" || fail "$device: no way home"
+    grep -q '"scene":"Selection"' "$work/$device.json" || fail "$device did not reach the shop: $(cat "$work/$device.json")"
+    grep -q '"Vers Scene":"Selection_Tricks"' "$data/analytics.jsonl" || fail "$device: the link did not lead to the tricks"
     dump="$("$tool" dump "$data/Save.dat")"
     [ "$(field "$dump" cupcakes)" = 800 ] || fail "$device: $(field "$dump" cupcakes) cupcakes after a paid trick"
     field "$dump" _unlockedTricks > "$work/$device.tricks"

@@ -17,8 +17,12 @@ TEST(LevelScenery, HardPropsTaggedEasyPropsGrouped) {
         if (go->tag == "HardAsset") hard.push_back(go->name);
     EXPECT_EQ(hard, std::vector<std::string>{"Crate"});
 
-    engine::GameObject* easy = scene.Find("EasyAssets");
+    // In the normal mode the easy group is switched off: look for it among every object.
+    engine::GameObject* easy = nullptr;
+    for (const auto& go : scene.Objects())
+        if (go->name == "EasyAssets") easy = go.get();
     ASSERT_NE(easy, nullptr);
+    EXPECT_FALSE(easy->ActiveSelf());
     ASSERT_EQ(easy->transform().ChildCount(), 1);
     engine::GameObject* cone = easy->transform().GetChild(0)->gameObject();
     EXPECT_EQ(cone->name, "TrafficCone");

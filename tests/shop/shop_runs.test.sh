@@ -45,7 +45,7 @@ fresh maxLevelUnlocked=2 _heartsCount=10 _launchedHeartsForFirstTime=true '_unlo
     '_unlockedHats=["No_hat","Cap_hat"]' '_unlockedSkates=["skate","skate_blue"]' \
     '_unlockedTricks=["Kickflip","PopShoveIt","Torpedo"]'
 out="$("$game" --headless --scene Selection --data-dir "$work/data" --inputs "$here/choose_then_play.json" \
-        --frames 520 --json --trace "$work/trace.jsonl" 2> /dev/null)"
+        --frames 550 --json --trace "$work/trace.jsonl" 2> /dev/null)"
 python3 - "$out" "$work/trace.jsonl" <<'PY' || fail "the level after the shop: $out"
 import json, sys
 r = json.loads(sys.argv[1])
