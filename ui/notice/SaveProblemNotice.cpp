@@ -18,7 +18,7 @@ engine::GameObject* SaveProblemNotice::Create(engine::Scene& scene) {
     // Above every screen's own interface.
     root->GetComponent<UIRoot>()->depth = 1000;
     engine::GameObject* banner = scene.CreateObject("Banner", root);
-    banner->transform().SetLocalPosition({0.0f, 300.0f, 0.0f});
+    banner->transform().SetLocalPosition({0.0f, -290.0f, 0.0f});
     auto* back = banner->AddComponent<Sprite>();
     back->spriteName = "banner";
     back->width = 760;
@@ -26,8 +26,7 @@ engine::GameObject* SaveProblemNotice::Create(engine::Scene& scene) {
     back->depth = 0;
     auto* label = scene.CreateObject("Message", banner)->AddComponent<Label>();
     label->fontSize = 36;
-    label->width = 700;
-    label->height = 70;
+    label->width = 620;
     label->overflowMethod = Label::Overflow::ShrinkContent;
     label->depth = 1;
     banner->SetActive(false);
