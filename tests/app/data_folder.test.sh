@@ -16,7 +16,7 @@ bounded() { local status=0; timeout -s KILL 20 "$@" > "$work/out" 2> "$work/err"
 # Named pipes for the save and the player's bindings: refused at once, the game plays as a new player.
 data="$work/fifo"
 mkdir -p "$data"
-mkfifo "$data/Save.dat" "$data/bindings.json"
+mkfifo "$data/Save.dat" "$data/bindings.json" "$data/log.txt" "$data/analytics.jsonl"
 status="$(bounded "$tool" check "$data/Save.dat")"
 [ "$status" -eq 1 ] || fail "savetool check on a named pipe: exit $status"
 grep -q "is not a file" "$work/err" || fail "savetool gave no reason: $(cat "$work/err")"
