@@ -45,11 +45,12 @@ grep -q "before Lang::Init" "$data/log.txt" && fail "the map asked for a text be
 worst="$(sort "$data/log.txt" | uniq -c | sort -rn | head -1)"
 [ "$(echo "$worst" | awk '{print $1}')" -le 12 ] || fail "a line floods the log: $worst"
 
-# A linked save loads and keeps being saved through the link.
+# A linked save loads and keeps being saved through the link; a balance near the largest a save holds
+# stops there after the win instead of wrapping round to a negative one.
 data="$work/link"
 mkdir -p "$data" "$work/elsewhere"
 "$tool" new "$work/elsewhere/real.dat" --now 2026-01-01T12:00:00
-"$tool" set "$work/elsewhere/real.dat" cupcakes=4321
+"$tool" set "$work/elsewhere/real.dat" cupcakes=2147483640
 ln -s "$work/elsewhere/real.dat" "$data/Save.dat"
 out="$("$game" --headless --data-dir "$data" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --json)"
 [ -L "$data/Save.dat" ] || fail "the link was replaced"
@@ -57,7 +58,7 @@ python3 - "$out" "$("$tool" dump "$work/elsewhere/real.dat")" << 'PY' || fail "t
 import json, sys
 run, saved = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 assert run["outcome"] == "win", run["outcome"]
-assert saved["cupcakes"] > 4321 and saved["levelObjectifs"]["M1N1"][0], saved["cupcakes"]
+assert saved["cupcakes"] == 2147483647 and saved["levelObjectifs"]["M1N1"][0], saved["cupcakes"]
 PY
 grep -q "could not be saved" "$data/log.txt" && fail "a save through the link failed"
 echo "data folder: all good"
