@@ -72,7 +72,6 @@ void SaveManager::LoadGame() {
     if (!userSignedIn) {
         Log::Info(engine::DataFolder::Path().string());
         const std::filesystem::path file = SaveFilePath();
-        std::error_code error;
         SaveFile::ClearTemporaries(file);
         // A link to nothing reads as no save: the first save then writes the file it names.
         SaveFile::ReadResult read = SaveFile::Read(file);
