@@ -23,6 +23,11 @@ grep -q "is not a file" "$work/err" || fail "savetool gave no reason: $(cat "$wo
 status="$(bounded "$game" --headless --data-dir "$data" --frames 5)"
 [ "$status" -eq 0 ] || fail "the game with named pipes in its data folder: exit $status"
 "$tool" check "$data/Save.dat" || fail "no sound save was written in place of the pipe"
+# Gamepad mappings are read where there is a window (on the offscreen driver here).
+mkfifo "$data/gamecontrollerdb.txt"
+status="$(bounded env SDL_VIDEODRIVER=offscreen "$game" --data-dir "$data" --frames 5)"
+[ "$status" -eq 0 ] || fail "the game in a window with a named pipe for its gamepad mappings: exit $status"
+grep -q "gamecontrollerdb.txt is not a file" "$work/err" || fail "the pipe went unreported: $(cat "$work/err")"
 
 # The previous run's log is kept: the line saying why a save was set aside survives one more start.
 data="$work/log"
