@@ -162,10 +162,11 @@ std::vector<std::string> SaveData::Repair() {
     constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
     clamp("cupcakes", cupcakes, 0, kNoLimit);
     clamp("_heartsCount", _heartsCount, 0, kMaxHearts);
-    // No level unlocked reads as a new player's first level, its stars included.
+    // No level unlocked reads as a new player's first level, its stars included. The last level won
+    // unlocks the one after it: a finished game holds 36.
     if (maxLevelUnlocked < 1) lastLevelUnlockedStars = 1;
-    clamp("maxLevelUnlocked", maxLevelUnlocked, 1, kLevelCount);
-    clamp("lastLevelUnlockedStars", lastLevelUnlockedStars, 1, kLevelCount);
+    clamp("maxLevelUnlocked", maxLevelUnlocked, 1, kLevelCount + 1);
+    clamp("lastLevelUnlockedStars", lastLevelUnlockedStars, 1, kLevelCount + 1);
 
     // The table in play order, each level with three flags.
     LevelObjectifs table;

@@ -102,7 +102,8 @@ struct SaveData {
     static constexpr std::int32_t kMaxHearts = 10;
     static constexpr std::int32_t kLevelCount = 35;
 
-    // Brings every value into its range and every table and list to its length (missing levels and
+    // Brings every value into its range (hearts 0 to 10, cupcakes from 0, levels 1 to 36: winning the last
+    // level unlocks the one after it) and every table and list to its length (missing levels and
     // entries as a new player's, unknown levels and surplus entries dropped), keeping the rest as it is.
     // Returns one line per repair, empty for a sound record.
     std::vector<std::string> Repair();

@@ -239,10 +239,10 @@ TEST_F(SaveManagerTest, OddValuesAreRepairedAndTheRestOfTheProgressKept) {
          [](const SaveManager& m) { EXPECT_EQ(m._heartsCount, 10); }, "_heartsCount 11"},
         {"every level padlocked", [](SaveData& s) { s.maxLevelUnlocked = -1; },
          [](const SaveManager& m) { EXPECT_EQ(m._maxLevelUnlocked, 1); }, "maxLevelUnlocked -1"},
-        {"levels past the last", [](SaveData& s) { s.maxLevelUnlocked = 99; s.lastLevelUnlockedStars = 36; },
+        {"levels past the last", [](SaveData& s) { s.maxLevelUnlocked = 99; s.lastLevelUnlockedStars = 37; },
          [](const SaveManager& m) {
-             EXPECT_EQ(m._maxLevelUnlocked, 35);
-             EXPECT_EQ(m._lastLevelUnlockedStars, 35);
+             EXPECT_EQ(m._maxLevelUnlocked, 36);
+             EXPECT_EQ(m._lastLevelUnlockedStars, 36);
          },
          "maxLevelUnlocked 99"},
         {"a negative balance", [](SaveData& s) { s.cupcakes = -5; },
@@ -301,6 +301,14 @@ TEST_F(SaveManagerTest, OddValuesAreRepairedAndTheRestOfTheProgressKept) {
         manager_->SaveGame();
         EXPECT_EQ(File().CheckInvariants(), "");
     }
+}
+
+TEST_F(SaveManagerTest, AFinishedGameIsNotRepaired) {
+    SaveData record = SaveData::NewGame(kStart, "en");
+    record.maxLevelUnlocked = 36;  // the last level won
+    record.lastLevelUnlockedStars = 36;
+    record._heartsCount = 10;
+    EXPECT_TRUE(record.Repair().empty());
 }
 
 TEST_F(SaveManagerTest, CupcakeCreditsStopAtTheLimitsInsteadOfWrapping) {
