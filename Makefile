@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+SANITIZED_SOAK_RUNS ?= 20
 
 .PHONY: setup configure build run test sanitize clean
 
@@ -28,6 +29,8 @@ sanitize: setup
 	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^script_' -LE test_engine_render
 	@# The software OpenGL driver keeps a few allocations of its own until exit: no leak check where it draws.
 	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L test_engine_render
+	@# The programs themselves, played under the sanitizers for a short soak.
+	python3 scripts/soak $(SANITIZED_SOAK_RUNS) --build build-asan --asan-build build-asan --asan-every 1 --jobs $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-asan

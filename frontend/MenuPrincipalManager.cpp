@@ -455,7 +455,7 @@ void MenuPrincipalManager::GetCupcakes() {
         return;
 
     // The cupcakes are the player's before the save that marks the gift; the count-up only shows them.
-    save->_totalCupcakes += kGiftCupcakes;
+    save->AddCupcakes(kGiftCupcakes);
     save->_giftParLevelCollected[n] = true;
     save->SaveGame();
 

@@ -1,5 +1,6 @@
 // Fuzzes the save file reader: any bytes must give a record or a message, never a crash, a hang or a huge
-// allocation (run with -malloc_limit_mb). A record that reads must write, and read back the same.
+// allocation (run with -malloc_limit_mb). A record that reads must write, and read back the same; repaired,
+// it must be sound, and a second repair must find nothing.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read) {
         if (read.error.empty()) std::abort();
     } else {
+        // Whatever reads, repaired, is a record the game can hold: every level, every list its length.
+        SaveData repaired = *read.data;
+        repaired.Repair();
+        if (!repaired.CheckInvariants().empty() || !repaired.Repair().empty()) std::abort();
         const std::vector<std::uint8_t> bytes = SaveFile::Encode(*read.data);
         const SaveFile::ReadResult again = SaveFile::Decode(bytes);
         // Compared as bytes, since a rarity may be NaN.

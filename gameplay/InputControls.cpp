@@ -3,7 +3,13 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
+
+namespace {
+// Far more than any set of bindings needs.
+constexpr std::size_t kMaxBindingsBytes = std::size_t{1} << 20;
+}  // namespace
 
 std::unique_ptr<engine::InputActionAsset> InputControls::LoadAsset() {
     std::string error;
@@ -15,9 +21,12 @@ std::unique_ptr<engine::InputActionAsset> InputControls::LoadAsset() {
     }
     // The player's own bindings, if any: never fatal, the game's stay when they do not read.
     const std::filesystem::path own = engine::DataFolder::Path() / "bindings.json";
-    std::error_code ec;
-    if (std::filesystem::exists(own, ec)) {
-        std::unique_ptr<engine::InputActionAsset> player = engine::InputActionAsset::Load(own, &error);
+    const engine::DataFile file = engine::DataFile::Read(own, kMaxBindingsBytes);
+    if (!file && !file.missing) {
+        engine::Log::Error(file.error + " (the player's bindings are ignored; the game's own are used)");
+    } else if (file) {
+        std::unique_ptr<engine::InputActionAsset> player =
+            engine::InputActionAsset::Parse(file.Text(), own.string(), &error);
         if (!player || !asset->ApplyOverrides(*player, own.string(), &error))
             engine::Log::Error(error + " (the player's bindings are ignored; the game's own are used)");
         else

@@ -167,6 +167,10 @@ bool Lang::Init(const std::filesystem::path& from) {
     return ok;
 }
 
+bool Lang::Initialised() {
+    return initialised;
+}
+
 const Lang::Table* Lang::TableOf(const std::string& code) {
     return MutableTableOf(code);
 }

@@ -28,6 +28,8 @@ public:
     // kept. Returns true when there was nothing to report. Leaves currentLang alone.
     static bool Init();
     static bool Init(const std::filesystem::path& from);
+    // Whether Init has run: start-up reads the tables once before the first scene asks for a text.
+    static bool Initialised();
 
     // The text of `key` in the current language, exactly as stored. A key the table lacks (or a call
     // before the first Init) is logged as an error and gives no value; there is no fallback to

@@ -312,7 +312,7 @@ void Loterie::ClickButtonGo() {
         if (sound) sound->PlaySound(sound->_lotoSpendCupcakes);
         _numberOfCupcakes = static_cast<float>(save->_totalCupcakes);
         _numberOfCupcakesToReduce = static_cast<float>(kPrice);
-        save->_totalCupcakes -= kPrice;
+        save->AddCupcakes(-kPrice);
         StopAllCoroutines();
         StartCoroutine(CountDownPaid());
         GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
@@ -429,7 +429,7 @@ void Loterie::GiveCupcakes() {
     _cupcakesWon = kConsolations[pick];
     AnalyticsData::_typeDePrixCupcakeGagne = "Cupcakes " + std::to_string(_cupcakesWon);
     if (Label* number = resultNumber.Get()) number->text = "X" + std::to_string(_cupcakesWon);
-    save->_totalCupcakes += _cupcakesWon;
+    save->AddCupcakes(_cupcakesWon);
     if (CustomTracking* tracking = Tracking()) tracking->LoterieWin("Cupcakes");
     save->SaveGame();
     tabProba = DrawListAfter(kCupcakes, *unlocks);

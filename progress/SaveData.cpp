@@ -1,6 +1,7 @@
 #include "progress/SaveData.h"
 
 #include <algorithm>
+#include <limits>
 
 const std::vector<SaveData::Member>& SaveData::Members() {
     static const std::vector<Member> members = {
@@ -146,4 +147,59 @@ std::string SaveData::CheckInvariants() const {
         if (!fault.empty()) return fault;
     }
     return {};
+}
+
+std::vector<std::string> SaveData::Repair() {
+    std::vector<std::string> repairs;
+    auto clamp = [&](const char* name, std::int32_t& value, std::int32_t low, std::int32_t high) {
+        const std::int32_t fixed = std::clamp(value, low, high);
+        if (fixed == value) return;
+        repairs.push_back(std::string(name) + " " + std::to_string(value) + " is outside " +
+                          std::to_string(low) + " to " + std::to_string(high) + "; it becomes " +
+                          std::to_string(fixed));
+        value = fixed;
+    };
+    constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+    clamp("cupcakes", cupcakes, 0, kNoLimit);
+    clamp("_heartsCount", _heartsCount, 0, kMaxHearts);
+    // No level unlocked reads as a new player's first level, its stars included. The last level won
+    // unlocks the one after it: a finished game holds 36.
+    if (maxLevelUnlocked < 1) lastLevelUnlockedStars = 1;
+    clamp("maxLevelUnlocked", maxLevelUnlocked, 1, kLevelCount + 1);
+    clamp("lastLevelUnlockedStars", lastLevelUnlockedStars, 1, kLevelCount + 1);
+
+    // The table in play order, each level with three flags.
+    LevelObjectifs table;
+    for (const std::string& code : LevelCodes()) {
+        auto it = std::find_if(levelObjectifs.begin(), levelObjectifs.end(),
+                               [&](const auto& entry) { return entry.first == code; });
+        if (it == levelObjectifs.end()) {
+            repairs.push_back("levelObjectifs has no level " + code + "; it starts with no star");
+            table.emplace_back(code, std::vector<bool>(3, false));
+            continue;
+        }
+        std::vector<bool> flags = std::move(it->second);
+        if (flags.size() != 3) {
+            repairs.push_back("levelObjectifs holds " + std::to_string(flags.size()) + " flags for " + code +
+                              "; it keeps 3");
+            flags.resize(3, false);
+        }
+        table.emplace_back(code, std::move(flags));
+    }
+    for (const auto& [code, flags] : levelObjectifs) {
+        if (std::find(LevelCodes().begin(), LevelCodes().end(), code) == LevelCodes().end())
+            repairs.push_back("levelObjectifs holds the unknown level \"" + code + "\"; it is dropped");
+    }
+    levelObjectifs = std::move(table);
+
+    auto length = [&](const char* name, auto& list) {
+        if (list.size() == kLevelListSize) return;
+        repairs.push_back(std::string(name) + " has " + std::to_string(list.size()) + " entries; it keeps " +
+                          std::to_string(kLevelListSize));
+        list.resize(kLevelListSize);
+    };
+    length("personalHighScoreOftheLevel", personalHighScoreOftheLevel);
+    length("personalTimeOftheLevel", personalTimeOftheLevel);
+    length("giftParLevelCollected", giftParLevelCollected);
+    return repairs;
 }

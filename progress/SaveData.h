@@ -96,4 +96,15 @@ struct SaveData {
     // What a written record always holds (every level code with three flags, 36-entry level lists); empty
     // when it holds, else the first fault.
     std::string CheckInvariants() const;
+
+    // The ranges the game relies on. A value outside them can lock a child out for good (no heart to start
+    // a level, every level padlocked) or hand out unlimited lives.
+    static constexpr std::int32_t kMaxHearts = 10;
+    static constexpr std::int32_t kLevelCount = 35;
+
+    // Brings every value into its range (hearts 0 to 10, cupcakes from 0, levels 1 to 36: winning the last
+    // level unlocks the one after it) and every table and list to its length (missing levels and
+    // entries as a new player's, unknown levels and surplus entries dropped), keeping the rest as it is.
+    // Returns one line per repair, empty for a sound record.
+    std::vector<std::string> Repair();
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/platform/DataFile.h"
 #include "engine/platform/NrbfNames.h"
 #include "engine/platform/NrbfReader.h"
 #include "engine/platform/NrbfWriter.h"
@@ -245,6 +246,9 @@ class Mapper {
 public:
     explicit Mapper(const NrbfDocument& doc) : doc_(doc) {}
 
+    // What was read in place of a value that made no sense, one line each.
+    std::vector<std::string> repairs;
+
     SaveData Map() {
         const NrbfObject& root = *doc_.Root();
         if (root.kind != NrbfObjectKind::Class || root.type->name != kSaveDataClass) {
@@ -264,6 +268,8 @@ private:
     [[noreturn]] void Fail(const std::string& message) const {
         throw Failure{where_.empty() ? message : where_ + ": " + message};
     }
+
+    void Repaired(const std::string& message) { repairs.push_back(where_ + ": " + message); }
 
     static std::vector<std::string> MemberNames() {
         std::vector<std::string> names;
@@ -364,9 +370,15 @@ private:
         return {items.values.begin(), items.values.begin() + size};
     }
 
+    // A null name names nothing: it is left out, and the rest of the list kept.
     void Read(const NrbfValue& value, std::vector<std::string>& out) {
-        for (const NrbfValue& item : ListItems(value, kListOfStrings, false))
-            out.push_back(RequiredText(item, "an entry"));
+        for (const NrbfValue& item : ListItems(value, kListOfStrings, false)) {
+            if (auto text = OptionalText(item, "an entry")) {
+                out.push_back(std::move(*text));
+            } else {
+                Repaired("a null entry is left out");
+            }
+        }
     }
 
     void Read(const NrbfValue& value, std::vector<std::int32_t>& out) {
@@ -379,11 +391,17 @@ private:
             out.push_back(Primitive<bool>(item, "an entry"));
     }
 
+    // A null trick is left out; a null text in a trick takes the catalogue's, found by the trick's name or
+    // else by its two animations. A trick the catalogue cannot complete is left out.
     void Read(const NrbfValue& value, std::vector<SaveData::Trick>& out) {
         const NrbfObject& list = Object(value, "the list");
         if (list.kind != NrbfObjectKind::Class || !IsListOfTricks(Name(list)))
             Fail("the value is not a list of tricks");
         for (const NrbfValue& item : ListItems(value, Name(list), false)) {
+            if (std::holds_alternative<NrbfNull>(item)) {
+                Repaired("a null trick is left out");
+                continue;
+            }
             const NrbfObject& trick = Instance(item, "a trick", kTrickClass);
             if (trick.type->IsSystem()) Fail("a trick has no library");
             ExpectMembers(trick, "a trick",
@@ -391,16 +409,42 @@ private:
                            "_itemPrice", "_itemRarity", "_position"},
                           {});
             SaveData::Trick t;
-            t._characterTrick = RequiredText(*trick.Member("_characterTrick"), "the trick's _characterTrick");
-            t._skateTrick = RequiredText(*trick.Member("_skateTrick"), "the trick's _skateTrick");
+            auto character = OptionalText(*trick.Member("_characterTrick"), "the trick's _characterTrick");
+            auto skate = OptionalText(*trick.Member("_skateTrick"), "the trick's _skateTrick");
+            auto name = OptionalText(*trick.Member("_trickName"), "the trick's _trickName");
             t._trickUnlocked = Primitive<bool>(*trick.Member("_trickUnlocked"), "the trick's _trickUnlocked");
-            t._trickName = RequiredText(*trick.Member("_trickName"), "the trick's _trickName");
             t._loops = Primitive<bool>(*trick.Member("_loops"), "the trick's _loops");
             t._itemPrice = Primitive<std::int32_t>(*trick.Member("_itemPrice"), "the trick's _itemPrice");
             t._itemRarity = Primitive<float>(*trick.Member("_itemRarity"), "the trick's _itemRarity");
             t._position = Primitive<std::int32_t>(*trick.Member("_position"), "the trick's _position");
+            if (!character || !skate || !name) {
+                const SaveData::Trick* known = CatalogueTrick(name, character, skate);
+                if (!known) {
+                    Repaired("a trick with a null text the catalogue cannot fill is left out");
+                    continue;
+                }
+                Repaired("a null text of the trick " + known->_trickName + " takes the catalogue's");
+                character = character.value_or(known->_characterTrick);
+                skate = skate.value_or(known->_skateTrick);
+                name = name.value_or(known->_trickName);
+            }
+            t._characterTrick = std::move(*character);
+            t._skateTrick = std::move(*skate);
+            t._trickName = std::move(*name);
             out.push_back(std::move(t));
         }
+    }
+
+    static const SaveData::Trick* CatalogueTrick(const std::optional<std::string>& name,
+                                                 const std::optional<std::string>& character,
+                                                 const std::optional<std::string>& skate) {
+        static const std::vector<SaveData::Trick> catalogue = AllUnlockableElements::CatalogueTricks();
+        for (const SaveData::Trick& trick : catalogue) {
+            if (name ? trick._trickName == *name
+                     : character && skate && trick._characterTrick == *character && trick._skateTrick == *skate)
+                return &trick;
+        }
+        return nullptr;
     }
 
     // Read the way .NET rebuilds a Dictionary: no buckets means no entries, whatever pairs were written.
@@ -496,14 +540,21 @@ SaveFile::ReadResult SaveFile::Decode(std::span<const std::uint8_t> bytes) {
     options.limits.maxBytes = kMaxBytes;
     options.limits.maxValues = kMaxValues;
     options.allowClass = AllowedClass;
+    options.anyBooleanByte = true;
     ReadResult result;
     auto read = engine::NrbfReader::Read(bytes, options);
     if (!read.document) {
         result.error = read.error;
         return result;
     }
+    if (read.oddBooleans > 0) {
+        result.repairs.push_back(std::to_string(read.oddBooleans) +
+                                 " Boolean bytes other than 0 and 1 read as true");
+    }
     try {
-        result.data = Mapper(*read.document).Map();
+        Mapper mapper(*read.document);
+        result.data = mapper.Map();
+        result.repairs.insert(result.repairs.end(), mapper.repairs.begin(), mapper.repairs.end());
     } catch (const Failure& failure) {
         result.error = failure.message;
     }
@@ -512,63 +563,58 @@ SaveFile::ReadResult SaveFile::Decode(std::span<const std::uint8_t> bytes) {
 
 SaveFile::ReadResult SaveFile::Read(const std::filesystem::path& file) {
     ReadResult result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.missing = errno == ENOENT;
-        result.error = ErrnoText("cannot open", file);
+    const engine::DataFile read = engine::DataFile::Read(file, kMaxBytes);
+    if (!read) {
+        result.missing = read.missing;
+        result.error = read.error;
         return result;
     }
-    std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
-        ::close(*p);
-        delete p;
-    });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.error = ErrnoText("cannot read", file);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = file.string() + " is not a file";
-        return result;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
-        result.error =
-            file.string() + " has " + std::to_string(info.st_size) + " bytes, more than a save can have";
-        return result;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.error = ErrnoText("cannot read", file);
-            return result;
-        }
-        if (n == 0) break;  // the file shrank while we read it
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    result = Decode(bytes);
+    result = Decode(*read.bytes);
     if (!result.data) result.error = file.string() + ": " + result.error;
     return result;
 }
 
-std::filesystem::path SaveFile::TemporaryPath(const std::filesystem::path& file) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    return temporary;
+std::filesystem::path SaveFile::Target(const std::filesystem::path& file) {
+    std::filesystem::path target = file;
+    std::error_code error;
+    // Bounded as the system bounds it, so that a loop of links ends.
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(target, error); ++hop) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+void SaveFile::ClearTemporaries(const std::filesystem::path& file) {
+    const std::filesystem::path target = Target(file);
+    // Older versions wrote one fixed name, "Save.dat.tmp".
+    const std::string fixed = target.filename().string() + ".tmp";
+    const std::string prefix = target.filename().string() + kTemporarySuffix;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != fixed && !name.starts_with(prefix)) continue;
+        std::error_code ignored;
+        // A folder of that name is removed only when empty: it may hold something that is not ours.
+        if (entry.is_regular_file(ignored) || entry.is_symlink(ignored) || entry.is_directory(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 SaveFile::WriteResult SaveFile::WriteTemporary(const std::filesystem::path& file,
                                                std::span<const std::uint8_t> bytes) {
     WriteResult result;
-    const std::filesystem::path temporary = TemporaryPath(file);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::filesystem::path target = Target(file);
+    // A fresh name for every write, so that nothing left in the way (a stale file, a folder) can block one.
+    std::string pattern = target.string() + kTemporarySuffix + "XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        result.error = ErrnoText("cannot create", temporary);
+        result.error = ErrnoText("cannot create", pattern);
         return result;
     }
+    const std::filesystem::path temporary = pattern;
+    ::fchmod(fd, 0644);
     const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
@@ -579,18 +625,20 @@ SaveFile::WriteResult SaveFile::WriteTemporary(const std::filesystem::path& file
         return result;
     }
     result.ok = true;
+    result.temporary = temporary;
     return result;
 }
 
-SaveFile::WriteResult SaveFile::Replace(const std::filesystem::path& file) {
+SaveFile::WriteResult SaveFile::Replace(const std::filesystem::path& file,
+                                        const std::filesystem::path& temporary) {
     WriteResult result;
-    const std::filesystem::path temporary = TemporaryPath(file);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        result.error = ErrnoText("cannot replace", file);
+    const std::filesystem::path target = Target(file);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        result.error = ErrnoText("cannot replace", target);
         ::unlink(temporary.c_str());
         return result;
     }
-    SyncFolder(file.parent_path());
+    SyncFolder(target.parent_path());
     result.ok = true;
     return result;
 }
@@ -603,29 +651,31 @@ SaveFile::WriteResult SaveFile::Write(const std::filesystem::path& file, const S
         result.error = "the save record could not be encoded";
         return result;
     }
+    // Through a link the save goes to the file it names, which is replaced whole; the link stays.
+    const std::filesystem::path target = Target(file);
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(file, error);
+    const auto status = std::filesystem::symlink_status(target, error);
     if (std::filesystem::exists(status)) {
         if (!std::filesystem::is_regular_file(status)) {
-            result.error = file.string() + " exists and is not a file; nothing was written";
+            result.error = target.string() + " exists and is not a file; nothing was written";
             return result;
         }
-        if (!Read(file)) {
-            const SetAsideResult aside = SetAside(file, now.value_or(engine::DeviceClock::Now()));
+        if (!Read(target)) {
+            const SetAsideResult aside = SetAside(target, now.value_or(engine::DeviceClock::Now()));
             if (!aside) {
-                result.error = "the unreadable " + file.string() + " could not be set aside (" + aside.error +
-                               "); nothing was written";
+                result.error = "the unreadable " + target.string() + " could not be set aside (" +
+                               aside.error + "); nothing was written";
                 return result;
             }
             result.setAside = *aside.path;
         }
     }
-    WriteResult temporary = WriteTemporary(file, bytes);
+    WriteResult temporary = WriteTemporary(target, bytes);
     if (!temporary) {
         temporary.setAside = result.setAside;
         return temporary;
     }
-    WriteResult replaced = Replace(file);
+    WriteResult replaced = Replace(target, temporary.temporary);
     replaced.setAside = result.setAside;
     return replaced;
 }

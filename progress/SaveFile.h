@@ -11,7 +11,7 @@
 
 // "Save.dat": one SaveData in the .NET binary serialisation format (MS-NRBF), with the layouts the .NET base
 // library gives List<T> and Dictionary<string, List<bool>>. Reading is strict, since anyone can edit the
-// file; writing is atomic, and a file that cannot be read is kept aside, never overwritten.
+// file, though a value whose intent is clear is repaired rather than refused; writing is atomic, and a file that cannot be read is kept aside, never overwritten.
 class SaveFile {
 public:
     static constexpr const char* kFileName = "Save.dat";
@@ -30,6 +30,8 @@ public:
         std::optional<SaveData> data;
         std::string error;     // set when data is empty
         bool missing = false;  // there is no file at all
+        // Values read in place of ones that made no sense (a null entry left out, a Boolean byte of 2).
+        std::vector<std::string> repairs;
         explicit operator bool() const { return data.has_value(); }
     };
 
@@ -38,6 +40,7 @@ public:
         std::string error;
         std::filesystem::path
             setAside;  // where an unreadable file that was in the way went, if there was one
+        std::filesystem::path temporary;  // from WriteTemporary: the file written
         explicit operator bool() const { return ok; }
     };
 
@@ -51,12 +54,14 @@ public:
     static std::vector<std::uint8_t> Encode(const SaveData& data) { return Encode(data, Options{}); }
     static ReadResult Decode(std::span<const std::uint8_t> bytes);
 
-    // Reads the whole file; a missing file, a file too large and a damaged one each give a message.
+    // Reads the whole file (never blocking, only a regular file); a missing file, a file too large and a
+    // damaged one each give a message.
     static ReadResult Read(const std::filesystem::path& file);
 
     // Writes a temporary file beside the target, flushes it to the disk and renames it over the target, so
-    // that the old save stays whole until the new one is. An existing target that does not read as a save is
-    // set aside first (dated with now, or the device clock).
+    // that the old save stays whole until the new one is. A link is followed to the file it names, which is
+    // the one replaced. An existing target that does not read as a save is set aside first (dated with now,
+    // or the device clock).
     static WriteResult Write(const std::filesystem::path& file, const SaveData& data, const Options& options,
                              std::optional<engine::DateTime> now = std::nullopt);
     static WriteResult Write(const std::filesystem::path& file, const SaveData& data) {
@@ -67,8 +72,14 @@ public:
     // replacing another file.
     static SetAsideResult SetAside(const std::filesystem::path& file, const engine::DateTime& now);
 
+    // The file a save of `file` replaces: `file` itself, or where its links lead.
+    static std::filesystem::path Target(const std::filesystem::path& file);
+    // Temporary files are "Save.dat.tmp-" and a fresh suffix.
+    static constexpr const char* kTemporarySuffix = ".tmp-";
+    // Removes the temporaries that saves cut off before their rename left beside the target (at start-up).
+    static void ClearTemporaries(const std::filesystem::path& file);
+
     // The two steps of Write, apart so that a save cut off between them can be tested.
-    static std::filesystem::path TemporaryPath(const std::filesystem::path& file);
     static WriteResult WriteTemporary(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-    static WriteResult Replace(const std::filesystem::path& file);
+    static WriteResult Replace(const std::filesystem::path& file, const std::filesystem::path& temporary);
 };

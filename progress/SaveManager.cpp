@@ -1,6 +1,7 @@
 #include "progress/SaveManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -67,37 +68,26 @@ void SaveManager::OnDestroy() {
     if (singleton == this) singleton = nullptr;
 }
 
-std::string SaveManager::MissingFrom(const SaveData& record) const {
-    for (const auto& [code, flags] : _levelObjectifs) {
-        const auto it = std::find_if(record.levelObjectifs.begin(), record.levelObjectifs.end(),
-                                     [&](const auto& entry) { return entry.first == code; });
-        if (it == record.levelObjectifs.end()) return "the save has no level " + code;
-        if (it->second.size() < 3) return "the save holds fewer than 3 flags for level " + code;
-    }
-    if (record.personalHighScoreOftheLevel.size() < _personalHighScoreOftheLevel.size() ||
-        record.personalTimeOftheLevel.size() < _personalHighScoreOftheLevel.size() ||
-        record.giftParLevelCollected.size() < _giftParLevelCollected.size()) {
-        return "the save's level lists are shorter than the game's " +
-               std::to_string(_personalHighScoreOftheLevel.size());
-    }
-    return {};
-}
-
 void SaveManager::LoadGame() {
     if (!userSignedIn) {
         Log::Info(engine::DataFolder::Path().string());
         const std::filesystem::path file = SaveFilePath();
-        std::error_code error;
-        if (std::filesystem::exists(file, error)) {
-            SaveFile::ReadResult read = SaveFile::Read(file);
-            std::string fault = read ? MissingFrom(*read.data) : read.error;
-            if (fault.empty()) {
+        SaveFile::ClearTemporaries(file);
+        // A link to nothing reads as no save: the first save then writes the file it names.
+        SaveFile::ReadResult read = SaveFile::Read(file);
+        if (!read.missing) {
+            if (read) {
+                // Odd values are brought back into range one by one, so that one of them never costs the
+                // rest of the progress.
+                std::vector<std::string> repairs = std::move(read.repairs);
+                for (std::string& line : read.data->Repair()) repairs.push_back(std::move(line));
+                for (const std::string& line : repairs) Log::Warning("The save was repaired: " + line);
                 CopyFrom(*read.data);
             } else {
                 // Keep the player's file for a later look instead of letting the next save replace it, and
                 // go on as a new player would.
-                Log::Error("The save cannot be loaded: " + fault);
-                const auto aside = SaveFile::SetAside(file, engine::DeviceClock::Now());
+                Log::Error("The save cannot be loaded: " + read.error);
+                const auto aside = SaveFile::SetAside(SaveFile::Target(file), engine::DeviceClock::Now());
                 if (aside) {
                     Log::Error("It is kept as " + aside.path->string());
                 } else {
@@ -150,15 +140,14 @@ void SaveManager::CopyFrom(const SaveData& data) {
     for (const auto& [code, flags] : data.levelObjectifs) {
         const auto it = _levelObjectifs.find(code);
         if (it == _levelObjectifs.end()) continue;  // a level this game does not have
-        for (std::size_t i = 0; i < 3; ++i) it->second[i] = flags[i];
+        for (std::size_t i = 0; i < 3 && i < flags.size() && i < it->second.size(); ++i) it->second[i] = flags[i];
     }
-    for (std::size_t i = 0; i < _personalHighScoreOftheLevel.size(); ++i) {
+    for (std::size_t i = 0; i < _personalHighScoreOftheLevel.size() && i < data.personalHighScoreOftheLevel.size(); ++i)
         _personalHighScoreOftheLevel[i] = data.personalHighScoreOftheLevel[i];
-        if (i < _personalTimeOftheLevel.size()) _personalTimeOftheLevel[i] = data.personalTimeOftheLevel[i];
-    }
-    for (std::size_t i = 0; i < _giftParLevelCollected.size(); ++i) {
+    for (std::size_t i = 0; i < _personalTimeOftheLevel.size() && i < data.personalTimeOftheLevel.size(); ++i)
+        _personalTimeOftheLevel[i] = data.personalTimeOftheLevel[i];
+    for (std::size_t i = 0; i < _giftParLevelCollected.size() && i < data.giftParLevelCollected.size(); ++i)
         _giftParLevelCollected[i] = data.giftParLevelCollected[i];
-    }
 
     // The skater draws a trick from the selection at every jump: an empty saved one keeps the current.
     if (_scriptActualInfo && !data.listOfTricksSelected.empty()) {
@@ -303,11 +292,18 @@ void SaveManager::SaveGame() {
     if (userSignedIn) return;
     const auto written =
         SaveFile::Write(SaveFilePath(), record, SaveFile::Options{}, engine::DeviceClock::Now());
+    saveFailed_ = !written;
     if (!written) {
         Log::Error("The game could not be saved: " + written.error);
         return;
     }
     if (!written.setAside.empty()) Log::Error("An unreadable save was kept as " + written.setAside.string());
+}
+
+void SaveManager::AddCupcakes(std::int64_t amount) {
+    const std::int64_t total = std::clamp<std::int64_t>(std::int64_t{_totalCupcakes} + amount, 0,
+                                                        std::numeric_limits<std::int32_t>::max());
+    _totalCupcakes = static_cast<std::int32_t>(total);
 }
 
 void SaveManager::DeleteSavedGame() {

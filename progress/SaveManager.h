@@ -72,14 +72,22 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Reads the save file, if there is one, into the fields, the catalogue and the player's choices. A file
-    // that cannot be read, or that lacks levels this manager has, is set aside under a dated name and the
-    // game goes on from the values it had.
+    // Reads the save file, if there is one, into the fields, the catalogue and the player's choices. Values
+    // out of range, missing levels and lists of the wrong length are repaired (each repair logged); only a
+    // file whose structure cannot be read is set aside under a dated name, and the game goes on from the
+    // values it had.
     void LoadGame();
     // Writes the whole state to the save file (atomically); nothing is written while signed in.
     void SaveGame();
+    // Adds to (or, negative, takes from) the cupcake balance, stopping at 0 and at the largest balance the
+    // save can hold instead of wrapping round. Every credit of cupcakes goes through here.
+    void AddCupcakes(std::int64_t amount);
     // Deletes the save file if it exists; the state in memory is unchanged.
     void DeleteSavedGame();
+
+    // Whether the last save failed: the game goes on, and the player is told once that progress cannot be
+    // saved.
+    bool SaveFailed() const { return saveFailed_; }
 
     void SignInUser();
     void AchievmentNotification(const std::string& achievementId);
@@ -90,10 +98,9 @@ public:
 private:
     void TakeSiblings();
     SaveData MakeRecord(bool logFlags) const;
-    // Empty when the record holds every level and level-list entry this manager has.
-    std::string MissingFrom(const SaveData& record) const;
     void CopyFrom(const SaveData& record);
 
     AllUnlockableElements* _scriptAllElements = nullptr;
     bool userSignedIn = false;
+    bool saveFailed_ = false;
 };

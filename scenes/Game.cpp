@@ -14,6 +14,7 @@
 #include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
+#include "i18n/Lang.h"
 #include "level/LevelLoader.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
@@ -32,6 +33,7 @@
 #include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 #include "services/NotificationTest.h"
+#include "ui/notice/SaveProblemNotice.h"
 
 namespace game {
 namespace {
@@ -129,6 +131,9 @@ std::string Validate(const LaunchOptions& options) {
 std::string Prepare(const LaunchOptions& options) {
     // The persistent object start-up would have made, with the save read as start-up reads it.
     engine::Engine& engine = engine::Engine::Current();
+    // Menus (the hearts on the map among them) ask for texts from their first frame, before any level has
+    // read the tables.
+    if (!Lang::Initialised()) Lang::Init();
     if (!engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());
         LoadSaveAtStartUp();
@@ -148,6 +153,7 @@ std::string Prepare(const LaunchOptions& options) {
     // The input hub, which start-up makes persistent beside it.
     if (!InputManager::instance)
         engine.PersistentScene().CreateObject("InputManager")->AddComponent<InputManager>();
+    if (!engine.PersistentScene().Find("SaveProblemNotice")) SaveProblemNotice::Create(engine.PersistentScene());
     if (fileLevel) {
         RegisterLevel(*fileLevel);
         return fileLevel->code;

@@ -381,7 +381,7 @@ void ShopCarousel::ValidateAchatVente() {
     _cupcakesTotal = _save->_totalCupcakes;
     _cupcakesPrice = price;
     RecordUnlock(place);
-    _save->_totalCupcakes -= price;
+    _save->AddCupcakes(-price);
     _save->SaveGame();
     if (GameObject* container = engine::Engine::Current().Find("InformationContainer"))
         if (auto* tracking = container->GetComponent<CustomTracking>())

@@ -1,7 +1,8 @@
 // savetool: reads, checks, makes and edits "Save.dat" files.
 //
 //   savetool dump FILE                 the record as JSON
-//   savetool check FILE                exit 0 when the file is a sound save, else print why and exit 1
+//   savetool check FILE                exit 0 when the file is a sound save, else print every problem
+//                                      (values out of range among them) and exit 1
 //   savetool new FILE                  the file a fresh game writes at its first start
 //   savetool set FILE member=value...  change members (a value is JSON when it reads as JSON: 15, true,
 //                                      ["Rufus"], null; a text member also takes plain text)
@@ -273,9 +274,15 @@ int main(int argc, char** argv) {
                 std::cout << ToJson(*read.data).dump(2) << "\n";
                 return 0;
             }
-            const std::string fault = read.data->CheckInvariants();
-            if (!fault.empty()) return Fail(file + ": " + fault);
-            return 0;
+            // A value the game would have to repair on load is a problem of the file, not a sound save.
+            std::vector<std::string> problems = read.repairs;
+            SaveData repaired = *read.data;
+            for (std::string& line : repaired.Repair()) problems.push_back(std::move(line));
+            if (problems.empty()) {
+                if (std::string fault = read.data->CheckInvariants(); !fault.empty()) problems.push_back(fault);
+            }
+            for (const std::string& problem : problems) std::cerr << "savetool: " << file << ": " << problem << "\n";
+            return problems.empty() ? 0 : 1;
         }
         if (*make) {
             std::error_code error;

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// The game's log: plain lines on stderr and, once a data folder is known, in "log.txt" there.
-// Components report local failures here and carry on.
+// The game's log: plain lines on stderr and, once a data folder is known, in "log.txt" there (the previous
+// run's as "log.old.txt"). Components report local failures here and carry on. A line repeated many times is
+// written in full only its first 10 times, then at its 100th, 1000th... time with the count.
 class Log {
 public:
     enum class Level { Debug, Info, Warning, Error };
@@ -18,7 +19,8 @@ public:
     static void Debug(std::string_view line) { Write(Level::Debug, line); }
     static void Write(Level level, std::string_view line);
 
-    // Opens (truncates) the log file; lines written before are not copied.
+    // Opens the log file anew, the previous one kept as "<name>.old<ext>"; lines written before are not
+    // copied. Anything but a regular file is left alone and the log goes to stderr only.
     static void OpenFile(const std::filesystem::path& file);
     static void CloseFile();
     // Quiet keeps stderr for warnings and errors only (tests, --json runs).

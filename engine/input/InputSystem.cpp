@@ -8,11 +8,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFile.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 
 namespace engine {
 namespace {
+
+// The community mapping file is about 500 KB.
+constexpr std::size_t kMaxMappingsBytes = std::size_t{16} << 20;
 
 InputSystem* current = nullptr;
 
@@ -113,9 +117,13 @@ bool InputSystem::OpenGameControllers(const std::string& mappingsFolder, std::st
     controllersOpen_ = true;
     if (!mappingsFolder.empty()) {
         const std::filesystem::path db = std::filesystem::path(mappingsFolder) / "gamecontrollerdb.txt";
-        std::error_code ec;
-        if (std::filesystem::exists(db, ec)) {
-            const int added = SDL_GameControllerAddMappingsFromFile(db.string().c_str());
+        // Read by us, not by SDL, so that a named pipe or a device in its place cannot hang the start.
+        const DataFile file = DataFile::Read(db, kMaxMappingsBytes);
+        if (!file && !file.missing) {
+            Log::Warning("gamepads: " + file.error);
+        } else if (file) {
+            SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
+            const int added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
             if (added < 0)
                 Log::Warning("gamepads: " + db.string() + ": " + SDL_GetError());
             else

@@ -149,6 +149,15 @@ bool AnalyticsJournal::Append(const std::string& line) {
         old += ".old";
         std::filesystem::rename(file, old, error);
     }
+    // Opening a named pipe for writing would wait for a reader forever.
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (!reportedWriteFailure_) {
+            reportedWriteFailure_ = true;
+            Log::Warning("The analytics journal " + file.string() + " is not a file; nothing is written to it");
+        }
+        return false;
+    }
     std::ofstream out(file, std::ios::app | std::ios::binary);
     out << line << '\n';
     out.close();

@@ -274,8 +274,11 @@ private:
         switch (type) {
             case NrbfPrimitiveType::Boolean: {
                 const std::uint8_t b = U8("a Boolean");
-                if (b > 1) Fail("a Boolean holds " + std::to_string(b) + ", not 0 or 1");
-                return b == 1;
+                if (b > 1) {
+                    if (!options_.anyBooleanByte) Fail("a Boolean holds " + std::to_string(b) + ", not 0 or 1");
+                    ++oddBooleans_;
+                }
+                return b != 0;
             }
             case NrbfPrimitiveType::Int32:
                 return I32("an Int32");
@@ -549,6 +552,11 @@ private:
     std::size_t start_ = 0;  // where the record being read starts, for messages
     std::size_t values_ = 0;
     int depth_ = 0;
+
+public:
+    std::size_t oddBooleans_ = 0;
+
+private:
     NrbfDocument doc_;
     std::map<std::int32_t, std::shared_ptr<const NrbfClass>> classes_;
     std::map<std::int32_t, std::string> libraries_;
@@ -561,6 +569,7 @@ NrbfReader::Result NrbfReader::Read(std::span<const std::uint8_t> bytes, const O
     try {
         Parser parser(bytes, options);
         result.document = parser.Parse();
+        result.oddBooleans = parser.oddBooleans_;
     } catch (const Failure& failure) {
         result.error = failure.message;
     } catch (const std::bad_alloc&) {

@@ -30,11 +30,14 @@ public:
         // Says whether a class record of this name (and library name, empty for base-library classes) may
         // appear; an empty function takes every class.
         std::function<bool(const std::string& name, const std::string& library)> allowClass;
+        // A Boolean byte other than 0 or 1 reads as true, as .NET reads it, instead of failing.
+        bool anyBooleanByte = false;
     };
 
     struct Result {
         std::optional<NrbfDocument> document;
         std::string error;  // set when document is empty
+        std::size_t oddBooleans = 0;  // Boolean bytes other than 0 and 1 taken as true
     };
 
     static Result Read(std::span<const std::uint8_t> bytes, const Options& options);

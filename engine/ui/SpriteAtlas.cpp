@@ -119,7 +119,9 @@ void SpriteAtlas::Load(const std::string& folder) {
         entries_[e.name] = e;
     }
     const fs::path meta = fs::path(folder) / "atlas.json";
-    if (fs::exists(meta, ec)) {
+    if (!fs::exists(meta, ec)) {
+        Log::Warning("UI: no " + meta.string() + "; sprites are drawn without their borders");
+    } else {
         try {
             std::ifstream in(meta);
             const nlohmann::json doc = nlohmann::json::parse(in);

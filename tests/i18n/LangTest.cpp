@@ -51,7 +51,7 @@ constexpr ArabicShaper::Options kTableShaping{.keepDiacritics = false, .arabicIn
 }  // namespace
 
 TEST_F(LangTest, EveryLanguageHasExactlyTheEnglishKeys) {
-    EXPECT_EQ(Lang::en.size(), 198u);
+    EXPECT_EQ(Lang::en.size(), 199u);
     for (const std::string& code : kCodes) {
         const Lang::Table* table = Lang::TableOf(code);
         ASSERT_NE(table, nullptr) << code;
@@ -125,7 +125,7 @@ TEST_F(LangTest, ArabicShapesInterfaceTextsOnlyAndKeepsNamesAndGradesAsEnglish) 
         }
     }
     EXPECT_EQ(asWritten, 118u);
-    EXPECT_EQ(shaped, 80u);
+    EXPECT_EQ(shaped, 81u);
 
     // "Pause" holds presentation forms (U+FE70..U+FEFF, three UTF-8 bytes starting EF B9..EF BB).
     const std::string pause = In("ar", "Pause");

@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/platform/NrbfReader.h"
 #include "engine/platform/NrbfWriter.h"
+#include "progress/AllUnlockableElements.h"
 #include "progress/SaveFile.h"
 
 using engine::DateTime;
@@ -352,12 +356,6 @@ TEST(SaveFile, ReaderKeepsToTheSaveLayout) {
              Member(list, "_size") = 4;
          },
          "_unlockedHats: the list's _size 4 is outside its array of 3"},
-        {"a null trick",
-         [](auto& doc) {
-             auto& list = Object(doc, Member(doc.objects.at(doc.rootId), "listOfTricksSelected"));
-             Object(doc, Member(list, "_items")).values[1] = engine::NrbfNull{};
-         },
-         "a trick is null"},
         {"root of another class",
          [](auto& doc) {
              doc.rootId = std::get<engine::NrbfRef>(Member(doc.objects.at(doc.rootId), "_unlockedHats")).id;
@@ -388,6 +386,87 @@ TEST(SaveFile, ReaderKeepsToTheSaveLayout) {
     EXPECT_NE(noBuckets.data->CheckInvariants(), "");
 }
 
+// Where the intent of an odd value is clear it is read, and said, instead of costing the whole save.
+TEST(SaveFile, ValuesWithAClearIntentAreRepairedNotRefused) {
+    auto tricks = [](engine::NrbfDocument& doc) -> engine::NrbfObject& {
+        auto& list = Object(doc, Member(doc.objects.at(doc.rootId), "listOfTricksSelected"));
+        return Object(doc, Member(list, "_items"));
+    };
+    const auto catalogue = AllUnlockableElements::CatalogueTricks();
+    const auto kickflip = *std::find_if(catalogue.begin(), catalogue.end(),
+                                        [](const auto& t) { return t._trickName == "Kickflip"; });
+    struct Case {
+        const char* name;
+        std::function<void(engine::NrbfDocument&)> change;
+        std::function<void(SaveData&)> expected;  // what Sample() reads as
+        const char* repair;
+    } cases[] = {
+        {"a null unlocked name",
+         [](auto& doc) {
+             auto& list = Object(doc, Member(doc.objects.at(doc.rootId), "_unlockedHats"));
+             Object(doc, Member(list, "_items")).values[1] = engine::NrbfNull{};
+         },
+         [](SaveData& s) { s._unlockedHats = {"No_hat", "christmas_hat"}; },
+         "_unlockedHats: a null entry is left out"},
+        {"a null trick", [&](auto& doc) { tricks(doc).values[1] = engine::NrbfNull{}; },
+         [](SaveData& s) { s.listOfTricksSelected.erase(s.listOfTricksSelected.begin() + 1); },
+         "a null trick is left out"},
+        {"a null text in a trick",
+         [&](auto& doc) { Member(Object(doc, tricks(doc).values[1]), "_characterTrick") = engine::NrbfNull{}; },
+         [&](SaveData& s) { s.listOfTricksSelected[1]._characterTrick = kickflip._characterTrick; },
+         "trick Kickflip takes the catalogue's"},
+        {"a trick named by its animations only",
+         [&](auto& doc) {
+             Member(Object(doc, tricks(doc).values[1]), "_trickName") = engine::NrbfNull{};
+             Member(Object(doc, tricks(doc).values[1]), "_characterTrick") =
+                 doc.Add(engine::NrbfObject::String(kickflip._characterTrick));
+             Member(Object(doc, tricks(doc).values[1]), "_skateTrick") =
+                 doc.Add(engine::NrbfObject::String(kickflip._skateTrick));
+         },
+         [&](SaveData& s) {
+             s.listOfTricksSelected[1]._characterTrick = kickflip._characterTrick;
+             s.listOfTricksSelected[1]._skateTrick = kickflip._skateTrick;
+         },
+         "trick Kickflip takes the catalogue's"},
+        {"a trick no one can name",
+         [&](auto& doc) {
+             Member(Object(doc, tricks(doc).values[0]), "_trickName") = engine::NrbfNull{};
+             Member(Object(doc, tricks(doc).values[0]), "_characterTrick") = engine::NrbfNull{};
+         },
+         [](SaveData& s) { s.listOfTricksSelected.erase(s.listOfTricksSelected.begin()); },
+         "the catalogue cannot fill is left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = DecodeChanged(c.change);
+        ASSERT_TRUE(read) << read.error;
+        SaveData expected = Sample();
+        c.expected(expected);
+        EXPECT_EQ(*read.data, expected);
+        ASSERT_EQ(read.repairs.size(), 1u);
+        EXPECT_NE(read.repairs[0].find(c.repair), std::string::npos) << read.repairs[0];
+    }
+    EXPECT_TRUE(SaveFile::Decode(SaveFile::Encode(Sample())).repairs.empty());
+
+    // Every Boolean byte of the file, written as 2, reads as true (as .NET reads it) and costs nothing else.
+    const std::vector<std::uint8_t> bytes = SaveFile::Encode(Sample());
+    std::size_t booleans = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != 1) continue;
+        std::vector<std::uint8_t> odd = bytes;
+        odd[i] = 2;
+        const auto strict = engine::NrbfReader::Read(odd);
+        if (strict.document || strict.error.find("a Boolean holds 2") == std::string::npos) continue;
+        ++booleans;
+        const auto read = SaveFile::Decode(odd);
+        ASSERT_TRUE(read) << "byte " << i << ": " << read.error;
+        EXPECT_EQ(*read.data, Sample()) << "byte " << i;
+        ASSERT_EQ(read.repairs.size(), 1u);
+        EXPECT_NE(read.repairs[0].find("Boolean"), std::string::npos);
+    }
+    EXPECT_GT(booleans, 10u);
+}
+
 TEST_F(SaveFileOnDisk, WritesAtomicallyAndKeepsTheOldSaveUntilTheNewOneIsWhole) {
     const SaveData old = SaveData::NewGame(kNow, "en");
     ASSERT_TRUE(SaveFile::Write(file_, old));
@@ -398,13 +477,60 @@ TEST_F(SaveFileOnDisk, WritesAtomicallyAndKeepsTheOldSaveUntilTheNewOneIsWhole) 
     ASSERT_TRUE(pending) << pending.error;
     EXPECT_EQ(SaveFile::Read(file_).data, old);
 
-    // A half-written temporary file from such a crash is simply replaced by the next save.
+    // Nothing left in the way blocks the next save: a stale temporary of an older version, half written,
+    // and one that is a folder. Start-up clears them.
     const auto bytes = SaveFile::Encode(Sample());
-    WriteBytes(SaveFile::TemporaryPath(file_), {bytes.begin(), bytes.begin() + 100});
+    WriteBytes(folder_ / "Save.dat.tmp-stale1", {bytes.begin(), bytes.begin() + 100});
+    fs::create_directory(folder_ / "Save.dat.tmp");
     const auto written = SaveFile::Write(file_, Sample());
     ASSERT_TRUE(written) << written.error;
     EXPECT_EQ(SaveFile::Read(file_).data, Sample());
-    EXPECT_EQ(Files(), std::vector<fs::path>{SaveFile::kFileName});
+    fs::create_directory(folder_ / "Save.dat.tmp-folder");
+    WriteBytes(folder_ / "Save.dat.tmp-folder" / "keep", {1});  // not ours to remove
+    WriteBytes(folder_ / "Save.dat.tmpfile", {1});            // nor this
+    SaveFile::ClearTemporaries(file_);
+    EXPECT_EQ(Files(), (std::vector<fs::path>{SaveFile::kFileName, "Save.dat.tmp-folder", "Save.dat.tmpfile"}));
+}
+
+TEST_F(SaveFileOnDisk, ALinkedSaveIsWrittenToTheFileItNames) {
+    fs::create_directory(folder_ / "real");
+    const fs::path target = folder_ / "real" / "Save.dat";
+    ASSERT_TRUE(SaveFile::Write(target, SaveData::NewGame(kNow, "en")));
+    fs::create_symlink("real/Save.dat", file_);
+    EXPECT_EQ(SaveFile::Target(file_), target);
+    EXPECT_EQ(SaveFile::Read(file_).data, SaveData::NewGame(kNow, "en"));
+    const auto written = SaveFile::Write(file_, Sample());
+    ASSERT_TRUE(written) << written.error;
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(SaveFile::Read(target).data, Sample());
+
+    // A link to nothing reads as no save, and the first save makes the file it names.
+    fs::remove(target);
+    EXPECT_TRUE(SaveFile::Read(file_).missing);
+    ASSERT_TRUE(SaveFile::Write(file_, Sample()));
+    EXPECT_EQ(SaveFile::Read(target).data, Sample());
+
+    // A loop of links ends in an error, not a hang.
+    fs::remove(file_);
+    fs::create_symlink("Save.dat", file_);
+    EXPECT_FALSE(SaveFile::Write(file_, Sample()));
+}
+
+TEST_F(SaveFileOnDisk, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
+    auto read = std::async(std::launch::async, [&] { return SaveFile::Read(file_); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the blocked open go, so that the test ends.
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        FAIL() << "reading a named pipe waited for a writer";
+    }
+    const auto result = read.get();
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("is not a file"), std::string::npos) << result.error;
+    const auto written = SaveFile::Write(file_, Sample());
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error.find("is not a file"), std::string::npos) << written.error;
 }
 
 TEST_F(SaveFileOnDisk, AnUnreadableFileIsKeptAsideNeverOverwritten) {
@@ -448,5 +574,5 @@ TEST_F(SaveFileOnDisk, FileErrorsAreReported) {
 
     WriteBytes(file_, std::vector<std::uint8_t>(SaveFile::kMaxBytes + 1, 0));
     const auto large = SaveFile::Read(file_);
-    EXPECT_NE(large.error.find("more than a save can have"), std::string::npos) << large.error;
+    EXPECT_NE(large.error.find("bytes, more than"), std::string::npos) << large.error;
 }

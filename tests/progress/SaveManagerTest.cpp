@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -209,23 +210,150 @@ TEST_F(SaveManagerTest, ASaveInAnotherLanguageSwitchesAndReloads) {
 
 TEST_F(SaveManagerTest, AnUnloadableSaveIsKeptAsideAndTheGameStartsFresh) {
     const fs::path file = SaveManager::SaveFilePath();
-    SaveData shortRecord = SaveData::NewGame(kStart, "en");
-    shortRecord.cupcakes = 999;
-    shortRecord.levelObjectifs.pop_back();  // no "M4N05"
-    for (const auto& bytes : {std::vector<std::uint8_t>{1, 2, 3}, SaveFile::Encode(shortRecord)}) {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    manager_->LoadGame();
+    EXPECT_EQ(manager_->_totalCupcakes, 0);
+    EXPECT_FALSE(fs::exists(file));
+    const fs::path kept = folder_ / "Save.dat.unreadable-20250131-101500";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_EQ(fs::file_size(kept), bytes.size());
+    // The start-up sequence then writes a new player's save beside the kept one.
+    manager_->SaveGame();
+    EXPECT_EQ(File().cupcakes, 0);
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+// Values that would lock a child out, or lose their progress, are brought into range one by one; the rest
+// of the save loads as it is.
+TEST_F(SaveManagerTest, OddValuesAreRepairedAndTheRestOfTheProgressKept) {
+    struct Case {
+        const char* name;
+        std::function<void(SaveData&)> change;
+        std::function<void(const SaveManager&)> expect;
+        const char* logged;
+    } cases[] = {
+        {"hearts far below zero", [](SaveData& s) { s._heartsCount = -2147483360; },
+         [](const SaveManager& m) { EXPECT_EQ(m._heartsCount, 0); }, "_heartsCount -2147483360"},
+        {"hearts above ten", [](SaveData& s) { s._heartsCount = 11; },
+         [](const SaveManager& m) { EXPECT_EQ(m._heartsCount, 10); }, "_heartsCount 11"},
+        {"every level padlocked", [](SaveData& s) { s.maxLevelUnlocked = -1; },
+         [](const SaveManager& m) { EXPECT_EQ(m._maxLevelUnlocked, 1); }, "maxLevelUnlocked -1"},
+        {"levels past the last", [](SaveData& s) { s.maxLevelUnlocked = 99; s.lastLevelUnlockedStars = 37; },
+         [](const SaveManager& m) {
+             EXPECT_EQ(m._maxLevelUnlocked, 36);
+             EXPECT_EQ(m._lastLevelUnlockedStars, 36);
+         },
+         "maxLevelUnlocked 99"},
+        {"a negative balance", [](SaveData& s) { s.cupcakes = -5; },
+         [](const SaveManager& m) { EXPECT_EQ(m._totalCupcakes, 0); }, "cupcakes -5"},
+        {"a level missing",
+         [](SaveData& s) { s.levelObjectifs.erase(s.levelObjectifs.begin() + 1); },
+         [](const SaveManager& m) { EXPECT_EQ(m._levelObjectifs.at("M1N2"), std::vector<bool>(3, false)); },
+         "no level M1N2"},
+        {"flags missing and extra",
+         [](SaveData& s) {
+             s.levelObjectifs[2].second = {true};
+             s.levelObjectifs[3].second = {true, false, true, true};
+         },
+         [](const SaveManager& m) {
+             EXPECT_EQ(m._levelObjectifs.at("M1N3"), (std::vector<bool>{true, false, false}));
+             EXPECT_EQ(m._levelObjectifs.at("M1N4"), (std::vector<bool>{true, false, true}));
+         },
+         "1 flags for M1N3"},
+        {"an unknown level", [](SaveData& s) { s.levelObjectifs.emplace_back("M9N99", std::vector<bool>{true}); },
+         [](const SaveManager& m) { EXPECT_FALSE(m._levelObjectifs.contains("M9N99")); }, "\"M9N99\""},
+        {"short and long level lists",
+         [](SaveData& s) {
+             s.personalHighScoreOftheLevel.resize(6);
+             s.personalTimeOftheLevel.resize(50, 3);
+             s.giftParLevelCollected.clear();
+         },
+         [](const SaveManager& m) {
+             EXPECT_EQ(m._personalHighScoreOftheLevel[5], 5100);
+             EXPECT_EQ(m._personalHighScoreOftheLevel[6], 0);
+             EXPECT_EQ(m._personalTimeOftheLevel.size(), 36u);
+             EXPECT_FALSE(m._giftParLevelCollected[3]);
+         },
+         "giftParLevelCollected has 0 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make();
+        SaveData record = SaveData::NewGame(kStart, "en");
+        record.cupcakes = 4321;
+        record.maxLevelUnlocked = 7;
+        record._heartsCount = 6;
+        record.levelObjectifs[4].second = {true, true, false};
+        record.personalHighScoreOftheLevel[5] = 5100;
+        record.giftParLevelCollected[3] = true;
+        c.change(record);
+        ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), record));
+        engine::Log::ClearCapture();
         manager_->LoadGame();
-        EXPECT_EQ(manager_->_totalCupcakes, 0);
-        EXPECT_FALSE(fs::exists(file));
-        const fs::path kept = folder_ / "Save.dat.unreadable-20250131-101500";
-        ASSERT_TRUE(fs::exists(kept));
-        EXPECT_EQ(fs::file_size(kept), bytes.size());
-        // The start-up sequence then writes a new player's save beside the kept one.
+        c.expect(*manager_);
+        EXPECT_NE(engine::Log::Captured().find("The save was repaired: "), std::string::npos);
+        EXPECT_NE(engine::Log::Captured().find(c.logged), std::string::npos) << engine::Log::Captured();
+        EXPECT_TRUE(fs::exists(SaveManager::SaveFilePath())) << "a repairable save was set aside";
+        if (record.cupcakes == 4321) EXPECT_EQ(manager_->_totalCupcakes, 4321);
+        EXPECT_EQ(manager_->_levelObjectifs.at("M1N5"), (std::vector<bool>{true, true, false}));
+        // The repaired save writes as a sound one.
         manager_->SaveGame();
-        EXPECT_EQ(File().cupcakes, 0);
-        EXPECT_TRUE(fs::exists(kept));
+        EXPECT_EQ(File().CheckInvariants(), "");
     }
+}
+
+TEST_F(SaveManagerTest, AFinishedGameIsNotRepaired) {
+    SaveData record = SaveData::NewGame(kStart, "en");
+    record.maxLevelUnlocked = 36;  // the last level won
+    record.lastLevelUnlockedStars = 36;
+    record._heartsCount = 10;
+    EXPECT_TRUE(record.Repair().empty());
+}
+
+TEST_F(SaveManagerTest, CupcakeCreditsStopAtTheLimitsInsteadOfWrapping) {
+    manager_->_totalCupcakes = 2147483000;
+    manager_->AddCupcakes(1000);
+    EXPECT_EQ(manager_->_totalCupcakes, 2147483647);
+    manager_->AddCupcakes(2147483647);
+    EXPECT_EQ(manager_->_totalCupcakes, 2147483647);
+    manager_->_totalCupcakes = 10;
+    manager_->AddCupcakes(-25);
+    EXPECT_EQ(manager_->_totalCupcakes, 0);
+    manager_->AddCupcakes(5);
+    EXPECT_EQ(manager_->_totalCupcakes, 5);
+}
+
+TEST_F(SaveManagerTest, ALinkedSaveLoadsAndKeepsBeingSaved) {
+    fs::create_directories(folder_ / "elsewhere");
+    SaveData record = SaveData::NewGame(kStart, "en");
+    record.cupcakes = 250;
+    ASSERT_TRUE(SaveFile::Write(folder_ / "elsewhere" / "Save.dat", record));
+    fs::create_symlink(folder_ / "elsewhere" / "Save.dat", SaveManager::SaveFilePath());
+    game::LoadSaveAtStartUp();
+    EXPECT_EQ(manager_->_totalCupcakes, 250);
+    manager_->_totalCupcakes = 300;
+    manager_->SaveGame();
+    EXPECT_FALSE(manager_->SaveFailed());
+    EXPECT_EQ(SaveFile::Read(folder_ / "elsewhere" / "Save.dat").data->cupcakes, 300);
+    EXPECT_TRUE(fs::is_symlink(SaveManager::SaveFilePath()));
+
+    // A link into a folder that is not there: a new player, whose saves fail, and the game is told so.
+    fs::remove(SaveManager::SaveFilePath());
+    fs::create_symlink(folder_ / "gone" / "Save.dat", SaveManager::SaveFilePath());
+    Make();
+    game::LoadSaveAtStartUp();
+    EXPECT_EQ(manager_->_totalCupcakes, 0);
+    EXPECT_TRUE(manager_->SaveFailed());
+    EXPECT_TRUE(fs::is_symlink(SaveManager::SaveFilePath())) << "the link was set aside";
+}
+
+TEST_F(SaveManagerTest, StartUpClearsTheTemporariesOfCutOffSaves) {
+    fs::create_directories(folder_ / "Save.dat.tmp");
+    std::ofstream(folder_ / "Save.dat.tmp-a1b2c3") << "half a save";
+    game::LoadSaveAtStartUp();
+    EXPECT_FALSE(manager_->SaveFailed());
+    EXPECT_FALSE(fs::exists(folder_ / "Save.dat.tmp"));
+    EXPECT_FALSE(fs::exists(folder_ / "Save.dat.tmp-a1b2c3"));
+    EXPECT_EQ(File().CheckInvariants(), "");
 }

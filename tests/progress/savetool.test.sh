@@ -47,4 +47,13 @@ grep -q "cut.dat: at byte " "$dir/err" || fail "check gave no reason: $(cat "$di
 "$tool" set "$dir/Save.dat" 'personalTimeOftheLevel=[0]'
 "$tool" check "$dir/Save.dat" 2> "$dir/err" && fail "check took a save with a short level list"
 grep -q "personalTimeOftheLevel has 1 entries" "$dir/err" || fail "check gave no reason: $(cat "$dir/err")"
+
+# Values out of range are problems, each named, even in a file whose structure is sound.
+"$tool" new "$dir/odd.dat" --now 2025-01-31T10:15:00
+"$tool" set "$dir/odd.dat" _heartsCount=-2147483360 maxLevelUnlocked=-1 cupcakes=-3
+status=0; "$tool" check "$dir/odd.dat" 2> "$dir/err" || status=$?
+[ "$status" -eq 1 ] || fail "check took out-of-range values (exit $status)"
+for what in "_heartsCount -2147483360" "maxLevelUnlocked -1" "cupcakes -3"; do
+    grep -q "$what" "$dir/err" || fail "check did not name $what: $(cat "$dir/err")"
+done
 echo "savetool: all good"

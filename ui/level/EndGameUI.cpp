@@ -615,7 +615,7 @@ void EndGameUI::SettleWin() {
         SetActive(Star(k), false);
     }
 
-    if (save && run) save->_totalCupcakes += run->totalCupcake;
+    if (save && run) save->AddCupcakes(run->totalCupcake);
 
     PersonalBest();
 
@@ -736,7 +736,7 @@ void EndGameUI::GiftEarned() {
         info->_levelID < static_cast<int>(save->_giftParLevelCollected.size())) {
         save->_giftParLevelCollected[info->_levelID] = true;
         // Credited before the save, so that a gift marked as taken has always been paid.
-        save->_totalCupcakes += kGiftCupcakes;
+        save->AddCupcakes(kGiftCupcakes);
         save->SaveGame();
     }
     ScaleTo(_nextLevelButton.Get(), 1.0f, 0.25f, Ease::OutSine, 0.3f);
@@ -806,7 +806,7 @@ void EndGameUI::SwitchSprite() {
     SaveManager* save = Save();
     Main* run = RunOf();
     if (!save) return;
-    if (run) save->_totalCupcakes += run->totalCupcake;
+    if (run) save->AddCupcakes(run->totalCupcake);
     save->_minutesPourAd = engine::DeviceClock::Now();
     save->_doneRecupAdOnce = true;
     save->SaveGame();
@@ -853,7 +853,7 @@ void EndGameUI::AdValue() {
     if (_countInvoke == kDoublingSteps) {
         if (run) run->totalCupcake = 2 * _cupcakesCollected;
         if (SaveManager* save = Save()) {
-            save->_totalCupcakes += 2 * _cupcakesCollected;
+            save->AddCupcakes(2 * std::int64_t{_cupcakesCollected});
             save->_minutesPourAd = engine::DeviceClock::Now();
             // Saved at once: the doubled cupcakes must not depend on a later save.
             save->SaveGame();
@@ -867,7 +867,7 @@ void EndGameUI::FinishDoubling() {
     if (_doneDuplicationOnce && _countInvoke < kDoublingSteps) {
         _countInvoke = kDoublingSteps;
         if (SaveManager* save = Save()) {
-            save->_totalCupcakes += 2 * _cupcakesCollected;
+            save->AddCupcakes(2 * std::int64_t{_cupcakesCollected});
             save->_minutesPourAd = engine::DeviceClock::Now();
             save->SaveGame();
         }

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# A short soak (the long one is run by hand: scripts/soak 1000): headless runs of the proof replays on the
+# save the run before left, with random seeds and clocks and a kill -9 in one run of ten; the save must
+# check after every run and memory must not grow. Arguments: the build folder, the source folder.
+set -euo pipefail
+python3 "$2/scripts/soak" "${CUPCAKE_SOAK_RUNS:-100}" --build "$1" --jobs 2
