@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/BundleService.h"
 #include "engine/platform/CurlBundleTransport.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 
 std::string BundleSettings::BundleOfLevel(int levelNumber) {
@@ -34,9 +35,9 @@ std::string BundleSettings::DefaultBaseAddress() {
 std::string BundleSettings::BaseAddress(bool* isDefault) {
     if (isDefault) *isDefault = true;
     const auto file = engine::DataFolder::Path() / kSettingsFile;
-    std::ifstream in(file);
-    if (!in) return DefaultBaseAddress();
-    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    const engine::DataFile read = engine::DataFile::Read(file, 64 * 1024);
+    if (read.missing) return DefaultBaseAddress();
+    const nlohmann::json settings = nlohmann::json::parse(read.Text(), nullptr, false);
     if (settings.is_discarded() || !settings.is_object() || !settings.contains("baseAddress") ||
         !settings["baseAddress"].is_string()) {
         engine::Log::Warning(file.string() + ": baseAddress: expected a text; the packed bundles are used");

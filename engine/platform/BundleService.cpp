@@ -1,10 +1,13 @@
 #include "engine/platform/BundleService.h"
 
+#include "engine/platform/DataFile.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine {
@@ -17,12 +20,11 @@ BundleService*& CurrentService() {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// Cache files are the data folder's: read without blocking, regular files only, as large as an entry may be.
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const DataFile read = DataFile::Read(file, 4u << 20);
+    if (!read) return std::nullopt;
+    return read.Text();
 }
 
 constexpr const char* kEntryFile = "bundle.json";

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine {
@@ -23,10 +24,10 @@ std::optional<nlohmann::json> Read(bool& present) {
     std::error_code ec;
     present = std::filesystem::exists(file, ec);
     if (!present) return nlohmann::json::object();
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    // A pipe or a huge file in its place reads as unreadable, never as a hang.
+    const DataFile read = DataFile::Read(file, 1 << 20);
+    if (!read) return std::nullopt;
+    nlohmann::json j = nlohmann::json::parse(read.Text(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }
