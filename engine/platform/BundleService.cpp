@@ -1,6 +1,5 @@
 #include "engine/platform/BundleService.h"
 
-#include "engine/platform/DataFile.h"
 
 #include <algorithm>
 #include <fstream>
