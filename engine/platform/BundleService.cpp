@@ -1,6 +1,5 @@
 #include "engine/platform/BundleService.h"
 
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
