@@ -34,6 +34,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--size", size, "window or screenshot size, WxH (default 1280x720)");
     app.add_option("--texts", o.texts, "print one language's translation table as JSON and exit");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+    app.add_option("--max-fps", o.maxFps,
+                   "frames a second at most in a window when vsync does not hold them (default: the display's "
+                   "rate; 0: no cap)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--multisample", o.multisample,
+                   "samples per pixel of the 3D in a window (default: 4 on a GPU, none on a software driver; "
+                   "1: none)")
+        ->check(CLI::Range(1, 16));
     app.footer(
         "Keys: Space (or the gamepad's south button) charges and releases a jump; Ctrl or W (east button) "
         "pushes,\n"

@@ -23,6 +23,8 @@ struct Options {
     int height = 720;
     std::string texts;
     bool fullscreen = false;
+    int maxFps = -1;       // window frame cap when vsync does not hold: -1 the display's rate, 0 none
+    int multisample = -1;  // samples of the 3D in a window: -1 by the driver
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once (help, version,

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.offscreen = o.headless;
+        wo.maxFps = o.maxFps;
         std::string error;
         window = engine::Window::Create(wo, &error);
         if (!window) {
@@ -130,7 +131,10 @@ int main(int argc, char** argv) {
 
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     engine::Screen::Set(window ? window->Width() : o.width, window ? window->Height() : o.height);
-    std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+    // Headless screenshots keep their smoothing, whatever the driver.
+    const int samples = o.headless ? 4 : o.multisample > 0 ? o.multisample : engine::Renderer::kAutoSamples;
+    std::unique_ptr<engine::Renderer> renderer =
+        window ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
 
     int frames = 0;
     engine::InputTimeline recorded;
@@ -170,7 +174,12 @@ int main(int argc, char** argv) {
         engine.Frame(dt);
         ++frames;
         const bool lastFrame = (o.frames && frames == *o.frames) || (o.headless && !o.frames);
-        if (window && (!o.headless || lastFrame)) {
+        // A menu standing still keeps the frame on screen instead of drawing it again.
+        if (window && !o.headless && !lastFrame && !window->Damaged() &&
+            renderer->PrepareStill(engine, window->Width(), window->Height()) &&
+            ui->PrepareStill(window->Width(), window->Height())) {
+            window->Hold();
+        } else if (window && (!o.headless || lastFrame)) {
             renderer->Draw(engine, window->Width(), window->Height());
             ui->Draw(window->Width(), window->Height());
             if (lastFrame && !o.screenshot.empty()) {
