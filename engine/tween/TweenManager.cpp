@@ -102,7 +102,9 @@ void TweenManager::RemoveDeadTargets() {
 }
 
 void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
-    std::vector<std::uint64_t> handles;
+    // The list of a frame before kept for this one: a steady frame allocates nothing.
+    std::vector<std::uint64_t> handles = std::move(tickHandles_);
+    handles.clear();
     handles.reserve(tweens_.size());
     for (auto& [h, d] : tweens_) handles.push_back(h);
 
@@ -156,6 +158,7 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
         }
         Finish(h, true);
     }
+    tickHandles_ = std::move(handles);
 }
 
 // ---------------------------------------------------------------- factories

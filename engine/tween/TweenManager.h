@@ -89,6 +89,7 @@ public:
 private:
     void Finish(std::uint64_t handle, bool complete);
     std::map<std::uint64_t, Data> tweens_;
+    std::vector<std::uint64_t> tickHandles_;
     std::uint64_t last_ = 0;
 };
 
