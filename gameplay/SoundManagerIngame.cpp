@@ -27,9 +27,11 @@ void StopIfPlaying(engine::AudioSource* source) {
 }  // namespace
 
 bool SoundManagerIngame::EffectsOn() {
-    _personalInformationScript = nullptr;
-    if (engine::GameObject* container = engine::GameObject::Find("InformationContainer"))
-        _personalInformationScript = container->GetComponent<PersonalisationInformation>();
+    if (!_informationLooked) {
+        _informationLooked = true;
+        if (engine::GameObject* container = engine::GameObject::Find("InformationContainer"))
+            _personalInformationScript = container->GetComponent<PersonalisationInformation>();
+    }
     // A level opened without the persistent object plays its effects, as a fresh game would.
     return !_personalInformationScript || _personalInformationScript->_enableFXSounds;
 }

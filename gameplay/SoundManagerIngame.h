@@ -12,7 +12,8 @@ class PersonalisationInformation;
 // The sound effects of a level, on the "Player" object (reached as R::get->_soundManager). One-shots share
 // `_source`; the grind, score count-up and rolling loops have sources of their own. Everything but the two
 // stops meant to silence a loop whatever happens (StopOnGroundSoundCompletely, StopLoopingSources) obeys the
-// player's effects setting, read again at every call since it can change in any menu.
+// player's effects setting, read again at every call since it can change in any menu (the object holding it is
+// looked up once: it outlives the level or is never there).
 class SoundManagerIngame : public engine::Component {
 public:
     engine::Weak<engine::AudioSource> _source;
@@ -81,4 +82,5 @@ public:
 private:
     bool EffectsOn();
     float SkaterSpeed() const;
+    bool _informationLooked = false;
 };

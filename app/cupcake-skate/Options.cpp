@@ -41,6 +41,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     app.add_flag("--debug-overlay", o.debugOverlay,
                  "show the developer overlay (frame times, the skater, the save; F3 in debug builds)");
+    app.add_option("--max-fps", o.maxFps,
+                   "frames a second at most in a window when vsync does not hold them (default: the display's "
+                   "rate; 0: no cap)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--multisample", o.multisample,
+                   "samples per pixel of the 3D in a window (default: 4 on a GPU, none on a software driver; "
+                   "1: none)")
+        ->check(CLI::Range(1, 16));
     app.footer(
         "Keys: Space (or the gamepad's south button) charges and releases a jump; Ctrl or W (east button) "
         "pushes,\n"

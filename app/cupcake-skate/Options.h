@@ -27,6 +27,8 @@ struct Options {
     std::string texts;
     bool fullscreen = false;
     bool debugOverlay = false;
+    int maxFps = -1;       // window frame cap when vsync does not hold: -1 the display's rate, 0 none
+    int multisample = -1;  // samples of the 3D in a window: -1 by the driver
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once (help, version,

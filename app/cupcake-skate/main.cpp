@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.offscreen = o.headless;
+        wo.maxFps = o.maxFps;
         std::string error;
         window = engine::Window::Create(wo, &error);
         if (!window) {
@@ -152,9 +153,18 @@ int main(int argc, char** argv) {
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     if (window) engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
     engine::Screen::Set(engine::ui::UIRoot::ScreenSize().x, engine::ui::UIRoot::ScreenSize().y);
-    std::unique_ptr<engine::Renderer> renderer = window ? engine::Renderer::CreateOpenGL() : engine::Renderer::CreateNull();
+    // Headless screenshots keep their smoothing, whatever the driver.
+    const int samples = o.headless ? 4 : o.multisample > 0 ? o.multisample : engine::Renderer::kAutoSamples;
+    std::unique_ptr<engine::Renderer> renderer =
+        window ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
 
     // The game draws in the part of the window it lays out; bars (black) fill the rest.
+    // Whether this frame shows exactly what the last one drawn showed (its lists are then kept for Draw).
+    auto stillFrame = [&] {
+        engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
+        const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
+        return renderer->PrepareStill(engine, screen.x, screen.y) && ui->PrepareStill(window->Width(), window->Height());
+    };
     auto drawFrame = [&](bool withImmediate) {
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
         const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
@@ -232,7 +242,12 @@ int main(int argc, char** argv) {
         const bool capturing = lastFrame && !o.screenshot.empty();
         immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
                         static_cast<float>(dt), !capturing || overlay.Asked());
-        if (window && (!o.headless || lastFrame)) {
+        // A menu standing still keeps the frame on screen instead of drawing it again (the immediate-mode
+        // layer is drawn afresh whenever it shows anything).
+        if (window && !o.headless && !lastFrame && !window->Damaged() && !immediate.HasContent() &&
+            stillFrame()) {
+            window->Hold();
+        } else if (window && (!o.headless || lastFrame)) {
             drawFrame(true);
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;

@@ -311,9 +311,10 @@ void Animator::Advance(float dt) {
         }
 
         // Pose.
-        std::vector<bool> touched(bones_.size(), false);
+        std::vector<bool>& touched = scratchTouched_;
+        touched.assign(bones_.size(), false);
         if (ls.next >= 0) {
-            std::vector<Pose> target;
+            std::vector<Pose>& target = scratchPose_;
             SamplePose(li, ls.next, ls.nextTime, target, touched);
             float w = std::clamp(ls.fadeElapsed / ls.fade, 0.0f, 1.0f);
             w = w * w * (3.0f - 2.0f * w);
@@ -327,7 +328,7 @@ void Animator::Advance(float dt) {
         } else {
             SamplePose(li, ls.current, ls.time, ls.pose, touched);
         }
-        ls.touched = touched;
+        ls.touched.swap(touched);
     }
     ApplyPose();
 }

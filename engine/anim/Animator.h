@@ -98,6 +98,9 @@ private:
     std::vector<std::vector<int>> trackBones_;  // clip → track → bone index
     std::vector<LayerState> layers_;
     std::map<std::string, float> values_;  // parameters (triggers and bools as 0/1)
+    // Kept between frames so that a frame's posing allocates nothing.
+    std::vector<bool> scratchTouched_;
+    std::vector<Pose> scratchPose_;
 };
 
 }  // namespace engine

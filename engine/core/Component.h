@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -51,6 +53,9 @@ public:
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
 
+    // The per-frame callbacks a type declares, so the frame loop passes over the rest.
+    enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllPhases = 7 };
+
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
     const std::string& name() const;
@@ -80,6 +85,9 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    std::uint64_t serial_ = 0;  // creation order, for Start
+    std::uint8_t phases_ = kAllPhases;
+    bool queuedForStart_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -93,6 +101,20 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace detail {
+// A callback's member pointer still has Component's type when no class below it declares the callback.
+template <class Pointer>
+constexpr bool Declared(Pointer) {
+    return !std::is_same_v<Pointer, void (Component::*)()>;
+}
+
+template <class T>
+constexpr std::uint8_t PhasesOf() {
+    return (Declared(&T::FixedUpdate) ? Component::kFixedUpdate : 0) |
+           (Declared(&T::Update) ? Component::kUpdate : 0) | (Declared(&T::LateUpdate) ? Component::kLateUpdate : 0);
+}
+}  // namespace detail
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

@@ -57,7 +57,10 @@ Engine* Engine::TryCurrent() { return current; }
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::OnAttached(Component* c) {
-    components_.push_back(c);
+    c->serial_ = ++nextSerial_;
+    if (c->phases_ & Component::kFixedUpdate) fixedUpdates_.push_back(c);
+    if (c->phases_ & Component::kUpdate) updates_.push_back(c);
+    if (c->phases_ & Component::kLateUpdate) lateUpdates_.push_back(c);
     if (building_ > 0) {
         wakeQueue_.push_back(c);
         return;
@@ -77,8 +80,15 @@ void Engine::Wake(Component* c) {
     // Awake may have disabled it, deactivated its object or destroyed it.
     if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && c->gameObject()->ActiveInHierarchy()) {
         c->enableCalled_ = true;
+        QueueStart(c);
         c->OnEnable();
     }
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->started_ || c->queuedForStart_) return;
+    c->queuedForStart_ = true;
+    startQueue_.push_back(c);
 }
 
 void Engine::Disable(Component* c) {
@@ -126,22 +136,42 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-    const std::size_t count = components_.size();  // components made during the pass wait for the next
+void Engine::ForEachLive(const std::vector<Component*>& list, F&& f) {
+    const std::size_t count = list.size();  // components made during the pass wait for the next
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->destroyed_ || !c->enableCalled_ || !c->started_) continue;
         f(c);
     }
 }
 
+// In creation order, as a scan of every component would: one queued during the pass starts in it when it
+// was made after the component whose Start queued it, and waits for the next pass otherwise.
 void Engine::RunStarts() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    if (startQueue_.empty()) return;
+    const auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    std::vector<Component*>& batch = startBatch_;
+    batch.swap(startQueue_);
+    std::sort(batch.begin(), batch.end(), bySerial);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        c->queuedForStart_ = false;
         if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
         c->started_ = true;
         c->Start();
+        if (startQueue_.empty()) continue;
+        // Later ones join this pass in order; earlier ones stay queued.
+        auto later = std::partition(startQueue_.begin(), startQueue_.end(),
+                                    [c](const Component* q) { return q->serial_ < c->serial_; });
+        for (auto it = later; it != startQueue_.end(); ++it) {
+            auto at = std::upper_bound(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1, batch.end(), *it,
+                                       bySerial);
+            (*it)->queuedForStart_ = true;
+            batch.insert(at, *it);
+        }
+        startQueue_.erase(later, startQueue_.end());
     }
+    batch.clear();
 }
 
 void Engine::FixedStep() {
@@ -151,7 +181,7 @@ void Engine::FixedStep() {
     const float frameTime = Time::time;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::time = Time::fixedTime;
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachLive(fixedUpdates_, [](Component* c) { c->FixedUpdate(); });
     for (Scene* scene : {persistent_.get(), active_.get()})
         for (auto& system : scene->Systems()) system->PhysicsStep();
     Time::deltaTime = frameDelta;
@@ -197,10 +227,10 @@ void Engine::Frame(double realSeconds) {
     if (stepAccumulator_ < 0.0) stepAccumulator_ = 0.0;
 
     RunStarts();
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(updates_, [](Component* c) { c->Update(); });
     routines_.Tick();
     tweens_->Tick(static_cast<float>(scaled), static_cast<float>(unscaled));
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(lateUpdates_, [](Component* c) { c->LateUpdate(); });
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
         if (Time::timeAsDouble + 1e-7 >= it->first) {
@@ -259,9 +289,13 @@ void Engine::ProcessDestroys() {
         for (auto& w : objects)
             if (GameObject* go = w.Get(); go && !go->destroyed_) DestroyNow(go);
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+}
+
+// Before the memory goes: the lists hold raw pointers.
+void Engine::ForgetDestroyed() {
+    const auto gone = [](const Component* c) { return c->destroyed_; };
+    for (std::vector<Component*>* list : {&fixedUpdates_, &updates_, &lateUpdates_, &startQueue_, &wakeQueue_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -276,7 +310,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (it != list.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
-        components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+        ForgetDestroyed();
     }
 }
 
@@ -296,12 +330,7 @@ void Engine::DestroyNow(GameObject* root) {
             routines_.StopEverything(comp);
         }
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      components_.end());
-    wakeQueue_.erase(std::remove_if(wakeQueue_.begin(), wakeQueue_.end(),
-                                    [](Component* c) { return c->destroyed_; }),
-                     wakeQueue_.end());
+    ForgetDestroyed();
     root->transform_.Detach();
     // Children first, so no object outlives its parent's storage.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -467,6 +496,7 @@ GameObject* Engine::CloneInto(const GameObject& original, Transform* parent, Sce
         }
         auto clone = c->cloner_(*c);
         clone->cloner_ = c->cloner_;
+        clone->phases_ = c->phases_;
         copy->Attach(std::move(clone), c->cloner_);
     }
     for (Transform* child : original.transform().Children())

@@ -89,7 +89,9 @@ private:
     void RunStarts();
     void FixedStep();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(const std::vector<Component*>& list, F&& f);
+    void QueueStart(Component* c);
+    void ForgetDestroyed();
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
@@ -104,7 +106,14 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::map<std::string, SceneManager::Builder> builders_;
-    std::vector<Component*> components_;  // creation order; destroyed ones are removed at frame end
+    // Creation order; a component is on the lists of the callbacks its type declares, destroyed ones leave
+    // at once.
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    std::vector<Component*> startQueue_;  // enabled and not started yet, in any order
+    std::vector<Component*> startBatch_;
+    std::uint64_t nextSerial_ = 0;
     std::vector<Weak<GameObject>> pendingDestroy_;
     std::vector<Weak<Component>> pendingComponentDestroy_;
     std::vector<std::pair<double, Weak<GameObject>>> delayedDestroy_;

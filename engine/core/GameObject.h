@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@ namespace engine {
 
 class Component;
 class Scene;
+namespace detail {
+template <class T>
+constexpr std::uint8_t PhasesOf();
+}
 
 // A named thing in a scene: a tag, a layer, an active flag, a Transform and its components.
 // Features live in components; this class stays thin.
@@ -38,6 +43,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->phases_ = detail::PhasesOf<T>();
         std::function<std::unique_ptr<Component>(const Component&)> cloner;
         if constexpr (std::is_copy_constructible_v<T>) {
             cloner = [](const Component& from) -> std::unique_ptr<Component> {

@@ -143,7 +143,9 @@ bool RoutineScheduler::HasInvoke(const Component* owner, const std::string& name
 }
 
 void RoutineScheduler::Tick() {
-    std::vector<std::uint64_t> ids;
+    // The list of a frame before kept for this one: a steady frame allocates nothing.
+    std::vector<std::uint64_t> ids = std::move(tickIds_);
+    ids.clear();
     ids.reserve(entries_.size());
     for (auto& [id, e] : entries_) ids.push_back(id);
     for (auto id : ids) {
@@ -155,6 +157,7 @@ void RoutineScheduler::Tick() {
         if (ready && !ready()) continue;
         Resume(id);
     }
+    tickIds_ = std::move(ids);
 }
 
 }  // namespace engine

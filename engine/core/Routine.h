@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -126,6 +127,7 @@ private:
     void StopChildren(std::uint64_t id);
 
     std::map<std::uint64_t, Entry> entries_;
+    std::vector<std::uint64_t> tickIds_;
     std::uint64_t lastId_ = 0;
     std::uint64_t current_ = 0;  // the routine being resumed, parent of routines it awaits
 };

@@ -156,7 +156,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 };
 
 struct Gather : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> found;
+    explicit Gather(std::vector<btCollisionObject*>& into) : found(into) {}
+    std::vector<btCollisionObject*>& found;
     bool process(const btBroadphaseProxy* proxy) override {
         found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -242,8 +243,9 @@ void PhysicsWorld::Remove(Collider* c) {
     auto& movable = impl_->movable;
     movable.erase(std::remove(movable.begin(), movable.end(), c), movable.end());
     // Leaving says nothing: pairs it was in are dropped without an exit.
-    for (std::set<PairKey>* pairs : {&impl_->touching, &impl_->swept})
-        std::erase_if(*pairs, [s = ci.serial](const PairKey& k) { return k.first == s || k.second == s; });
+    const auto hasIt = [s = ci.serial](const PairKey& k) { return k.first == s || k.second == s; };
+    std::erase_if(impl_->touching, hasIt);
+    std::erase_if(impl_->swept, hasIt);
 }
 
 void PhysicsWorld::Refresh(Collider* c) {
@@ -289,8 +291,9 @@ void PhysicsWorld::PhysicsStep() {
     Impl& im = *impl_;
     SyncTransforms();
 
-    std::set<PairKey> now;
-    Gather near;
+    std::vector<PairKey>& now = im.overlapping;
+    now.clear();
+    Gather near(im.near);
     for (Collider* d : im.movable) {
         if (!IsMoving(*d)) continue;
         const auto& di = d->Internals();
@@ -302,21 +305,26 @@ void PhysicsWorld::PhysicsStep() {
             Collider* c = ColliderOf(o);
             if (!c || !Watched(*d, *c)) continue;
             if (IsMoving(*c) && c->Internals().serial < di.serial) continue;  // met from its own side
-            if (Overlapping(im.world, *d, *c)) now.insert(KeyOf(*d, *c));
+            if (Overlapping(im.world, *d, *c)) now.push_back(KeyOf(*d, *c));
         }
     }
-    now.insert(im.swept.begin(), im.swept.end());
+    now.insert(now.end(), im.swept.begin(), im.swept.end());
     im.swept.clear();
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
 
+    const auto in = [](const std::vector<PairKey>& pairs, const PairKey& k) {
+        return std::binary_search(pairs.begin(), pairs.end(), k);
+    };
     EventList exits, enters;
     auto handles = [&im](const PairKey& k) {
         return std::pair<Weak<Collider>, Weak<Collider>>(im.colliders.at(k.first), im.colliders.at(k.second));
     };
     for (const PairKey& k : im.touching)
-        if (!now.count(k)) exits.push_back(handles(k));
+        if (!in(now, k)) exits.push_back(handles(k));
     for (const PairKey& k : now)
-        if (!im.touching.count(k)) enters.push_back(handles(k));
-    im.touching = std::move(now);
+        if (!in(im.touching, k)) enters.push_back(handles(k));
+    im.touching.swap(now);
 
     Deliver(exits, false);
     Deliver(enters, true);

@@ -1,6 +1,8 @@
 #include "engine/platform/Window.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -21,10 +23,10 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    if (!options.offscreen) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    }
+    // No multisampling of the window's own: the renderer smooths edges in a target of its own where the GPU
+    // can afford it.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.offscreen)
@@ -36,12 +38,6 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     w->offscreen_ = options.offscreen;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
-    if (!w->window_ && !options.offscreen) {  // no multisampling on this display: try without
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
-    }
     if (!w->window_) {
         if (error) *error = std::string("couldn't open a window: ") + SDL_GetError();
         return nullptr;
@@ -53,6 +49,15 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w->window_);
+    const int displayFps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                               ? mode.refresh_rate
+                               : 60;
+    // A little under the period, so that a swap that does wait for the display never waits twice.
+    w->displayPeriod_ = 0.97 / displayFps;
+    const int cap = options.maxFps < 0 ? displayFps : options.maxFps;
+    if (cap > 0) w->minPeriod_ = 0.97 / cap;
     return w;
 }
 
@@ -68,6 +73,9 @@ bool Window::PollEvents() {
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
         if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                damaged_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusChanged.Invoke(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged.Invoke(true);
         }
@@ -75,7 +83,28 @@ bool Window::PollEvents() {
     return !quit_;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+    damaged_ = false;
+    Pace(minPeriod_);
+}
+
+// Nothing was swapped to wait for the display: the display's whole period is waited out, cap or none.
+void Window::Hold() { Pace(displayPeriod_); }
+
+void Window::Pace(double period) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (period > 0.0 && lastSwap_ != 0) {
+        const double left = period - static_cast<double>(now - lastSwap_) / frequency;
+        if (left > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            lastSwap_ = SDL_GetPerformanceCounter();
+            return;
+        }
+    }
+    lastSwap_ = now;
+}
 
 void Window::ToggleFullscreen() {
     if (offscreen_) return;

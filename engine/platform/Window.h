@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
         bool fullscreen = false;
         bool offscreen = false;  // headless: SDL's offscreen driver, nothing shown
         bool vsync = true;
+        // Frames a second at most when vsync does not hold them back (a software driver, some compositors):
+        // -1 the display's rate, 0 no cap.
+        int maxFps = -1;
     };
 
     static std::unique_ptr<Window> Create(const Options& options, std::string* error);
@@ -28,7 +32,12 @@ public:
 
     // Pumps SDL events into `events`. False once the player asked to quit.
     bool PollEvents();
+    // Shows the frame, then waits out what is left of the frame period when the swap did not.
     void Swap();
+    // Keeps the frame shown (nothing new to draw) and waits out the frame period.
+    void Hold();
+    // Whether the shown frame may have been lost since it was drawn (uncovered, resized): then draw anew.
+    bool Damaged() const { return damaged_; }
     void ToggleFullscreen();
     void SetSize(int width, int height);
     int Width() const;   // drawable pixels
@@ -46,6 +55,11 @@ private:
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool quit_ = false;
+    void Pace(double period);
+    bool damaged_ = true;
+    double minPeriod_ = 0.0;      // seconds between swaps at least; 0 no cap
+    double displayPeriod_ = 0.0;
+    std::uint64_t lastSwap_ = 0;  // performance counter
 };
 
 }  // namespace engine

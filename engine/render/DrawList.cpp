@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
@@ -268,6 +269,20 @@ void DrawList::Build(Engine& engine, int w, int h) {
                          });
         passes.push_back(std::move(pass));
     }
+}
+
+bool Renderer::PrepareStill(Engine& engine, int width, int height) {
+    list_.Build(engine, width, height);
+    prepared_ = true;
+    return list_.passes.empty() && lastPlain_ && width == lastWidth_ && height == lastHeight_;
+}
+
+void Renderer::BuildList(Engine& engine, int width, int height) {
+    if (!prepared_) list_.Build(engine, width, height);
+    prepared_ = false;
+    lastPlain_ = list_.passes.empty();
+    lastWidth_ = width;
+    lastHeight_ = height;
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@ namespace {
 class NullRenderer : public Renderer {
 public:
     void Draw(Engine& engine, int width, int height) override {
-        list_.Build(engine, width, height);
+        BuildList(engine, width, height);
         triangles_ = 0;
         for (const auto& pass : list_.passes)
             for (const auto* items : {&pass.opaque, &pass.transparent})

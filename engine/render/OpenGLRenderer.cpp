@@ -107,6 +107,16 @@ void SetAttributes() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
+// Mesa's CPU rasterisers and the like, by the names they give themselves.
+bool SoftwareDriver() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateOpenGL(int samples) {
@@ -119,6 +129,7 @@ OpenGLRenderer::OpenGLRenderer(int samples) {
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (samples == kAutoSamples) samples = SoftwareDriver() ? 0 : 4;
     samples_ = (windowSamples == 0 && samples > 1) ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     program_ = glCreateProgram();
@@ -222,7 +233,7 @@ unsigned OpenGLRenderer::Bind(const Texture* texture) {
 
 void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
     FreePending();
-    list_.Build(engine, width, height);
+    BuildList(engine, width, height);
     triangles_ = 0;
 
     const bool own = BindTarget(width, height);

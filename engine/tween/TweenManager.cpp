@@ -102,7 +102,9 @@ void TweenManager::RemoveDeadTargets() {
 }
 
 void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
-    std::vector<std::uint64_t> handles;
+    // The list of a frame before kept for this one: a steady frame allocates nothing.
+    std::vector<std::uint64_t> handles = std::move(tickHandles_);
+    handles.clear();
     handles.reserve(tweens_.size());
     for (auto& [h, d] : tweens_) handles.push_back(h);
 
@@ -156,6 +158,7 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
         }
         Finish(h, true);
     }
+    tickHandles_ = std::move(handles);
 }
 
 // ---------------------------------------------------------------- factories
@@ -180,15 +183,15 @@ Tween ToImpl(std::function<V()> get, std::function<void(V)> set, const V& to, fl
              const Object* target) {
     auto from = std::make_shared<V>();
     TweenManager::Data d = Base(duration, target);
-    d.begin = [from, get] { *from = get(); };
-    d.apply = [from, set, to](float e) { set(*from + (to - *from) * e); };
+    d.begin = [from, get = std::move(get)] { *from = get(); };
+    d.apply = [from, set = std::move(set), to](float e) { set(*from + (to - *from) * e); };
     return Manager().Add(std::move(d));
 }
 
 template <class V>
 Tween ValueImpl(const V& from, const V& to, float duration, std::function<void(V)> set, const Object* target) {
     TweenManager::Data d = Base(duration, target);
-    d.apply = [from, to, set](float e) { set(from + (to - from) * e); };
+    d.apply = [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); };
     return Manager().Add(std::move(d));
 }
 

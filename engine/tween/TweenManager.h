@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -89,6 +90,7 @@ public:
 private:
     void Finish(std::uint64_t handle, bool complete);
     std::map<std::uint64_t, Data> tweens_;
+    std::vector<std::uint64_t> tickHandles_;
     std::uint64_t last_ = 0;
 };
 

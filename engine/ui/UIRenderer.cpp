@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -213,12 +214,47 @@ unsigned UIRenderer::TextureFor(const TextureRef& ref) {
     return white_;
 }
 
+bool UIRenderer::PagesCurrent() const {
+    const auto current = [](const std::map<int, PageTexture>& uploaded, const std::vector<ImagePage>& pages) {
+        for (const auto& [i, t] : uploaded)
+            if (i < static_cast<int>(pages.size()) && pages[i].version != t.version) return false;
+        return true;
+    };
+    return current(spritePages_, SpriteAtlas::Instance().Pages()) && current(glyphPages_, Fonts::GlyphPages().Pages());
+}
+
+bool UIRenderer::PrepareStill(int width, int height) {
+    UIRoot::SetScreenSize(width, height);
+    Build(list_, true);
+    prepared_ = true;
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    const bool batchesSame = std::equal(
+        list_.batches.begin(), list_.batches.end(), shownBatches_.begin(), shownBatches_.end(),
+        [](const DrawBatch& a, const DrawBatch& b) {
+            return a.texture == b.texture && a.first == b.first && a.count == b.count && a.clipped == b.clipped &&
+                   a.clip == b.clip && a.root == b.root;
+        });
+    return width == shownWidth_ && height == shownHeight_ && batchesSame && same(list_.vertices, shownVertices_) &&
+           same(list_.roots, shownRoots_) && PagesCurrent();
+}
+
 void UIRenderer::Draw(int windowWidth, int windowHeight) {
-    UIRoot::SetScreenSize(windowWidth, windowHeight);
+    if (!prepared_) {
+        UIRoot::SetScreenSize(windowWidth, windowHeight);
+        Build(list_, true);
+    }
+    prepared_ = false;
+    // The game's area of the window (bars around it when its shape is outside what the layouts take).
     const glm::ivec2 size = UIRoot::ScreenSize();
     const int width = size.x, height = size.y;
     const int originX = Screen::originX, originY = Screen::originY;
-    Build(list_, true);
+    shownVertices_ = list_.vertices;
+    shownBatches_ = list_.batches;
+    shownRoots_ = list_.roots;
+    shownWidth_ = windowWidth;
+    shownHeight_ = windowHeight;
     drawCalls_ = 0;
     if (list_.vertices.empty()) return;
 

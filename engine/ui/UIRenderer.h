@@ -21,6 +21,9 @@ public:
 
     // Sets the roots' screen size to the drawable's and draws them all, lowest root depth first.
     void Draw(int windowWidth, int windowHeight);
+    // Builds this frame's geometry ahead of Draw (which then uses it) and answers whether it is exactly what
+    // the last Draw showed, textures included.
+    bool PrepareStill(int windowWidth, int windowHeight);
 
     // The geometry of every root for this screen size. `rasterize` fills glyph and sprite pages (needs no
     // GL).
@@ -39,8 +42,15 @@ private:
         int version = -1;
     };
     std::map<int, PageTexture> spritePages_, glyphPages_;
+    bool PagesCurrent() const;
     DrawList list_;
+    bool prepared_ = false;
     int drawCalls_ = 0;
+    // What the last Draw showed.
+    std::vector<UIVertex> shownVertices_;
+    std::vector<DrawBatch> shownBatches_;
+    std::vector<glm::mat4> shownRoots_;
+    int shownWidth_ = 0, shownHeight_ = 0;
 };
 
 }  // namespace engine::ui

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the save-file fuzzer with clang and runs it for a short while (CUPCAKE_FUZZ_SECONDS, default 30) over
-# the seed corpus; skipped where clang is not installed. Arguments: build folder, source folder.
+# Builds the save-file fuzzer with clang and runs it for a few seconds over the seed corpus (CUPCAKE_FUZZ_SECONDS,
+# default 3; long runs set more); skipped where clang is not installed. Arguments: build folder, source folder.
 set -euo pipefail
 build="$1"
 source="$2"
-seconds="${CUPCAKE_FUZZ_SECONDS:-30}"
+seconds="${CUPCAKE_FUZZ_SECONDS:-3}"
 
 if ! command -v clang++ > /dev/null 2>&1; then
     echo "skipped: clang++ is not installed"

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,60 @@ TEST_F(CoreTest, SceneComponentsWakeAfterTheBuildAndRunInFrameOrder) {
         "b.Update",      "a.LateUpdate",  "b.LateUpdate",
     };
     EXPECT_EQ(journal, expected);
+}
+
+// A component enabled by another's Start starts in the same pass when it was made later, and in the frame's
+// next pass (after the physics steps) when it was made earlier: creation order, whatever order of enabling.
+TEST_F(CoreTest, StartWaitsForEnableAndKeepsCreationOrder) {
+    struct Starter : Recorder {
+        using Recorder::Recorder;
+        std::function<void()> onStart;
+        void Start() override {
+            Recorder::Start();
+            if (onStart) onStart();
+        }
+    };
+    Scene& s = engine.ActiveScene();
+    auto* a = s.CreateObject("A")->AddComponent<Recorder>("a");
+    a->SetEnabled(false);
+    auto* b = s.CreateObject("B")->AddComponent<Starter>("b");
+    auto* c = s.CreateObject("C")->AddComponent<Recorder>("c");
+    c->SetEnabled(false);
+    b->onStart = [a, c] {
+        c->SetEnabled(true);
+        a->SetEnabled(true);
+    };
+    journal.clear();
+    engine.Frame(0.02);
+    const std::vector<std::string> expected = {
+        "b.Start",       "c.OnEnable", "a.OnEnable", "c.Start",      "b.FixedUpdate", "c.FixedUpdate",
+        "a.Start",       "a.Update",   "b.Update",   "c.Update",     "a.LateUpdate",  "b.LateUpdate",
+        "c.LateUpdate",
+    };
+    EXPECT_EQ(journal, expected);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    journal.clear();
+    engine.Frame(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.Start"), 0) << "Start runs once";
+}
+
+// The frame loop calls only what a type declares: through an intermediate base and on copies too.
+TEST_F(CoreTest, FrameCallbacksReachInheritedAndCopiedComponents) {
+    struct Ticker : Component {
+        void Update() override { journal.push_back(name() + ".Update"); }
+    };
+    struct Derived : Ticker {};
+    struct Late : Component {
+        void LateUpdate() override { journal.push_back(name() + ".LateUpdate"); }
+    };
+    GameObject* d = engine.ActiveScene().CreateObject("d");
+    d->AddComponent<Derived>();
+    d->AddComponent<Late>();
+    Instantiate(*d);
+    engine.Frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"d.Update", "d(Clone).Update", "d.LateUpdate",
+                                                 "d(Clone).LateUpdate"}));
 }
 
 TEST_F(CoreTest, ActivationTable) {
