@@ -293,6 +293,8 @@ int main(int argc, char** argv) {
         game::DescribeRun(result);
         std::cout << result.dump() << std::endl;
     }
+    // The desktop's notification service is let go while the libraries are all still up.
+    engine::LocalNotifications::Reset();
     ui.reset();
     renderer.reset();
     window.reset();

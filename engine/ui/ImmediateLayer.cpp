@@ -23,10 +23,9 @@ ImmediateLayer::ImmediateLayer(bool draws) : draws_(draws) {
     io.IniFilename = nullptr;  // panels place themselves; nothing is written beside the game
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (draws_) {
-        rendererReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
-    } else {
-        // Headless: the font atlas still has to exist for layout.
+    if (draws_) rendererReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!rendererReady_) {
+        // Nothing draws (headless, or no GL back end): the font atlas still has to exist for layout.
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
