@@ -9,9 +9,8 @@
 #include "frontend/CreditsSettings.h"
 #include "frontend/CreditsUp.h"
 #include "i18n/Lang.h"
+#include "scenes/MenuHand.h"
 #include "scenes/ParentalGateBuilder.h"
-#include "ui/level/HandAnimation.h"
-#include "ui/level/MenuNavigation.h"
 
 namespace {
 
@@ -98,17 +97,7 @@ void BuildCreditsScene(engine::Scene& scene) {
     b.LabelAt("Name", store, "Kestrel", {0, -74}, 26, 11, "InterfaceOutline")->color = kWhite;
 
     // Keys and gamepad: left and right between the two buttons, a hand on the chosen one.
-    GameObject* hand = b.Object("Hand", root);
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i)
-        anim->allHands.push_back(
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 12));
-    auto* nav = b.Object("Navigation", root)->AddComponent<MenuNavigation>();
-    nav->UiArray = {UICoordinate(back->GetComponent<Button>(), 0, 0), UICoordinate(store->GetComponent<Button>(), 1, 0)};
-    nav->xGridSize = 2;
-    nav->yGridSize = 1;
-    nav->hand = hand;
+    BuildMenuHand(b, root, {UICoordinate(back->GetComponent<Button>(), 0, 0), UICoordinate(store->GetComponent<Button>(), 1, 0)}, 2, 1, 12);
 
     GameObject* loading = b.Object("LoadingScreen", root);
     loading->AddComponent<Panel>()->depth = 300;

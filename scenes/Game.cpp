@@ -177,8 +177,11 @@ nlohmann::json Outfit() {
     std::string character = info->_playerSelectedPath, board = info->_skateSelectedPath,
                 hat = info->_hatSelectedPath;
     if (R::get) {
-        if (engine::GameObject* skin = engine::GameObject::Find("Player/Perso/root/Rufus_rig"))
-            for (engine::Transform* child : skin->transform().Children()) {
+        // The skin sits under the model's "root" and its rig "Rufus_rig", whatever the character.
+        engine::GameObject* perso = engine::GameObject::Find("Player/Perso");
+        engine::Transform* model = perso ? perso->transform().Find("root") : nullptr;
+        if (engine::Transform* skin = model ? model->Find("Rufus_rig") : nullptr)
+            for (engine::Transform* child : skin->Children()) {
                 const std::string& name = child->gameObject()->name;
                 if (name.size() > 4 && name.ends_with("_rig")) {
                     character = name.substr(0, name.size() - 4);

@@ -11,8 +11,7 @@
 #include "i18n/Lang.h"
 #include "level/U.h"
 #include "progress/SaveManager.h"
-#include "ui/level/HandAnimation.h"
-#include "ui/level/MenuNavigation.h"
+#include "scenes/MenuHand.h"
 
 namespace {
 
@@ -111,15 +110,5 @@ void BuildLeaderBoardScene(engine::Scene& scene) {
         WidgetBuilder::Fit(b.LabelAt("Nothing", root, texts.none, {0, -340}, 30, 6, "InterfaceOutline"),
                            static_cast<int>(W - 200), 60)->color = kWhite;
 
-    GameObject* hand = b.Object("Hand", root);
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i)
-        anim->allHands.push_back(
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 12));
-    auto* nav = b.Object("Navigation", root)->AddComponent<MenuNavigation>();
-    nav->UiArray = {UICoordinate(home->GetComponent<Button>(), 0, 0)};
-    nav->xGridSize = 1;
-    nav->yGridSize = 1;
-    nav->hand = hand;
+    BuildMenuHand(b, root, {UICoordinate(home->GetComponent<Button>(), 0, 0)}, 1, 1, 12);
 }
