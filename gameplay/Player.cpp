@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -20,6 +17,8 @@
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/PlayerTrace.h"
+#include "gameplay/SkaterBody.h"
+#include "gameplay/SkaterRules.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
@@ -51,18 +50,7 @@ ObjectiveManager* Objectives() {
     return R::get ? R::get->objManager.Get() : nullptr;
 }
 
-// Degrees between two vectors, 0 when either is (nearly) zero.
-float AngleDegrees(const glm::vec3& a, const glm::vec3& b) {
-    const float lengths = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-    if (lengths < 1e-15f) return 0.0f;
-    const float c = std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f);
-    return glm::degrees(std::acos(c));
-}
-
-// Nearest integer, halves to even (the default rounding mode).
-float RoundEven(float v) {
-    return std::nearbyint(v);
-}
+using SkaterRules::RoundEven;
 
 std::string Whole(float v) {
     return std::to_string(static_cast<long long>(std::llround(v)));
@@ -209,13 +197,7 @@ void Player::Step(float dt) {
     lastMovement = transform().Position() - lastPosition;
     if (debug) PlaceDebugMarkers();
 
-    raycasted = false;
-    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Active()) {
-        const glm::vec3 down = transform().Rotation() * -kUp;
-        raycasted = world->Raycast(transform().Position(), down, 1.5f, hit, engine::TriggerQuery::Ignore,
-                                   controller.Get());
-        if (raycasted) transform().SetRotation(glm::rotation(kUp, glm::normalize(hit.normal)));
-    }
+    raycasted = SkaterBody::GroundRay(transform(), controller.Get(), hit);
 
     if (state == kOnGround)
         StepOnGround(dt);
@@ -233,12 +215,7 @@ void Player::Step(float dt) {
 }
 
 void Player::Move(float dt) {
-    lastPosition = transform().Position();
-    grounded = false;
-    if (engine::CharacterMover* mover = controller.Get()) {
-        const engine::CollisionFlags flags = mover->Move(moveDirection * dt);
-        grounded = (flags & engine::CollisionBelow) != 0;
-    }
+    grounded = SkaterBody::Move(transform(), controller.Get(), moveDirection, dt, lastPosition);
     if (NotFinite()) StopOnNotFinite();
 }
 
@@ -283,7 +260,7 @@ void Player::StepOnGround(float dt) {
         if (timerPlaquage >= delayAfterPlaquage)
             ResolvePlaquage(kOk);
         else if (pushKeyPressed)
-            ResolvePlaquage(timerPlaquage <= 0.33f * delayAfterPlaquage ? kPerfect : kGood);
+            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayAfterPlaquage));
         pushKeyPressed = false;  // a tap inside the window grades, it never pushes
     }
 
@@ -311,10 +288,10 @@ void Player::StepOnGround(float dt) {
     }
 
     moveDirection.x = speedHorizontal;
-    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
+    moveDirection.y = SkaterRules::Fall(moveDirection.y, gravity, dt, maxSpeedFall);
 
     const float keep = shouldStop ? friction * 0.96f : friction;
-    speedHorizontal = std::max(speedHorizontal - std::max(speedHorizontal * (1.0f - keep), 0.0085f), 0.0f);
+    speedHorizontal = SkaterRules::Friction(speedHorizontal, keep);
 
     Move(dt);
     if (state == kOnGround && !grounded) {
@@ -341,12 +318,12 @@ void Player::StepOnTrick(float dt) {
         }
     }
 
-    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
+    moveDirection.y = SkaterRules::Fall(moveDirection.y, gravity, dt, maxSpeedFall);
     Move(dt);
 
     if (grounded) {
         if (onTimerBeforePlaquage) {
-            ResolvePlaquage(timerPlaquage <= 0.33f * delayBeforePlaquage ? kPerfect : kGood);
+            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayBeforePlaquage));
         } else {
             onTimerAfterPlaquage = true;
             timerPlaquage = 0.0f;
@@ -382,7 +359,7 @@ void Player::StepOnGrind(float dt) {
     // the skater fall normally.
     const bool leftTheRail = !raycasted && okRaycastGrind;
     const float g = (state == kOnGrind && !leftTheRail) ? gravity * 50.0f : gravity;
-    moveDirection.y = std::max(moveDirection.y - g * dt, maxSpeedFall);
+    moveDirection.y = SkaterRules::Fall(moveDirection.y, g, dt, maxSpeedFall);
 
     Move(dt);
 
@@ -431,9 +408,8 @@ void Player::StepOnAir(float dt) {
         onPrepareJump = false;
     }
 
-    moveDirection.y = std::max(moveDirection.y - gravity * dt, maxSpeedFall);
-    speedHorizontal =
-        std::max(speedHorizontal - std::max(speedHorizontal * (1.0f - airFriction), 0.0085f), 0.0f);
+    moveDirection.y = SkaterRules::Fall(moveDirection.y, gravity, dt, maxSpeedFall);
+    speedHorizontal = SkaterRules::Friction(speedHorizontal, airFriction);
 
     Move(dt);
 
@@ -457,8 +433,7 @@ void Player::Charge(float dt) {
 }
 
 void Player::Jump(float base, const glm::vec3& angleFrom) {
-    const float a = AngleDegrees(glm::vec3(1.0f, 0.0f, 0.0f), angleFrom);
-    moveDirection.y = speedHorizontal * 0.0625f + base + a / 12.0f + prepareJumpTimer * 5.5f;
+    moveDirection.y = SkaterRules::JumpImpulse(speedHorizontal, base, angleFrom, 12.0f, prepareJumpTimer, 5.5f);
     prepareJumpTimer = 0.0f;
     onPrepareJump = false;
     if (anim) anim->JumpAnim();
@@ -504,8 +479,7 @@ void Player::RailGrab(float comboThreshold) {
 }
 
 void Player::AddTrickPoints(float dt) {
-    const float q = std::floor(moveDirection.x - 5.0f) * 0.5f;
-    currentScore += RoundEven(20.0f * dt + q * q * dt);
+    currentScore += SkaterRules::TrickPoints(moveDirection.x, dt, 1.0f);
     if (MenuManager* hud = Hud()) {
         if (hud->labelScore) hud->labelScore->text = Whole(currentScore);
         hud->ShowLabelScore();
@@ -555,7 +529,7 @@ void Player::Push() {
     // Pushes only from plain rolling: any other move that is playing swallows the push.
     if (anim && anim->BaseLayerState() != "skate") return;
     if (SoundManagerIngame* sound = Sound()) sound->PlaySoundPush();
-    speedHorizontal = std::min(speedHorizontal + acceleration, maxSpeedHorizontal);
+    speedHorizontal = SkaterRules::Pushed(speedHorizontal, acceleration, maxSpeedHorizontal);
     if (anim) anim->PushAnim();
 }
 
@@ -667,20 +641,10 @@ void Player::SetGrindEffects(bool on) {
 }
 
 void Player::SetZ(float z) {
-    glm::vec3 p = transform().Position();
-    p.z = z;
-    transform().SetPosition(p);
+    SkaterBody::SetZ(transform(), z);
 }
 
 void Player::PlaceDebugMarkers() {
-    engine::GameObject* marker = grounded ? debugSphere.Get() : debugSphere2.Get();
-    const glm::vec3 at = transform().Position();
-    if (marker) engine::Instantiate(*marker)->transform().SetPosition(at);
-    if (engine::GameObject* dir = debugDir.Get()) {
-        engine::GameObject* copy = engine::Instantiate(*dir);
-        copy->transform().SetPosition(at);
-        const glm::vec3 towards = -lastMovement;
-        if (glm::dot(towards, towards) > 1e-12f)
-            copy->transform().SetRotation(glm::quatLookAtLH(glm::normalize(towards), kUp));
-    }
+    SkaterBody::PlaceMarkers(transform().Position(), grounded, lastMovement, debugSphere.Get(),
+                             debugSphere2.Get(), debugDir.Get());
 }

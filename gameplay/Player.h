@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "gameplay/SkaterRules.h"
 
 namespace engine {
 class ParticleSystem;
@@ -26,9 +27,9 @@ class ColliderGrind;
 class Player : public engine::Component {
 public:
     // Landing grades.
-    static constexpr int kOk = 0;
-    static constexpr int kGood = 1;
-    static constexpr int kPerfect = 2;
+    static constexpr int kOk = SkaterRules::kOk;
+    static constexpr int kGood = SkaterRules::kGood;
+    static constexpr int kPerfect = SkaterRules::kPerfect;
 
     bool jumpKeyIsPressed = false;
     bool jumpKeyReleased = false;
