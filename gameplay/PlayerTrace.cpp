@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "level/Main.h"
 #include "level/R.h"
 
@@ -88,6 +89,53 @@ void PlayerTrace::Event(const Player& p, const std::string& event) {
     if (!file) return;
     nlohmann::ordered_json line;
     line["step"] = p.StepCount();
+    line["event"] = event;
+    Write(line);
+}
+
+void PlayerTrace::Step(const PlayerMovement& p) {
+    if (!file) return;
+    Write(StepFields(p));
+}
+
+nlohmann::ordered_json PlayerTrace::StepFields(const PlayerMovement& p) {
+    const glm::vec3 at = p.transform().Position();
+    const Main* main = R::get ? R::get->main.Get() : nullptr;
+    nlohmann::ordered_json line;
+    line["step"] = p.idFrame;
+    line["x"] = at.x;
+    line["y"] = at.y;
+    line["z"] = at.z;
+    line["onTrick"] = p.onTrick;
+    line["onGrind1"] = p.onGrind1;
+    line["onGrind2"] = p.onGrind2;
+    line["speedHorizontal"] = p.speedHorizontal;
+    line["moveDirection"] = {p.moveDirection.x, p.moveDirection.y, p.moveDirection.z};
+    line["grounded"] = p.grounded;
+    line["prepareJumpTimer"] = p.prepareJumpTimer;
+    line["currentScore"] = p.currentScore;
+    line["hiddenScore"] = main ? main->hiddenScore : 0;
+    line["onTimerBeforePlaquage"] = p.onTimerBeforePlaquage;
+    line["onTimerAfterPlaquage"] = p.onTimerAfterPlaquage;
+    line["timerPlaquage"] = p.timerPlaquage;
+    line["plaquageRewardPush"] = p.plaquageRewardPush;
+    return line;
+}
+
+void PlayerTrace::Resolve(const PlayerMovement& p, int note, int score) {
+    if (!file) return;
+    nlohmann::ordered_json line;
+    line["step"] = p.idFrame;
+    line["event"] = "resolve";
+    line["note"] = note;
+    line["score"] = score;
+    Write(line);
+}
+
+void PlayerTrace::Event(const PlayerMovement& p, const std::string& event) {
+    if (!file) return;
+    nlohmann::ordered_json line;
+    line["step"] = p.idFrame;
     line["event"] = event;
     Write(line);
 }

@@ -30,6 +30,7 @@
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
 #include "scenes/SelectionScene.h"
+#include "scenes/Skate1Scene.h"
 #include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 #include "services/NotificationTest.h"
@@ -96,6 +97,7 @@ void RegisterScenes() {
     BundleLevelOpener::Register();
     engine::SceneManager::Register("Credits", BuildCreditsScene);
     engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
+    engine::SceneManager::Register("skate1", BuildSkate1Scene);
     engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
         scene.CreateObject("Main Camera");
         scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();

@@ -15,6 +15,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLibrary.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
@@ -32,6 +34,7 @@
 #include "gameplay/EndLevel.h"
 #include "gameplay/ItemCollectible.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "gameplay/TouchScreenFunctions.h"
 #include "gameplay/TriggerGap.h"
@@ -170,17 +173,42 @@ void BuildSoundManager(Scene& scene, GameObject* player) {
     sound->_cupcakeSound5 = clip("Sons/Cupcakes/cupcake_5");
 }
 
-GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
+GameObject* MarkerTemplate(Scene& scene, GameObject* parent, const char* name,
+                           std::shared_ptr<engine::Mesh> mesh) {
+    GameObject* go = Child(scene, name, parent);
+    go->AddComponent<engine::MeshRenderer>()->mesh = std::move(mesh);
+    return go;
+}
+
+// The older controller on the skater, with the templates of its developer markers.
+void BuildPlayerMovement(Scene& scene, GameObject* go) {
+    auto* movement = go->AddComponent<PlayerMovement>();
+    GameObject* templates = scene.CreateObject("MarkerTemplates");
+    templates->SetActive(false);
+    using engine::MeshBuilder::Box;
+    using engine::MeshBuilder::Sphere;
+    movement->debugSphere = MarkerTemplate(scene, templates, "MarkerGrounded", Sphere(0.3f, {0.2f, 0.9f, 0.2f, 1}));
+    movement->debugSphere2 = MarkerTemplate(scene, templates, "MarkerAirborne", Sphere(0.3f, {0.95f, 0.2f, 0.2f, 1}));
+    // Long along its forward axis, which looks back along the last movement.
+    movement->debugDir = MarkerTemplate(scene, templates, "MarkerDirection", Box({0.06f, 0.06f, 0.6f}, {1, 0.85f, 0.1f, 1}));
+}
+
+GameObject* BuildPlayer(Scene& scene, const LevelData& level, LevelBuilder::Skater skater) {
     GameObject* go = scene.CreateObject("Player");
     go->tag = "Character";
     go->transform().SetPosition({level.playerX, level.playerY, 0.0f});
     auto* mover = go->AddComponent<engine::CharacterMover>();
     mover->height = LevelBuilder::kCapsuleHeight;
     mover->radius = LevelBuilder::kCapsuleRadius;
-    auto* player = go->AddComponent<Player>();
-    player->speedHorizontal = level.playerSpeedHorizontal;
-    BuildSoundManager(scene, go);
-    go->AddComponent<TouchScreenFunctions>();
+    Player* player = nullptr;
+    if (skater == LevelBuilder::Skater::Movement) {
+        BuildPlayerMovement(scene, go);
+    } else {
+        player = go->AddComponent<Player>();
+        player->speedHorizontal = level.playerSpeedHorizontal;
+        BuildSoundManager(scene, go);
+        go->AddComponent<TouchScreenFunctions>();
+    }
 
     // The rail sensor reaches both rail lanes from the skating lane, and the rail being ground from
     // either rail's depth; downwards it reaches as far as a grabbing skater can still fall onto the rail
@@ -195,7 +223,7 @@ GameObject* BuildPlayer(Scene& scene, const LevelData& level) {
     // The scene's own skater, the default character on the default board (feet at the capsule's bottom);
     // the player information redresses it in the player's outfit.
     GameObject* perso = Child(scene, "Perso", go);
-    player->anim = perso->AddComponent<AnimationControllerPlayer>();
+    if (player) player->anim = perso->AddComponent<AnimationControllerPlayer>();
     const glm::vec3 feet{-0.1f, -1.016f, 0.0f};
     Model(scene, "Characters/Rufus", "Rufus_rig", perso, feet);
     Child(scene, "root", perso);
@@ -396,7 +424,7 @@ void SkaterLabels(Scene& scene) {
 
 }  // namespace
 
-void LevelBuilder::Build(Scene& scene, const LevelData& level) {
+void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
     scene.AddSystem<engine::PhysicsWorld>();
     // Made now: a light switch dims them from a trigger event, while the scene's systems step.
     engine::RenderSettings::Of(scene);
@@ -456,18 +484,21 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     for (const LevelData::Ramp& r : level.ramps) high = std::max(high, r.y + r.height);
     for (const LevelData::Rail& r : level.rails) high = std::max(high, r.y);
 
-    GameObject* crash = scene.CreateObject("Crash");
-    for (const LevelData::Box& b : level.crash)
-        Box(scene, "CrashVolume", crash, b.min, b.max, true)->AddComponent<CrashTrigger>();
-    Box(scene, "CrashVolumeBottom", crash, {level.StartX() - 50.0f, low - 40.0f, -10.0f},
-        {level.EndX() + 50.0f, low - 1.0f, 10.0f}, true)
-        ->AddComponent<CrashTrigger>();
+    // The older controller's test scene never ends a run: a fall is undone by reloading it.
+    if (skater == Skater::Player) {
+        GameObject* crash = scene.CreateObject("Crash");
+        for (const LevelData::Box& b : level.crash)
+            Box(scene, "CrashVolume", crash, b.min, b.max, true)->AddComponent<CrashTrigger>();
+        Box(scene, "CrashVolumeBottom", crash, {level.StartX() - 50.0f, low - 40.0f, -10.0f},
+            {level.EndX() + 50.0f, low - 1.0f, 10.0f}, true)
+            ->AddComponent<CrashTrigger>();
 
-    Box(scene, "Finish", nullptr, {level.finishX, low - 1.0f, -3.0f},
-        {level.finishX + 2.0f, high + 40.0f, 4.0f}, true)
-        ->AddComponent<EndLevel>();
+        Box(scene, "Finish", nullptr, {level.finishX, low - 1.0f, -3.0f},
+            {level.finishX + 2.0f, high + 40.0f, 4.0f}, true)
+            ->AddComponent<EndLevel>();
+    }
 
-    BuildPlayer(scene, level);
+    BuildPlayer(scene, level, skater);
 
     GameObject* camera = scene.CreateObject("Main Camera");
     // Models the interface shows (the end screen's character) are not part of the level's view.

@@ -26,5 +26,9 @@ public:
     // The layer of the interface's own models, which the level's camera does not draw.
     static constexpr int kInterfaceLayer = 5;
 
-    static void Build(engine::Scene& scene, const LevelData& level);
+    // The controller that drives the skater: the level's `Player`, or the older `PlayerMovement` of the test
+    // scene "skate1", whose level has no crash volumes and no finish, so that no run is ever settled there.
+    enum class Skater { Player, Movement };
+
+    static void Build(engine::Scene& scene, const LevelData& level, Skater skater = Skater::Player);
 };
