@@ -161,7 +161,7 @@ void PlayerMovement::Step(float dt) {
             onGrind1 = false;
             onGrind2 = false;
             onTrick = true;
-            SkaterBody::SetZ(transform(), 0.0f);
+            SetLane(0.0f);
         }
     } else {
         if (!firstFrameAirOk) {
@@ -182,7 +182,7 @@ void PlayerMovement::Step(float dt) {
             onGrind1 = false;
             onGrind2 = false;
             ResolvePlaquage(kGood);
-            SkaterBody::SetZ(transform(), 0.0f);
+            SetLane(0.0f);
         }
     }
 
@@ -222,6 +222,13 @@ void PlayerMovement::Step(float dt) {
     pushPressed = false;
 }
 
+// A change of lane is no movement: the velocity carried into the air is the last move's only, or a skater
+// leaving a rail would fly off sideways at the lane's distance per step.
+void PlayerMovement::SetLane(float z) {
+    lastPosition.z += z - transform().Position().z;
+    SkaterBody::SetZ(transform(), z);
+}
+
 glm::vec3 PlayerMovement::CarriedVelocity() const {
     return lastDeltaTime > 0.0f ? lastMovement / lastDeltaTime : glm::vec3(0.0f);
 }
@@ -252,10 +259,10 @@ void PlayerMovement::GrabRail() {
     if (!sensor || OnRail()) return;
     if (sensor->touchingRail) {
         onGrind1 = true;
-        SkaterBody::SetZ(transform(), kFrontRailZ);
+        SetLane(kFrontRailZ);
     } else if (sensor->touchingRail2) {
         onGrind2 = true;
-        SkaterBody::SetZ(transform(), kBackRailZ);
+        SetLane(kBackRailZ);
     }
 }
 

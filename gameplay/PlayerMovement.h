@@ -106,6 +106,7 @@ private:
     void Step(float dt);
     void Jump();
     void GrabRail();
+    void SetLane(float z);
     void AddTrickPoints(float dt);
     glm::vec3 CarriedVelocity() const;
     void PlaceDebugMarkers();
