@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "level/Main.h"
@@ -16,6 +17,13 @@ std::unique_ptr<std::ofstream> file;
 
 void Write(const nlohmann::ordered_json& line) {
     if (file) *file << line.dump() << '\n';
+}
+
+// The older controller's step in "skate1", whose registry has no `Player`; 0 elsewhere.
+int MovementStep() {
+    engine::GameObject* skater = engine::GameObject::Find("Player");
+    const PlayerMovement* movement = skater ? skater->GetComponent<PlayerMovement>() : nullptr;
+    return movement ? movement->idFrame : 0;
 }
 
 }  // namespace
@@ -78,7 +86,7 @@ void PlayerTrace::Resolve(const Player& p, int note, int score) {
 void PlayerTrace::LevelEvent(const std::string& event, const nlohmann::ordered_json& fields) {
     if (!file) return;
     nlohmann::ordered_json line;
-    line["step"] = R::get && R::get->player ? R::get->player->StepCount() : 0;
+    line["step"] = R::get && R::get->player ? R::get->player->StepCount() : MovementStep();
     line["event"] = event;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();

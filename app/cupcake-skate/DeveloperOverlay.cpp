@@ -10,6 +10,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/ImmediateLayer.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerTrace.h"
 #include "level/R.h"
 #include "progress/SaveManager.h"
@@ -72,8 +73,15 @@ void DeveloperOverlay::Draw() {
     ImGui::PlotHistogram("steps", steps_.data(), kHistory, next_, nullptr, 0.0f, 8.0f, ImVec2(-1, 30));
 
     if (ImGui::CollapsingHeader("Skater", ImGuiTreeNodeFlags_DefaultOpen)) {
+        nlohmann::ordered_json fields;
         if (Player* player = R::get ? R::get->player.Get() : nullptr) {
-            const nlohmann::ordered_json fields = PlayerTrace::StepFields(*player);
+            fields = PlayerTrace::StepFields(*player);
+        } else if (engine::GameObject* skater = engine::GameObject::Find("Player")) {
+            // The older controller of "skate1", which the level's registry does not know.
+            if (const PlayerMovement* movement = skater->GetComponent<PlayerMovement>())
+                fields = PlayerTrace::StepFields(*movement);
+        }
+        if (!fields.empty()) {
             for (const auto& [key, value] : fields.items()) ImGui::Text("%s: %s", key.c_str(), value.dump().c_str());
         } else {
             ImGui::TextDisabled("no skater in this scene");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MovementRun.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Label.h"
 #include "gameplay/ColliderGrind.h"
 
@@ -204,6 +205,26 @@ TEST(MovementJump, ImpulseBySpeedAndCharge) {
         EXPECT_NEAR(p.moveDirection.y, impulse - 26.0f * 0.02f, 1e-3f) << c.speed << " charge " << c.charge;
         EXPECT_EQ(p.prepareJumpTimer, 0.0f);
     }
+}
+
+// A jump plays the board's "Flip" and the character's "Jump", by name.
+TEST(MovementJump, PlaysFlipAndJump) {
+    MovementRun run("movement.json");
+    run.RollAt(10.0f);
+    run.Jump(1);
+    run.Frame();
+    auto machine = [](const char* path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        return go ? go->GetComponentInChildren<engine::Animator>(true) : nullptr;
+    };
+    engine::Animator* board = machine("Player/Perso/rootSkate/skate");
+    // The outfit puts the player's character under "root".
+    engine::Animator* character = machine("Player/Perso/root/Rufus_rig");
+    if (!character) character = machine("Player/Perso/Rufus_rig");
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(character);
+    EXPECT_EQ(board->CurrentStateName(), "Flip");
+    EXPECT_EQ(character->CurrentStateName(), "Jump");
 }
 
 // Points come only while a jump is in progress: off rails five times the step's value on every fifth
