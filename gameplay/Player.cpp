@@ -433,7 +433,8 @@ void Player::Charge(float dt) {
 }
 
 void Player::Jump(float base, const glm::vec3& angleFrom) {
-    moveDirection.y = SkaterRules::JumpImpulse(speedHorizontal, base, angleFrom, 12.0f, prepareJumpTimer, 5.5f);
+    moveDirection.y =
+        SkaterRules::JumpImpulse(speedHorizontal, base, angleFrom, 12.0f, prepareJumpTimer, 5.5f);
     prepareJumpTimer = 0.0f;
     onPrepareJump = false;
     if (anim) anim->JumpAnim();

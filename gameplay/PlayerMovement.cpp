@@ -64,7 +64,8 @@ void Tint(engine::GameObject* part, const glm::vec4& color) {
 void PlayerMovement::Start() {
     engine::Transform& t = transform();
     if (!colliderGrind)
-        if (engine::Transform* c = t.Find("ColliderGrind")) colliderGrind = c->gameObject()->GetComponent<ColliderGrind>();
+        if (engine::Transform* c = t.Find("ColliderGrind"))
+            colliderGrind = c->gameObject()->GetComponent<ColliderGrind>();
     if (!perso)
         if (engine::Transform* c = t.Find("Perso")) perso = c->gameObject();
     controller = GetComponent<engine::CharacterMover>();
@@ -188,7 +189,8 @@ void PlayerMovement::Step(float dt) {
 
     moveDirection.x = speedHorizontal;
     // Pressed hard onto a rail while on it.
-    moveDirection.y = SkaterRules::Fall(moveDirection.y, OnRail() ? gravity * 50.0f : gravity, dt, maxSpeedFall);
+    moveDirection.y =
+        SkaterRules::Fall(moveDirection.y, OnRail() ? gravity * 50.0f : gravity, dt, maxSpeedFall);
     if (!OnRail()) {
         const float keep = grounded ? (shouldStop ? stopFriction : friction) : airFriction;
         speedHorizontal = SkaterRules::Friction(speedHorizontal, keep);
@@ -246,7 +248,8 @@ void PlayerMovement::AddTrickPoints(float dt) {
 
 void PlayerMovement::Jump() {
     // Added to the vertical velocity, not put in its place.
-    moveDirection.y += SkaterRules::JumpImpulse(speedHorizontal, 9.0f, lastMovement, 6.5f, prepareJumpTimer, 5.0f);
+    moveDirection.y +=
+        SkaterRules::JumpImpulse(speedHorizontal, 9.0f, lastMovement, 6.5f, prepareJumpTimer, 5.0f);
     prepareJumpTimer = 0.0f;
     isRotatingToZero = false;
     PlayClip(Part(skate, perso.Get(), "skate"), "Flip");
@@ -308,8 +311,9 @@ void PlayerMovement::ResolveTrick(int note) {
 // ---------------------------------------------------------------- developer markers
 
 void PlayerMovement::PlaceDebugMarkers() {
-    const SkaterBody::Markers made = SkaterBody::PlaceMarkers(
-        transform().Position(), grounded, lastMovement, debugSphere.Get(), debugSphere2.Get(), debugDir.Get());
+    const SkaterBody::Markers made =
+        SkaterBody::PlaceMarkers(transform().Position(), grounded, lastMovement, debugSphere.Get(),
+                                 debugSphere2.Get(), debugDir.Get());
     for (engine::GameObject* copy : {made.sphere, made.dir})
         if (copy) markers_.emplace_back(copy);
     // A marker a step would fill the scene for as long as it runs: only the latest stay.
@@ -319,8 +323,9 @@ void PlayerMovement::PlaceDebugMarkers() {
     }
     // Body: green on the ground, red in the air; head: blue on a rail, yellow in a trick.
     engine::GameObject* character = Part(rufus, perso.Get(), "Rufus_rig");
-    Tint(Part(torso, character, "Spine_02"), grounded ? glm::vec4(0.3f, 1.0f, 0.3f, 1.0f) : glm::vec4(1.0f, 0.3f, 0.3f, 1.0f));
-    Tint(Part(head, character, "Head"), OnRail()    ? glm::vec4(0.3f, 0.5f, 1.0f, 1.0f)
+    Tint(Part(torso, character, "Spine_02"),
+         grounded ? glm::vec4(0.3f, 1.0f, 0.3f, 1.0f) : glm::vec4(1.0f, 0.3f, 0.3f, 1.0f));
+    Tint(Part(head, character, "Head"), OnRail()  ? glm::vec4(0.3f, 0.5f, 1.0f, 1.0f)
                                         : onTrick ? glm::vec4(1.0f, 0.9f, 0.2f, 1.0f)
                                                   : glm::vec4(1.0f));
 }

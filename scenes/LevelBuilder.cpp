@@ -187,10 +187,13 @@ void BuildPlayerMovement(Scene& scene, GameObject* go) {
     templates->SetActive(false);
     using engine::MeshBuilder::Box;
     using engine::MeshBuilder::Sphere;
-    movement->debugSphere = MarkerTemplate(scene, templates, "MarkerGrounded", Sphere(0.3f, {0.2f, 0.9f, 0.2f, 1}));
-    movement->debugSphere2 = MarkerTemplate(scene, templates, "MarkerAirborne", Sphere(0.3f, {0.95f, 0.2f, 0.2f, 1}));
+    movement->debugSphere =
+        MarkerTemplate(scene, templates, "MarkerGrounded", Sphere(0.3f, {0.2f, 0.9f, 0.2f, 1}));
+    movement->debugSphere2 =
+        MarkerTemplate(scene, templates, "MarkerAirborne", Sphere(0.3f, {0.95f, 0.2f, 0.2f, 1}));
     // Long along its forward axis, which looks back along the last movement.
-    movement->debugDir = MarkerTemplate(scene, templates, "MarkerDirection", Box({0.06f, 0.06f, 0.6f}, {1, 0.85f, 0.1f, 1}));
+    movement->debugDir =
+        MarkerTemplate(scene, templates, "MarkerDirection", Box({0.06f, 0.06f, 0.6f}, {1, 0.85f, 0.1f, 1}));
 }
 
 GameObject* BuildPlayer(Scene& scene, const LevelData& level, LevelBuilder::Skater skater) {

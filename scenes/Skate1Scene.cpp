@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "level/LevelLoader.h"
 #include "level/Main.h"
@@ -15,30 +16,50 @@
 namespace {
 
 // The level run knows only `Player`: here the run's start, when the start menu is left, starts the older
-// controller, so that its landings are scored.
-class StartsWithTheRun : public engine::Component {
+// controller, so that its landings are scored. The input hub's main button (Space, the gamepad's south
+// button) is bound to its jump buttons; its push button would do nothing, so it is left unbound.
+class Skate1Wiring : public engine::Component {
 public:
     engine::Weak<PlayerMovement> skater;
 
+    void OnEnable() override {
+        InputManager::mainButtonEvent.Add(this, &Skate1Wiring::PrepareJump);
+        InputManager::mainButtonReleaseEvent.Add(this, &Skate1Wiring::Jump);
+    }
+    void OnDisable() override {
+        InputManager::mainButtonEvent.Remove(this, &Skate1Wiring::PrepareJump);
+        InputManager::mainButtonReleaseEvent.Remove(this, &Skate1Wiring::Jump);
+    }
     void Update() override {
         const Main* main = R::get ? R::get->main.Get() : nullptr;
-        if (!main || !main->onPlay || !skater) return;
+        if (started_ || !main || !main->onPlay || !skater) return;
         skater->StartLevel();
-        SetEnabled(false);
+        started_ = true;
     }
+
+private:
+    void PrepareJump() {
+        if (skater && started_) skater->ButtonPrepareJump();
+    }
+    void Jump() {
+        if (skater && started_) skater->ButtonJump();
+    }
+    bool started_ = false;
 };
 
 }  // namespace
 
 void BuildMovementLevel(engine::Scene& scene, const LevelData& level) {
     LevelBuilder::Build(scene, level, LevelBuilder::Skater::Movement);
-    auto* starter = scene.CreateObject("StartsWithTheRun")->AddComponent<StartsWithTheRun>();
-    if (engine::GameObject* skater = scene.Find("Player")) starter->skater = skater->GetComponent<PlayerMovement>();
+    auto* wiring = scene.CreateObject("Skate1Wiring")->AddComponent<Skate1Wiring>();
+    if (engine::GameObject* skater = scene.Find("Player"))
+        wiring->skater = skater->GetComponent<PlayerMovement>();
 }
 
 void BuildSkate1Scene(engine::Scene& scene) {
     std::string error;
-    std::optional<LevelData> level = LevelLoader::Load(engine::ContentPath() / "levels" / "M1N1.json", &error);
+    std::optional<LevelData> level =
+        LevelLoader::Load(engine::ContentPath() / "levels" / "M1N1.json", &error);
     if (!level) {
         engine::Log::Error("skate1: " + error);
         scene.CreateObject("Main Camera");

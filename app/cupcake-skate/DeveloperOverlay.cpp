@@ -82,7 +82,8 @@ void DeveloperOverlay::Draw() {
                 fields = PlayerTrace::StepFields(*movement);
         }
         if (!fields.empty()) {
-            for (const auto& [key, value] : fields.items()) ImGui::Text("%s: %s", key.c_str(), value.dump().c_str());
+            for (const auto& [key, value] : fields.items())
+                ImGui::Text("%s: %s", key.c_str(), value.dump().c_str());
         } else {
             ImGui::TextDisabled("no skater in this scene");
         }

@@ -31,7 +31,8 @@ TEST(MovementPush, CappedAt23) {
     const struct {
         float speed;
         float pushed;
-    } cases[] = {{0.0f, 6.5f}, {10.0f, 16.5f}, {16.4f, 22.9f}, {16.5f, 23.0f}, {20.0f, 23.0f}, {23.0f, 23.0f}};
+    } cases[] = {{0.0f, 6.5f},   {10.0f, 16.5f}, {16.4f, 22.9f},
+                 {16.5f, 23.0f}, {20.0f, 23.0f}, {23.0f, 23.0f}};
     for (const auto& c : cases) {
         MovementRun run("movement.json");
         ASSERT_EQ(run.problem, "");
@@ -109,11 +110,15 @@ TEST(MovementLanding, EarlyWindowOf02SecondsInFrameTime) {
         int framesBefore;
         int note;  // -1: no early grade, the late window opens
     } cases[] = {
-        {1.0 / 128, 1, PlayerMovement::kPerfect}, {1.0 / 128, 8, PlayerMovement::kPerfect},  // 0.0625 s
-        {1.0 / 128, 9, PlayerMovement::kGood},    {1.0 / 128, 25, PlayerMovement::kGood},    // 0.1953 s
-        {1.0 / 128, 26, -1},                                                                 // 0.2031 s
-        {1.0 / 32, 2, PlayerMovement::kPerfect},  {1.0 / 32, 3, PlayerMovement::kGood},
-        {1.0 / 32, 6, PlayerMovement::kGood},     {1.0 / 32, 7, -1},                         // 0.2188 s
+        {1.0 / 128, 1, PlayerMovement::kPerfect},
+        {1.0 / 128, 8, PlayerMovement::kPerfect},  // 0.0625 s
+        {1.0 / 128, 9, PlayerMovement::kGood},
+        {1.0 / 128, 25, PlayerMovement::kGood},  // 0.1953 s
+        {1.0 / 128, 26, -1},                     // 0.2031 s
+        {1.0 / 32, 2, PlayerMovement::kPerfect},
+        {1.0 / 32, 3, PlayerMovement::kGood},
+        {1.0 / 32, 6, PlayerMovement::kGood},
+        {1.0 / 32, 7, -1},  // 0.2188 s
     };
     for (const auto& c : cases) {
         const int touchDown = TouchDownFrame(c.seconds);
@@ -125,8 +130,8 @@ TEST(MovementLanding, EarlyWindowOf02SecondsInFrameTime) {
             EXPECT_TRUE(run.skater().onTimerAfterPlaquage);
         } else {
             ASSERT_EQ(resolves.size(), 1u) << c.seconds << " x " << c.framesBefore;
-            EXPECT_EQ(resolves[0]["note"], c.note) << "frame time " << c.seconds << ", " << c.framesBefore
-                                                   << " frames before touch-down";
+            EXPECT_EQ(resolves[0]["note"], c.note)
+                << "frame time " << c.seconds << ", " << c.framesBefore << " frames before touch-down";
         }
     }
 }
@@ -188,7 +193,8 @@ TEST(MovementJump, ImpulseBySpeedAndCharge) {
         float speed;
         int heldFrames;
         float charge;
-    } cases[] = {{0.0f, 1, 0.02f}, {16.0f, 1, 0.02f}, {16.0f, 25, 0.5f}, {16.0f, 50, 1.0f}, {16.0f, 80, 1.0f}};
+    } cases[] = {
+        {0.0f, 1, 0.02f}, {16.0f, 1, 0.02f}, {16.0f, 25, 0.5f}, {16.0f, 50, 1.0f}, {16.0f, 80, 1.0f}};
     for (const auto& c : cases) {
         MovementRun run("movement.json");
         run.RunUntil([&] { return run.skater().grounded; });
@@ -235,7 +241,7 @@ TEST(MovementPoints, EveryFifthStepOffRailsEveryStepOnOne) {
         float speed;
         bool onRail;
         int points;  // per fifth step off rails, per step on a rail
-    } cases[] = {{0.5f, false, 5},  {5.5f, false, 0}, {8.5f, false, 5}, {12.5f, false, 10},
+    } cases[] = {{0.5f, false, 5},   {5.5f, false, 0}, {8.5f, false, 5}, {12.5f, false, 10},
                  {22.5f, false, 40}, {12.5f, true, 2}, {22.5f, true, 8}};
     for (const auto& c : cases) {
         MovementRun run("high.json");
@@ -254,8 +260,8 @@ TEST(MovementPoints, EveryFifthStepOffRailsEveryStepOnOne) {
             const int before = StepLine(trace, step - 1)["currentScore"];
             const int now = StepLine(trace, step)["currentScore"];
             const int expected = c.onRail ? c.points : step % 5 == 0 ? c.points : 0;
-            EXPECT_EQ(now - before, expected) << "speed " << c.speed << (c.onRail ? " on a rail" : "")
-                                              << ", step " << step;
+            EXPECT_EQ(now - before, expected)
+                << "speed " << c.speed << (c.onRail ? " on a rail" : "") << ", step " << step;
         }
     }
 }
