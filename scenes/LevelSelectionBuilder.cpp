@@ -25,7 +25,9 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/core/SceneManager.h"
 #include "frontend/ButtonIdentifier.h"
+#include "frontend/ComfortPanel.h"
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapAvatar.h"
@@ -599,11 +601,21 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
     GameObject* language = b.Object("LanguageSlot", back, {0, -60});
     b.SpriteAt("Back", language, "panel_dark", {0, 0}, {460, 110}, 2)->alpha = 0.35f;
 
+    // Comfort and access settings: a screen of their own.
+    GameObject* comfort = b.PictureButton(
+        "ComfortSettings", back, "button_blue", {-130, -160}, 64,
+        [] { engine::SceneManager::LoadScene("ComfortSettings"); }, 3);
+    comfort->GetComponent<Sprite>()->SetDimensions(230, 64);
+    Label* comfortLabel = b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite);
+    comfortLabel->overflowMethod = Label::Overflow::ShrinkContent;
+    comfortLabel->SetDimensions(210, 50);
+
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
     entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
-               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1)};
+               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
+               UICoordinate(Builder::ButtonOf(comfort), 0, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen
