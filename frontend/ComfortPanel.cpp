@@ -12,7 +12,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "gameplay/InputManager.h"
+#include "engine/tween/TweenManager.h"
 #include "i18n/Lang.h"
 #include "progress/ComfortSettings.h"
 
@@ -63,10 +63,6 @@ std::string ComfortPanel::Text(const std::string& key) {
 
 void ComfortPanel::Start() { Refresh(); }
 
-void ComfortPanel::OnEnable() { InputManager::pauseEvent.Add(this, &ComfortPanel::GoToMenuLevels); }
-
-void ComfortPanel::OnDisable() { InputManager::pauseEvent.Remove(this, &ComfortPanel::GoToMenuLevels); }
-
 void ComfortPanel::Step(Volume which, int delta) { Set(which, Steps(which) + delta); }
 
 void ComfortPanel::Set(Volume which, int steps) {
@@ -96,8 +92,13 @@ void ComfortPanel::Refresh() {
 void ComfortPanel::GoToMenuLevels() {
     if (leaving_) return;
     leaving_ = true;
-    if (!engine::SceneManager::LoadScene("LevelSelection")) {
-        engine::Log::Warning("ComfortPanel: no scene \"LevelSelection\" to go back to");
-        leaving_ = false;
-    }
+    OpenScene("LevelSelection");
+}
+
+void ComfortPanel::OpenScene(const std::string& name) {
+    // From inside the next frame: a gamepad's press clicks between frames, where a load would destroy the
+    // button in the middle of its own click.
+    engine::Tweens::DelayedCall(0.0f, [name] {
+        if (!engine::SceneManager::LoadScene(name)) engine::Log::Warning("ComfortPanel: no scene \"" + name + "\"");
+    });
 }

@@ -12,8 +12,7 @@ class Sprite;
 }  // namespace engine::ui
 
 // The comfort and access screen ("ComfortSettings"): two volume bars (minus, plus, or a cell picked with the
-// pointer) and three switches. Every change is applied and saved at once; home, or the pause key or
-// button, goes back to the map.
+// pointer) and three switches. Every change is applied and saved at once; home goes back to the map.
 class ComfortPanel : public engine::Component {
 public:
     enum class Volume { Music, Effects };
@@ -30,14 +29,14 @@ public:
     static std::string Text(const std::string& key);
 
     void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     void Step(Volume which, int delta);
     void Set(Volume which, int steps);
     void Toggle(Switch which);
     void Refresh();
     void GoToMenuLevels();
+    // Loads a scene safely from a button's click.
+    static void OpenScene(const std::string& name);
 
 private:
     bool leaving_ = false;

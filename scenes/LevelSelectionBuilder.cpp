@@ -25,7 +25,6 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
-#include "engine/core/SceneManager.h"
 #include "frontend/ButtonIdentifier.h"
 #include "frontend/ComfortPanel.h"
 #include "frontend/GameplayModeSwitch.h"
@@ -604,7 +603,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
     // Comfort and access settings: a screen of their own.
     GameObject* comfort = b.PictureButton(
         "ComfortSettings", back, "button_blue", {-130, -160}, 64,
-        [] { engine::SceneManager::LoadScene("ComfortSettings"); }, 3);
+        [] { ComfortPanel::OpenScene("ComfortSettings"); }, 3);
     comfort->GetComponent<Sprite>()->SetDimensions(230, 64);
     Label* comfortLabel = b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite);
     comfortLabel->overflowMethod = Label::Overflow::ShrinkContent;
@@ -887,6 +886,9 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
         b.LabelAt("BundleVersion", root, "", {W * 0.5f - 10.0f, -top + 12}, 14, kBar, "Interface", kWhite);
     version->pivot = Pivot::Right;
     version->alpha = 0.5f;
+    // Boxed: larger text keeps it in its corner.
+    version->overflowMethod = Label::Overflow::ShrinkContent;
+    version->SetDimensions(176, 18);
     GameObject* partner = b.Object("SuperVantro", root);
     partner->SetActive(false);
     menu->_SuperVantroButton = partner;
