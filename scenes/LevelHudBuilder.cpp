@@ -265,10 +265,11 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     auto* marks = b.Object("GradeMarks", hud, {0, 76})->AddComponent<GradeMarks>();
     marks->grade = menu.labelPlaquage;
     for (int i = 0; i < 3; ++i)
-        for (float side : {-1.0f, 1.0f})
-            (side < 0 ? marks->left : marks->right)
-                .push_back(b.AddSprite("Mark", marks->gameObject(), "star",
-                                       {side * (L.middleHalf + 26.0f + 44.0f * i), 0}, {40, 40}, 3));
+        for (float side : {-1.0f, 1.0f}) {
+            Sprite* mark = b.AddSprite("Mark", marks->gameObject(), "star", {side * 44.0f * (i + 1), 0}, {40, 40}, 3);
+            mark->SetEnabled(false);
+            (side < 0 ? marks->left : marks->right).push_back(mark);
+        }
     menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 76});
     menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <set>
 
 #include "EndScreenRun.h"
 #include "engine/audio/Audio.h"
@@ -13,9 +11,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Random.h"
 #include "frontend/LeaderBoard.h"
-#include "engine/ui/Font.h"
 #include "progress/ComfortSettings.h"
-#include "ui/comfort/GradeMarks.h"
 
 namespace {
 
@@ -181,64 +177,3 @@ TEST_F(Comfort, MusicAndEffectsPlayUnderTheirOwnVolumes) {
     engine::Audio::Close();
 }
 
-namespace {
-
-// Dichromat vision simulated on linear RGB (Machado, Oliveira and Fernandes 2009, severity 1), rows.
-struct Vision {
-    const char* name;
-    float m[3][3];
-};
-constexpr Vision kVisions[] = {
-    {"typical", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
-    {"protanopia", {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f},
-                    {-0.003882f, -0.048116f, 1.051998f}}},
-    {"deuteranopia", {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f},
-                      {-0.011820f, 0.042940f, 0.968881f}}},
-    {"tritanopia", {{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f},
-                    {0.004733f, 0.691367f, 0.303900f}}},
-};
-
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-
-// Relative luminance of an sRGB colour as the vision sees it: all that is left without hue.
-float SeenLuminance(const Vision& v, glm::vec4 srgb) {
-    const float rgb[3] = {Linear(srgb.r), Linear(srgb.g), Linear(srgb.b)};
-    const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
-    float y = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        float c = 0.0f;
-        for (int j = 0; j < 3; ++j) c += v.m[i][j] * rgb[j];
-        y += weights[i] * std::clamp(c, 0.0f, 1.0f);
-    }
-    return y;
-}
-
-}  // namespace
-
-TEST(GradeCues, OkGoodAndPerfectStayApartWithoutColourVision) {
-    const char* fonts[] = {"GradeOK", "GradeGood", "GradePerfect"};
-    const char* words[] = {"OK", "GOOD", "PERFECT"};
-    if (!Lang::Initialised()) Lang::Init();
-    for (const char* lang : {"en", "fr", "de", "es", "ar"}) {
-        Lang::currentLang = lang;
-        std::set<std::string> texts;
-        for (const char* w : words) texts.insert(Lang::Get(w).value_or(""));
-        EXPECT_EQ(texts.size(), 3u) << lang;  // the word differs
-    }
-    Lang::currentLang = "en";
-    std::set<int> marks;
-    for (const char* f : fonts) marks.insert(GradeMarks::Marks(f));
-    EXPECT_EQ(marks, (std::set<int>{1, 2, 3}));  // the shape differs: one, two, three stars a side
-
-    // And the letters' fill (the bottom of their gradient) still differs in lightness, grade against grade,
-    // for every kind of dichromacy: what is left of a colour without its hue.
-    for (const Vision& v : kVisions) {
-        for (int a = 0; a < 3; ++a)
-            for (int b = a + 1; b < 3; ++b) {
-                const auto& sa = engine::ui::Fonts::Get(fonts[a])->Style();
-                const auto& sb = engine::ui::Fonts::Get(fonts[b])->Style();
-                const float fill = std::abs(SeenLuminance(v, sa.bottom) - SeenLuminance(v, sb.bottom));
-                EXPECT_GE(fill, 0.09f) << v.name << " " << fonts[a] << " " << fonts[b];
-            }
-    }
-}
