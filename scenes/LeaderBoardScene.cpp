@@ -112,8 +112,11 @@ void BuildLeaderBoardScene(engine::Scene& scene) {
             // A helped best gets a marked line of its own under the level's, never in its place.
             if (row.assistedScore > 0) {
                 y -= kAssistedHeight;
-                const std::string text = "(" + ComfortPanel::Text("assisted") + ")  " + std::to_string(row.assistedScore) +
-                                         "  " + U::FormatSeconds(static_cast<float>(row.assistedSeconds));
+                const std::string mark = "(" + ComfortPanel::Text("assisted") + ")";
+                const std::string score = std::to_string(row.assistedScore);
+                const std::string time = U::FormatSeconds(static_cast<float>(row.assistedSeconds));
+                // In the row's reading order.
+                const std::string text = rtl ? time + "  " + score + "  " + mark : mark + "  " + score + "  " + time;
                 WidgetBuilder::Fit(b.LabelAt("Assisted", line, text, {0, -kAssistedHeight}, 20, 3), static_cast<int>(columnWidth - 30),
                                    26)->color = kGold;
             }
