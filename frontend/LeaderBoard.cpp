@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "gameplay/InputManager.h"
+#include "progress/ComfortSettings.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
 
@@ -22,15 +23,21 @@ bool LeaderBoard::Played(const SaveManager& save, int number) {
     return At(save._personalHighScoreOftheLevel, number) > 0 || At(save._personalTimeOftheLevel, number) > 0;
 }
 
-std::vector<LeaderBoard::World> LeaderBoard::Bests(const SaveManager& save) {
+std::vector<LeaderBoard::World> LeaderBoard::Bests(const SaveManager& save, const AssistedBests* assisted) {
     std::vector<World> out;
     const auto& codes = SaveData::LevelCodes();
     for (const WorldRange& w : kWorlds) {
         World world{w.name, {}};
-        for (int n = w.first; n <= w.last; ++n)
-            if (Played(save, n))
-                world.rows.push_back({n, n - 1 < static_cast<int>(codes.size()) ? codes[n - 1] : "",
-                                      At(save._personalHighScoreOftheLevel, n), At(save._personalTimeOftheLevel, n)});
+        for (int n = w.first; n <= w.last; ++n) {
+            Row row{n, n - 1 < static_cast<int>(codes.size()) ? codes[n - 1] : "",
+                    At(save._personalHighScoreOftheLevel, n), At(save._personalTimeOftheLevel, n)};
+            if (assisted)
+                if (auto it = assisted->levels.find(row.code); it != assisted->levels.end()) {
+                    row.assistedScore = it->second.score;
+                    row.assistedSeconds = it->second.seconds;
+                }
+            if (Played(save, n) || row.assistedScore > 0) world.rows.push_back(std::move(row));
+        }
         out.push_back(std::move(world));
     }
     return out;

@@ -23,6 +23,7 @@
 #include "level/Main.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
+#include "progress/ComfortSettings.h"
 #include "progress/SaveManager.h"
 #include "services/MusicSound.h"
 #include "ui/level/MenuManager.h"
@@ -113,6 +114,10 @@ void Player::Start() {
     maxPrepareJumpTimer = 1.0f;
     delayBeforePlaquage = 0.22f;
     delayAfterPlaquage = 0.15f;
+    if (ComfortSettings::Current().landingAssist) {
+        delayBeforePlaquage *= ComfortSettings::kAssistFactor;
+        delayAfterPlaquage *= ComfortSettings::kAssistFactor;
+    }
     SetGrindEffects(false);
 
     if (SaveManager* save = SaveManager::singleton) {

@@ -26,6 +26,7 @@
 #include "scenes/CreditsScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
+#include "scenes/ComfortSettingsScene.h"
 #include "scenes/LeaderBoardScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
@@ -98,6 +99,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("Credits", BuildCreditsScene);
     engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
     engine::SceneManager::Register("skate1", BuildSkate1Scene);
+    engine::SceneManager::Register("ComfortSettings", BuildComfortSettingsScene);
     engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
         scene.CreateObject("Main Camera");
         scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();

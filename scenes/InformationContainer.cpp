@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsJournal.h"
 #include "progress/AllUnlockableElements.h"
+#include "progress/ComfortSettings.h"
 #include "progress/DevelopmentShortcut.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveManager.h"
@@ -19,6 +20,7 @@ namespace game {
 
 void MakeInformationContainer(engine::Scene& scene) {
     engine::GameObject* container = scene.CreateObject("InformationContainer");
+    ComfortSettings::Reload();
     // Inactive while it is assembled, so that the player information wakes with its siblings in place.
     container->SetActive(false);
     auto* info = container->AddComponent<PersonalisationInformation>();
@@ -32,6 +34,7 @@ void MakeInformationContainer(engine::Scene& scene) {
     auto* music = container->AddComponent<MusicSound>();
     auto* musicSource = scene.CreateObject("Music", container)->AddComponent<engine::AudioSource>();
     musicSource->loop = true;
+    musicSource->channel = engine::AudioSource::Channel::Music;
     music->_source = musicSource;
     // The level map's unlock show plays its sound on the container's own source (its clip is made when
     // first played: start-up stays short).

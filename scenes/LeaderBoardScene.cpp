@@ -7,9 +7,11 @@
 #include "engine/platform/ArabicShaper.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/ui/WidgetBuilder.h"
+#include "frontend/ComfortPanel.h"
 #include "frontend/LeaderBoard.h"
 #include "i18n/Lang.h"
 #include "level/U.h"
+#include "progress/ComfortSettings.h"
 #include "progress/SaveManager.h"
 #include "scenes/MenuHand.h"
 
@@ -21,6 +23,7 @@ using namespace engine::ui;
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.93f, 0.6f, 1.0f};
 constexpr int kRowHeight = 34;
+constexpr float kAssistedHeight = 26.0f;
 
 struct Texts {
     std::string title = "My best runs", score = "Score", time = "Time",
@@ -72,8 +75,10 @@ void BuildLeaderBoardScene(engine::Scene& scene) {
     GameObject* home = b.PictureButton("Home", root, "button_home", {rtl ? W * 0.5f - 80 : -W * 0.5f + 80, top - 80},
                                        {110, 110}, 10, [weak] { if (weak) weak->GoToMenuLevels(); });
 
-    const std::vector<LeaderBoard::World> worlds =
-        SaveManager::singleton ? LeaderBoard::Bests(*SaveManager::singleton) : LeaderBoard::Bests(SaveManager{});
+    const AssistedBests assisted = AssistedBests::Read();
+    const std::vector<LeaderBoard::World> worlds = SaveManager::singleton
+                                                       ? LeaderBoard::Bests(*SaveManager::singleton, &assisted)
+                                                       : LeaderBoard::Bests(SaveManager{}, &assisted);
     bool any = false;
     const float columnWidth = (W - 40) / 4.0f;
     for (std::size_t c = 0; c < worlds.size(); ++c) {
@@ -89,10 +94,10 @@ void BuildLeaderBoardScene(engine::Scene& scene) {
         Label* head = b.LabelAt("Heading", column, texts.score + "  /  " + texts.time, {0, -44}, 22, 3);
         WidgetBuilder::Fit(head, static_cast<int>(columnWidth - 30), 30)->color = kGold;
         if (world.rows.empty()) b.LabelAt("Empty", column, "-", {0, -84}, 30, 3, "InterfaceOutline")->color = kWhite;
-        for (std::size_t r = 0; r < world.rows.size(); ++r) {
+        float y = -84.0f;
+        for (std::size_t r = 0; r < world.rows.size(); ++r, y -= kRowHeight) {
             const LeaderBoard::Row& row = world.rows[r];
             any = true;
-            const float y = -84.0f - kRowHeight * static_cast<float>(r);
             GameObject* line = b.Object(row.code, column, {0, y});
             // Level, score, time, from the reading side.
             const float step = columnWidth * (rtl ? -0.3f : 0.3f);
@@ -104,6 +109,17 @@ void BuildLeaderBoardScene(engine::Scene& scene) {
             put("Level", std::to_string(row.number), -step);
             put("Score", std::to_string(row.score), 0);
             put("Time", U::FormatSeconds(static_cast<float>(row.seconds)), step);
+            // A helped best gets a marked line of its own under the level's, never in its place.
+            if (row.assistedScore > 0) {
+                y -= kAssistedHeight;
+                const std::string mark = "(" + ComfortPanel::Text("assisted") + ")";
+                const std::string score = std::to_string(row.assistedScore);
+                const std::string time = U::FormatSeconds(static_cast<float>(row.assistedSeconds));
+                // In the row's reading order.
+                const std::string text = rtl ? time + "  " + score + "  " + mark : mark + "  " + score + "  " + time;
+                WidgetBuilder::Fit(b.LabelAt("Assisted", line, text, {0, -kAssistedHeight}, 20, 3), static_cast<int>(columnWidth - 30),
+                                   26)->color = kGold;
+            }
         }
     }
     if (!any)

@@ -246,10 +246,15 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     // Score and best score.
     GameObject* score = b.Object("ScorePanel", end, {L.columnX, 170});
     b.AddSprite(score, "panel", {290, 140}, kPanel);
-    b.LabelAt("Label", score, "0", {0, 18}, 56, kText, "Title", kWhite);
+    // Both boxed, so that larger text keeps them apart.
+    Label* total = b.LabelAt("Label", score, "0", {0, 18}, 56, kText, "Title", kWhite);
+    total->overflowMethod = Label::Overflow::ShrinkContent;
+    total->SetDimensions(270, 66);
     b.SpriteAt("BestIcon", score, "button_trophy", {-52, -38}, {46, 46}, kText);
     Label* best = b.LabelAt("HighScoreLabel", score, "0", {-22, -38}, 28, kText);
     best->pivot = Pivot::Left;
+    best->overflowMethod = Label::Overflow::ShrinkContent;
+    best->SetDimensions(150, 34);
     score->transform().SetLocalScale(glm::vec3(0.0f));
     b.ScaleTween(score, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.15f);
 

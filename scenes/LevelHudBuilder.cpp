@@ -1,4 +1,5 @@
 #include "scenes/LevelHudBuilder.h"
+#include "ui/comfort/GradeMarks.h"
 
 #include <algorithm>
 #include <string>
@@ -260,6 +261,15 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     menu.labelFinalScore = middle("LabelFinalScore", "0", 164, 80, "GradeOK", 96);
     menu.labelPlaquage = middle("LabelPlaquage", "", 76, 60, "GradeOK", 76);
     menu.labelMult = middle("LabelMult", "", 4, 60, "GradeOK", 64);
+    // The grade's shape beside its word: stars that do not need colour to be told apart.
+    auto* marks = b.Object("GradeMarks", hud, {0, 76})->AddComponent<GradeMarks>();
+    marks->grade = menu.labelPlaquage;
+    for (int i = 0; i < 3; ++i)
+        for (float side : {-1.0f, 1.0f}) {
+            Sprite* mark = b.AddSprite("Mark", marks->gameObject(), "star", {side * 44.0f * (i + 1), 0}, {40, 40}, 3);
+            mark->SetEnabled(false);
+            (side < 0 ? marks->left : marks->right).push_back(mark);
+        }
     menu._particleComboGood = b.Object("ParticleComboGood", hud, {0, 76});
     menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 

@@ -26,6 +26,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/ButtonIdentifier.h"
+#include "frontend/ComfortPanel.h"
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapAvatar.h"
@@ -599,11 +600,21 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
     GameObject* language = b.Object("LanguageSlot", back, {0, -60});
     b.SpriteAt("Back", language, "panel_dark", {0, 0}, {460, 110}, 2)->alpha = 0.35f;
 
+    // Comfort and access settings: a screen of their own.
+    GameObject* comfort = b.PictureButton(
+        "ComfortSettings", back, "button_blue", {-130, -160}, 64,
+        [] { ComfortPanel::OpenScene("ComfortSettings"); }, 3);
+    comfort->GetComponent<Sprite>()->SetDimensions(230, 64);
+    Label* comfortLabel = b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite);
+    comfortLabel->overflowMethod = Label::Overflow::ShrinkContent;
+    comfortLabel->SetDimensions(210, 50);
+
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
     entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
-               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1)};
+               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
+               UICoordinate(Builder::ButtonOf(comfort), 0, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen
@@ -875,6 +886,9 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
         b.LabelAt("BundleVersion", root, "", {W * 0.5f - 10.0f, -top + 12}, 14, kBar, "Interface", kWhite);
     version->pivot = Pivot::Right;
     version->alpha = 0.5f;
+    // Boxed: larger text keeps it in its corner.
+    version->overflowMethod = Label::Overflow::ShrinkContent;
+    version->SetDimensions(176, 18);
     GameObject* partner = b.Object("SuperVantro", root);
     partner->SetActive(false);
     menu->_SuperVantroButton = partner;

@@ -19,7 +19,19 @@ std::uint64_t NextId() {
 float Clamped(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
+float channelVolumes[2] = {1.0f, 1.0f};
 }  // namespace
+
+void AudioSource::SetChannelVolume(Channel channel, float volume) {
+    channelVolumes[static_cast<int>(channel)] = Clamped(volume);
+}
+float AudioSource::ChannelVolume(Channel channel) {
+    return channelVolumes[static_cast<int>(channel)];
+}
+
+float AudioSource::Heard() const {
+    return Clamped(volume) * ChannelVolume(channel);
+}
 
 AudioSource::AudioSource() : id_(NextId()) {}
 
@@ -27,6 +39,7 @@ AudioSource::AudioSource(const AudioSource& other)
     : Component(other),
       clip(other.clip),
       volume(other.volume),
+      channel(other.channel),
       loop(other.loop),
       playOnAwake(other.playOnAwake),
       id_(NextId()) {}
@@ -51,7 +64,7 @@ bool AudioSource::CanPlay(const char* what) const {
 
 void AudioSource::Sync() {
     AudioBackend& backend = Audio::Current();
-    const float v = Clamped(volume);
+    const float v = Heard();
     if (v != sentVolume_) {
         if (sentVolume_ >= 0.0f) backend.SetVolume(Ref(), v);
         sentVolume_ = v;
@@ -68,7 +81,7 @@ void AudioSource::Play() {
 
 void AudioSource::Play(std::uint64_t delaySamples) {
     if (!clip || !CanPlay("Play")) return;
-    sentVolume_ = Clamped(volume);
+    sentVolume_ = Heard();
     sentLoop_ = loop;
     Audio::Current().Play(Ref(), *clip, sentVolume_, loop, delaySamples);
 }
@@ -80,7 +93,7 @@ void AudioSource::PlayDelayed(float seconds) {
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !CanPlay("PlayOneShot")) return;
     Sync();
-    Audio::Current().PlayOneShot(Ref(), *oneShot, Clamped(volume) * std::max(0.0f, volumeScale));
+    Audio::Current().PlayOneShot(Ref(), *oneShot, Heard() * std::max(0.0f, volumeScale));
 }
 
 void AudioSource::Stop() {

@@ -18,8 +18,14 @@ public:
     // Delays given in samples are at this rate: Play(44100) is heard one second later.
     static constexpr int kDelayRate = 44100;
 
+    // The player's two volume settings: every source plays under the one of its channel.
+    enum class Channel { Effects, Music };
+    static void SetChannelVolume(Channel channel, float volume);  // 0..1
+    static float ChannelVolume(Channel channel);
+
     const AudioClip* clip = nullptr;
     float volume = 1.0f;  // 0..1
+    Channel channel = Channel::Effects;
     bool loop = false;
     bool playOnAwake = false;  // play `clip` whenever the component becomes enabled
 
@@ -50,6 +56,7 @@ public:
 
 private:
     bool CanPlay(const char* what) const;
+    float Heard() const;
     void Sync();
     AudioSourceRef Ref() const;
 

@@ -1,13 +1,7 @@
 #include "engine/platform/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdint>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -46,33 +40,10 @@ void SetAside(const std::filesystem::path& file) {
 }
 
 bool WriteAtomically(const nlohmann::json& j) {
-    const std::filesystem::path file = PlayerPrefs::FilePath();
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const std::string bytes = j.dump(2) + "\n";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Warning("preferences: cannot create " + temporary.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        Log::Warning("preferences: cannot write " + file.string() + ": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (DataFile::Write(PlayerPrefs::FilePath(), j.dump(2) + "\n", &error)) return true;
+    Log::Warning("preferences: " + error);
+    return false;
 }
 
 // Reads for a change: an unreadable file is set aside and the change starts from nothing.

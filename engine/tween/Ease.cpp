@@ -29,11 +29,22 @@ float InOutPow(float t, int p) {
     return t < 0.5f ? std::pow(2.0f, static_cast<float>(p - 1)) * std::pow(t, static_cast<float>(p))
                     : 1.0f - std::pow(-2.0f * t + 2.0f, static_cast<float>(p)) / 2.0f;
 }
+Ease Calmed(Ease ease) {
+    switch (ease) {
+        case Ease::InBack: case Ease::InElastic: case Ease::InBounce: return Ease::InSine;
+        case Ease::OutBack: case Ease::OutElastic: case Ease::OutBounce: return Ease::OutSine;
+        case Ease::InOutBack: case Ease::InOutElastic: case Ease::InOutBounce: return Ease::InOutSine;
+        default: return ease;
+    }
+}
 }  // namespace
+
+bool detail::reducedMotion = false;
 
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     if (t == 0.0f || t == 1.0f) return t;
+    if (detail::reducedMotion) ease = Calmed(ease);
     switch (ease) {
         case Ease::Default:
         case Ease::OutQuad: return OutPow(t, 2);

@@ -17,7 +17,12 @@ enum class Ease {
     InBounce, OutBounce, InOutBounce,
 };
 
-// Progress t in [0, 1] to eased progress (back and elastic overshoot; 0 and 1 map to 0 and 1).
+// Progress t in [0, 1] to eased progress (back and elastic overshoot; 0 and 1 map to 0 and 1). Under
+// reduced motion (Tweens::SetReducedMotion) back, elastic and bounce curves ease like sine instead.
 float Evaluate(Ease ease, float t);
+
+namespace detail {
+extern bool reducedMotion;
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/tween/TweenManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ void Tween::Kill(bool complete) {
 }
 
 // ---------------------------------------------------------------- manager
+
+void Tweens::SetReducedMotion(bool on) { detail::reducedMotion = on; }
+bool Tweens::ReducedMotion() { return detail::reducedMotion; }
 
 Tween TweenManager::Add(Data data) {
     const std::uint64_t handle = ++last_;
@@ -130,10 +134,11 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
 
         Data* cur = Get(h);
         if (!cur) continue;
+        const float duration = detail::reducedMotion && cur->pingPongCycles != 0
+                                   ? std::max(cur->duration, Tweens::kCalmLegSeconds)
+                                   : cur->duration;
         // A hair of tolerance, so a 0.2 s tween ends on the tenth 0.02 s frame despite float sums.
-        const float p = cur->duration <= 0.0f || cur->elapsed + 1e-5f >= cur->duration
-                            ? 1.0f
-                            : cur->elapsed / cur->duration;
+        const float p = duration <= 0.0f || cur->elapsed + 1e-5f >= duration ? 1.0f : cur->elapsed / duration;
         const bool backwards = cur->pingPongCycles != 0 && (cur->legsDone % 2 == 1);
         const float leg = backwards ? 1.0f - p : p;
         if (cur->apply) cur->apply(Evaluate(cur->ease, leg));
@@ -148,7 +153,7 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
         if (cur->pingPongCycles != 0) {
             ++cur->legsDone;
             if (cur->pingPongCycles < 0 || cur->legsDone < 2 * cur->pingPongCycles) {
-                cur->elapsed = std::max(0.0f, cur->elapsed - cur->duration);
+                cur->elapsed = std::max(0.0f, cur->elapsed - duration);
                 continue;
             }
         } else if (cur->repeats != 0) {
@@ -238,7 +243,8 @@ Tween Shake(Transform& t, float duration, const glm::vec3& strength, int vibrato
         const float x = p * static_cast<float>(pts.size());
         const int i = std::min(static_cast<int>(x), static_cast<int>(pts.size()) - 1);
         const glm::vec3 a = i == 0 ? glm::vec3(0.0f) : pts[i - 1];
-        const glm::vec3 offset = p >= 1.0f ? glm::vec3(0.0f) : a + (pts[i] - a) * (x - static_cast<float>(i));
+        const glm::vec3 offset = p >= 1.0f || detail::reducedMotion ? glm::vec3(0.0f)
+                                                            : a + (pts[i] - a) * (x - static_cast<float>(i));
         if (rotation)
             tr->SetLocalEulerAngles(*origin + offset);
         else

@@ -126,6 +126,13 @@ Tween DelayedCall(float delay, std::function<void()> fn, const Object* target = 
 
 void Kill(const std::string& id, bool complete = false);
 bool IsTweening(const std::string& id);
+
+// The reduced-motion setting, for every tween of the program: shakes keep their object still (their random
+// draws still happen, so nothing else shifts), overshooting curves (back, elastic, bounce) ease like sine,
+// and no ping-pong blinks faster than kCalmLegSeconds a leg.
+inline constexpr float kCalmLegSeconds = 0.35f;
+void SetReducedMotion(bool on);
+bool ReducedMotion();
 }  // namespace Tweens
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 const TextLayout& Label::Layout() const {
-    Key key{text, font, fontSize, width, height, overflowMethod, spacingX, spacingY};
+    Key key{text, font, fontSize, width, height, overflowMethod, spacingX, spacingY, textScale};
     if (valid_ && key == key_) return layout_;
     key_ = key;
     valid_ = true;
@@ -18,14 +18,15 @@ const TextLayout& Label::Layout() const {
     // A shrinking label without a height keeps its lines and shrinks to its width.
     const bool wraps = overflowMethod != Overflow::ResizeFreely && width > 0 && !(shrinks && height <= 0);
     const float maxWidth = wraps ? static_cast<float>(width) : 0.0f;
-    layout_ = f->Layout(text, static_cast<float>(fontSize), maxWidth, spacingX, spacingY, !shrinks);
+    const float size = static_cast<float>(fontSize) * textScale;
+    layout_ = f->Layout(text, size, maxWidth, spacingX, spacingY, !shrinks);
     if (shrinks) {
         auto fits = [&](const TextLayout& l) {
             return l.size.x <= width + 0.01f && (height <= 0 || l.size.y <= height + 0.01f);
         };
         if (!fits(layout_)) {
             // The largest size that fits, to a tenth of a unit.
-            float lo = 1.0f, hi = static_cast<float>(fontSize);
+            float lo = 1.0f, hi = size;
             TextLayout best = f->Layout(text, lo, maxWidth, spacingX, spacingY, false);
             while (hi - lo > 0.1f) {
                 const float mid = (lo + hi) * 0.5f;

@@ -31,6 +31,10 @@ public:
     float spacingX = 0.0f;
     float spacingY = 0.0f;
 
+    // Every label's text is drawn this much larger (the larger-text setting). Boxes keep their sizes, so a
+    // shrinking label still fits its box.
+    static inline float textScale = 1.0f;
+
     glm::vec2 Size() const override;
     // The laid-out text (recomputed only when a field above changed).
     const TextLayout& Layout() const;
@@ -48,6 +52,7 @@ private:
         int fontSize = -1, width = 0, height = 0;
         Overflow overflow = Overflow::ResizeFreely;
         float spacingX = 0, spacingY = 0;
+        float scale = 1.0f;
         bool operator==(const Key&) const = default;
     };
     mutable Key key_;

@@ -34,6 +34,7 @@
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
 #include "ui/level/MenuManager.h"
+#include "progress/ComfortSettings.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
 #include "progress/SaveManager.h"
@@ -622,7 +623,8 @@ void EndGameUI::SettleWin() {
     if (save && code == "M1N1" && save->_tutoGetNessa == 0) save->_tutoGetNessa = 1;
 
     const int played = info ? info->_lastLevelPlayedID : 0;
-    if (save && run && played >= 0 && played < static_cast<int>(save->_personalTimeOftheLevel.size()))
+    if (save && run && played >= 0 && played < static_cast<int>(save->_personalTimeOftheLevel.size()) &&
+        !ComfortSettings::Current().landingAssist)
         save->_personalTimeOftheLevel[played] = static_cast<int>(run->finalTimerLevel);
 
     Data::_actualLevelName = code;
@@ -653,7 +655,10 @@ void EndGameUI::PersonalBest() {
     const int played = info->_lastLevelPlayedID;
     if (played < 0 || played >= static_cast<int>(save->_personalHighScoreOftheLevel.size())) return;
     std::int32_t& best = save->_personalHighScoreOftheLevel[played];
-    if (best < run->hiddenScore) {
+    // Assisted runs keep bests of their own, apart from the save's.
+    if (ComfortSettings::Current().landingAssist)
+        AssistedBests::Note(LevelCode(), run->hiddenScore, static_cast<int>(run->finalTimerLevel));
+    else if (best < run->hiddenScore) {
         best = run->hiddenScore;
         // A new best: the trophy jumps.
         if (GameObject* trophy = _highScoreButton.Get()) {

@@ -486,7 +486,8 @@ void MenuManager::AddMoreToScoreSpecialObject() {
 void MenuManager::ObjectiveFlashes() {
     for (int k = 0; k < 3; ++k) {
         if (Met(k) && _flashedOnce == k && !SavedDone(k)) {
-            Spawn(_particleTemplateFlash, _flashParticles);
+            // No flash of light under reduced motion; the banner still tells it.
+            if (!engine::Tweens::ReducedMotion()) Spawn(_particleTemplateFlash, _flashParticles);
             ++_flashedOnce;
         }
     }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Larger text on (settings.json beside the save): every menu screen and a level from its start menu to its end
+# screen, at two window shapes, in English, German and Arabic. No label may leave the screen or overlap another
+# where it does not already at the normal size (scrolling credits and the shop's carousels leave the screen by design).
+# Arguments: the build folder, the source folder.
+set -euo pipefail
+build="$1"
+source="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The problems of a run, without frames and positions: "off screen: PATH" and "overlap: PATH and PATH".
+problems() {
+    python3 "$source/scripts/label_boxes_check.py" "$1" --all |
+        sed -E "s/^frame [0-9]+: //; s/ '[^']*'//g; s/ \"[^\"]*\"//g; s/ \[[^]]*\]//g" |
+        grep -Ev "^off screen: UI Root/Panel[A-Za-z]+/[A-Za-z]+Container/" | sort -u || true
+}
+status=0
+check() {  # name, then the program's arguments
+    local name="$1" larger
+    shift
+    for larger in false true; do
+        rm -rf "$work/data"
+        mkdir -p "$work/data"
+        echo "{\"largerText\": $larger}" >"$work/data/settings.json"
+        "$build/cupcake-skate" --headless --data-dir "$work/data" --label-boxes "$work/$name.$larger.jsonl" "$@" \
+            >/dev/null 2>&1
+        problems "$work/$name.$larger.jsonl" >"$work/$name.$larger.txt"
+    done
+    if [ ! -s "$work/$name.true.jsonl" ]; then
+        echo "no label boxes written: $name"
+        status=1
+    elif comm -13 "$work/$name.false.txt" "$work/$name.true.txt" | grep .; then
+        echo "labels out of place with larger text only: $name"
+        status=1
+    fi
+}
+
+for size in 1280x720 1024x768; do
+    for lang in en de ar; do
+        for scene in LevelSelection Selection Loto Credits LeaderBoard ComfortSettings; do
+            check "$scene-$size-$lang" --scene "$scene" --frames 90 --size "$size" --lang "$lang"
+        done
+        check "M1N12-$size-$lang" --level M1N12 --frames 2300 --size "$size" --lang "$lang" \
+            --inputs "$source/content/levels/replays/M1N12.hard.json"
+    done
+done
+[ "$status" = 0 ] && echo "larger text: no label leaves the screen or overlaps another that did not already"
+exit "$status"
