@@ -26,6 +26,7 @@
 #include "scenes/CreditsScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
+#include "scenes/ControlsScene.h"
 #include "scenes/LeaderBoardScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
@@ -96,6 +97,7 @@ void RegisterScenes() {
     BundleLevelOpener::Register();
     engine::SceneManager::Register("Credits", BuildCreditsScene);
     engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
+    engine::SceneManager::Register("Controls", BuildControlsScene);
     engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
         scene.CreateObject("Main Camera");
         scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();

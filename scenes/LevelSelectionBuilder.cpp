@@ -7,7 +7,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -601,9 +603,17 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
+    // The keys and buttons, on a screen of their own.
+    GameObject* controls = b.PictureButton(
+        "Controls", back, "button_controls", {-200, -160}, 80,
+        [] {
+            if (!engine::SceneManager::LoadScene("Controls")) engine::Log::Warning("map: no scene \"Controls\"");
+        },
+        3);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
     entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
-               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1)};
+               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
+               UICoordinate(Builder::ButtonOf(controls), 0, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A real window under Xvfb, real key events from xdotool: on the controls screen Enter, J, Down, Enter, K
+# rebind Jump and Push; the game started again in a window starts M1N1 with K, pushes with K and jumps with J.
+# Skipped where Xvfb or xdotool is missing.
+# Arguments: the build folder, the source folder.
+set -euo pipefail
+build="$1"
+game="$build/cupcake-skate"
+for tool in Xvfb xdotool; do
+    command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 0; }
+done
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/game.err" ] && tail -5 "$work/game.err" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(cat "$work/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+data="$work/data"
+mkdir -p "$data"
+"$build/savetool" new "$data/Save.dat" > /dev/null
+"$build/savetool" set "$data/Save.dat" _launchedHeartsForFirstTime=true _heartsCount=10 > /dev/null
+
+window() {  # waits for the game's window and gives it the keyboard
+    local id
+    id="$(timeout 30 xdotool search --sync --onlyvisible --name "Cupcake Skate" | head -1)" || fail "no window"
+    xdotool windowfocus --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
+}
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
+
+"$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
+pids+=($!)
+window
+for _ in $(seq 100); do grep -q "controls: 3 actions to rebind" "$data/log.txt" 2> /dev/null && break; sleep 0.1; done
+sleep 0.5
+keys Return j Down Return k
+for _ in $(seq 50); do grep -q '"<Keyboard>/k"' "$data/bindings.json" 2> /dev/null && break; sleep 0.1; done
+grep -q '"<Keyboard>/j"' "$data/bindings.json" || fail "J not saved from the window"
+grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the window"
+kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
+
+# Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
+# held then let go jumps.
+"$game" --data-dir "$data" --level M1N1 --size 1024x768 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
+game_pid=$!
+pids+=($game_pid)
+window
+moving() {
+    python3 - "$work/run.jsonl" <<'PY'
+import json, sys
+try:
+    lines = open(sys.argv[1]).read().splitlines()
+except OSError:
+    sys.exit(1)
+for line in lines:
+    try:
+        if json.loads(line).get("x", 0) > 1:
+            sys.exit(0)
+    except ValueError:
+        pass
+sys.exit(1)
+PY
+}
+for _ in $(seq 40); do
+    moving && break
+    xdotool key k
+    sleep 1
+done
+moving || fail "K did not start the run"
+xdotool keydown j; sleep 0.3; xdotool keyup j
+sleep 1.5
+kill "$game_pid"; wait "$game_pid" 2> /dev/null || true
+python3 - "$work/run.jsonl" <<'PY' || fail "the rebound keys did not play"
+import json, sys
+steps = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+xs = [s["x"] for s in steps if "x" in s]
+assert xs and max(xs) - xs[0] > 10, ("K did not push", xs[:1], xs[-1:])
+assert any(s.get("event") == "trick" for s in steps), "J did not jump"
+PY
+echo "controls in a window: rebound with real keys, played"
