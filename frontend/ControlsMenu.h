@@ -38,7 +38,7 @@ public:
 
     struct Row {
         engine::InputAction* action = nullptr;
-        std::string name;  // the player's word for it
+        std::string name;  // the player's word for it, not yet shaped
         engine::Weak<engine::ui::Label> key;
         engine::Weak<engine::ui::Label> pad;
     };

@@ -68,7 +68,7 @@ void BuildControlsScene(engine::Scene& scene) {
         GameObject* row = b.Object(actionName, table, {0, y});
         WidgetBuilder::Fit(b.LabelAt("Name", row, shaped(word), {kNameX * flip, 0}, 34, 3, "InterfaceOutline"), 300, 60)
             ->color = kWhite;
-        ControlsMenu::Row r{action, shaped(word), {}, {}};
+        ControlsMenu::Row r{action, word, {}, {}};
         const int index = rowIndex;
         for (const Layout layout : {Layout::Keyboard, Layout::Gamepad}) {
             const bool keys = layout == Layout::Keyboard;

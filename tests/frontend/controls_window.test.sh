@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A real window under Xvfb, real key events from xdotool: on the controls screen Enter, J, Down, Enter, K
 # rebind Jump and Push; the game started again in a window starts M1N1 with K, pushes with K and jumps with J.
-# Skipped where Xvfb or xdotool is missing.
+# The window has the game's title and icon. Skipped where Xvfb or xdotool is missing.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
 build="$1"
@@ -30,16 +30,21 @@ mkdir -p "$data"
 "$build/savetool" new "$data/Save.dat" > /dev/null
 "$build/savetool" set "$data/Save.dat" _launchedHeartsForFirstTime=true _heartsCount=10 > /dev/null
 
-window() {  # waits for the game's window and gives it the keyboard
-    local id
-    id="$(timeout 30 xdotool search --sync --onlyvisible --name "Cupcake Skate" | head -1)" || fail "no window"
-    xdotool windowfocus --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
+window() {  # waits for the game's window (wid) and gives it the keyboard
+    wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Cupcake Skate" | head -1)" || fail "no window"
+    xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 }
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
 
 "$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
+# The window's title and its icon, drawn from the game's SVG icon.
+if command -v xprop > /dev/null; then
+    props="$(xprop -id "$wid" WM_NAME _NET_WM_ICON | head -c 300)"
+    grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: $props"
+    grep -q 'Icon (128 x 128)' <<<"$props" || fail "window icon: $props"
+fi
 for _ in $(seq 100); do grep -q "controls: 3 actions to rebind" "$data/log.txt" 2> /dev/null && break; sleep 0.1; done
 sleep 0.5
 keys Return j Down Return k
