@@ -227,7 +227,11 @@ TEST(Controls, ABrokenBindingsFileIsRefusedAndTheGamesOwnStay) {
          "the game has no action of this name"},
         {"{ \"maps\": [ { \"name\": \"Player\", \"actions\": [ { \"name\": \"MainButton\", \"type\": \"Button\" } ],"
          " \"bindings\": [ { \"path\": \"<Keyboard>/nosuchkey\", \"action\": \"MainButton\" } ] } ] }",
-         "nosuchkey"}};
+         "nosuchkey"},
+        // Jump on Ctrl, which Push keeps: both would fire at once.
+        {"{ \"maps\": [ { \"name\": \"Player\", \"actions\": [ { \"name\": \"MainButton\", \"type\": \"Button\" } ],"
+         " \"bindings\": [ { \"path\": \"<Keyboard>/ctrl\", \"action\": \"MainButton\" } ] } ] }",
+         "\"MainButton\" (<Keyboard>/ctrl) and \"SecondaryButton\" (<Keyboard>/ctrl) share a control"}};
     for (const auto& [text, why] : cases) {
         std::ofstream(ControlsBindings::FilePath()) << text;
         engine::Log::SetCapture(true);
