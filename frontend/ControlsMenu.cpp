@@ -102,6 +102,8 @@ void ControlsMenu::Listen(int row, Layout layout) {
     // The menu's own keys must not act on the press the player is choosing.
     if (MenuNavigation* nav = navigation.Get()) nav->SetEnabled(false);
     Say(Format(layout == Layout::Keyboard ? texts.pressKey : texts.pressButton, "", rows[row].name));
+    engine::Log::Info("controls: waiting for a " + std::string(layout == Layout::Keyboard ? "key" : "pad button") +
+                      " for " + rows[row].action->name());
     Refresh();
 }
 

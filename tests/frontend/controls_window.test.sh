@@ -7,7 +7,7 @@ set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
 for tool in Xvfb xdotool; do
-    command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 0; }
+    command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
 work="$(mktemp -d)"
 pids=()
@@ -31,24 +31,35 @@ mkdir -p "$data"
 "$build/savetool" set "$data/Save.dat" _launchedHeartsForFirstTime=true _heartsCount=10 > /dev/null
 
 window() {  # waits for the game's window (wid) and gives it the keyboard
-    wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Cupcake Skate" | head -1)" || fail "no window"
+    wid="$(timeout 30 xdotool search --sync --onlyvisible --limit 1 --name "Cupcake Skate")" || fail "no window"
     xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 }
-keys() { for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
+logged() {  # file line: waits up to 20 s for the line in the game's log
+    for _ in $(seq 200); do grep -qF "$2" "$1" 2> /dev/null && return 0; sleep 0.1; done
+    fail "never logged: $2"
+}
 
 "$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
 # The window's title and its icon, drawn from the game's SVG icon.
 if command -v xprop > /dev/null; then
-    props="$(xprop -id "$wid" WM_NAME _NET_WM_ICON | head -c 300)"
-    grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: $props"
-    grep -q 'Icon (128 x 128)' <<<"$props" || fail "window icon: $props"
+    props="$(xprop -id "$wid" WM_NAME _NET_WM_ICON)" || fail "xprop: $props"
+    grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: ${props:0:300}"
+    grep -q 'Icon (128 x 128)' <<<"$props" || fail "window icon: ${props:0:300}"
 fi
-for _ in $(seq 100); do grep -q "controls: 3 actions to rebind" "$data/log.txt" 2> /dev/null && break; sleep 0.1; done
+logged "$data/log.txt" "controls: 3 actions to rebind"
+# Each key once the game has shown it took the one before (a busy machine draws slowly).
+xdotool key Return
+logged "$data/log.txt" "controls: waiting for a key for MainButton"
+xdotool key j
+logged "$data/log.txt" "controls: MainButton on J, saved"
+xdotool key Down
 sleep 0.5
-keys Return j Down Return k
-for _ in $(seq 50); do grep -q '"<Keyboard>/k"' "$data/bindings.json" 2> /dev/null && break; sleep 0.1; done
+xdotool key Return
+logged "$data/log.txt" "controls: waiting for a key for SecondaryButton"
+xdotool key k
+logged "$data/log.txt" "controls: SecondaryButton on K, saved"
 grep -q '"<Keyboard>/j"' "$data/bindings.json" || fail "J not saved from the window"
 grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the window"
 kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
