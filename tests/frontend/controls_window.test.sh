@@ -42,11 +42,13 @@ logged() {  # file line: waits up to 20 s for the line in the game's log
 "$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
-# The window's title and its icon, drawn from the game's SVG icon.
+# The window's title, its icon (drawn from the game's SVG icon) and the class the desktop entry names.
 if command -v xprop > /dev/null; then
-    props="$(xprop -id "$wid" WM_NAME _NET_WM_ICON)" || fail "xprop: $props"
+    props="$(xprop -id "$wid" WM_NAME WM_CLASS _NET_WM_ICON)" || fail "xprop: $props"
     grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: ${props:0:300}"
     grep -q 'Icon (128 x 128)' <<<"$props" || fail "window icon: ${props:0:300}"
+    class="$(sed -n 's/^StartupWMClass=//p' "$2/desktop/org.cupcakeskate.CupcakeSkate.desktop")"
+    grep -q "WM_CLASS(STRING) = \"$class\"" <<<"$props" || fail "window class, not $class: ${props:0:300}"
 fi
 logged "$data/log.txt" "controls: 3 actions to rebind"
 # Each key once the game has shown it took the one before (a busy machine draws slowly).
