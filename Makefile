@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SANITIZED_SOAK_RUNS ?= 20
 
-.PHONY: setup configure build run test sanitize clean
+.PHONY: setup configure build run test install sanitize clean
 
 setup:
 	@bash scripts/setup
@@ -17,6 +17,11 @@ build: configure
 
 run: build
 	./$(BUILD)/cupcake-skate $(ARGS)
+
+# The game, its content, desktop entry, metainfo and icons under PREFIX (DESTDIR=... stages them elsewhere).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)

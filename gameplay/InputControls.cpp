@@ -1,5 +1,6 @@
 #include "gameplay/InputControls.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -9,6 +10,28 @@
 namespace {
 // Far more than any set of bindings needs.
 constexpr std::size_t kMaxBindingsBytes = std::size_t{1} << 20;
+
+// Two buttons on one key or pad button would both fire at every press: empty when none share a control.
+std::string SharedControl(const engine::InputActionAsset& asset) {
+    for (const auto& map : asset.actionMaps()) {
+        const auto& actions = map->actions();
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            for (std::size_t j = i + 1; j < actions.size(); ++j) {
+                const engine::InputAction& a = *actions[i];
+                const engine::InputAction& b = *actions[j];
+                if (a.type() != engine::InputAction::Type::Button || b.type() != engine::InputAction::Type::Button)
+                    continue;
+                for (const auto& ba : a.bindings)
+                    for (const auto& bb : b.bindings)
+                        if (ba.layout == bb.layout)
+                            for (int c : ba.controls)
+                                if (std::find(bb.controls.begin(), bb.controls.end(), c) != bb.controls.end())
+                                    return "\"" + a.name() + "\" (" + ba.path + ") and \"" + b.name() + "\" (" +
+                                           bb.path + ") share a control";
+            }
+    }
+    return {};
+}
 }  // namespace
 
 std::unique_ptr<engine::InputActionAsset> InputControls::LoadAsset() {
@@ -27,10 +50,15 @@ std::unique_ptr<engine::InputActionAsset> InputControls::LoadAsset() {
     } else if (file) {
         std::unique_ptr<engine::InputActionAsset> player =
             engine::InputActionAsset::Parse(file.Text(), own.string(), &error);
-        if (!player || !asset->ApplyOverrides(*player, own.string(), &error))
+        if (!player || !asset->ApplyOverrides(*player, own.string(), &error)) {
             engine::Log::Error(error + " (the player's bindings are ignored; the game's own are used)");
-        else
+        } else if (const std::string shared = SharedControl(*asset); !shared.empty()) {
+            engine::Log::Error(own.string() + ": " + shared +
+                               " (the player's bindings are ignored; the game's own are used)");
+            return engine::InputActionAsset::Load(engine::ContentPath() / "input" / "InputControls.json", &error);
+        } else {
             engine::Log::Info("input: the player's bindings from " + own.string());
+        }
     }
     return asset;
 }

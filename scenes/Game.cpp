@@ -27,6 +27,7 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/ComfortSettingsScene.h"
+#include "scenes/ControlsScene.h"
 #include "scenes/LeaderBoardScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
@@ -100,6 +101,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("LeaderBoard", BuildLeaderBoardScene);
     engine::SceneManager::Register("skate1", BuildSkate1Scene);
     engine::SceneManager::Register("ComfortSettings", BuildComfortSettingsScene);
+    engine::SceneManager::Register("Controls", BuildControlsScene);
     engine::SceneManager::Register("NotificationTest", [](engine::Scene& scene) {
         scene.CreateObject("Main Camera");
         scene.CreateObject("NotificationTest")->AddComponent<NotificationTest>();

@@ -7,7 +7,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -602,7 +604,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
     // Comfort and access settings: a screen of their own.
     GameObject* comfort = b.PictureButton(
-        "ComfortSettings", back, "button_blue", {-130, -160}, 64,
+        "ComfortSettings", back, "button_blue", {-100, -160}, 64,
         [] { ComfortPanel::OpenScene("ComfortSettings"); }, 3);
     comfort->GetComponent<Sprite>()->SetDimensions(230, 64);
     Label* comfortLabel = b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite);
@@ -611,10 +613,17 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
+    // The keys and buttons, on a screen of their own.
+    GameObject* controls = b.PictureButton(
+        "Controls", back, "button_controls", {90, -160}, 80,
+        [] {
+            if (!engine::SceneManager::LoadScene("Controls")) engine::Log::Warning("map: no scene \"Controls\"");
+        },
+        3);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
     entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
                UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
-               UICoordinate(Builder::ButtonOf(comfort), 0, 0)};
+               UICoordinate(Builder::ButtonOf(comfort), 0, 0), UICoordinate(Builder::ButtonOf(controls), 1, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen

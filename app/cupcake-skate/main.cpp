@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
         wo.fullscreen = o.fullscreen;
         wo.offscreen = o.headless;
         wo.maxFps = o.maxFps;
+        if (!o.headless) wo.icon = (engine::ContentPath() / "sprites" / "app_icon.svg").string();
         std::string error;
         window = engine::Window::Create(wo, &error);
         if (!window) {

@@ -123,4 +123,18 @@ void InputAction::Update() {
     }
 }
 
+bool InputAction::Rebind(InputDevice::Layout layout, std::string_view control, const std::string& groups) {
+    std::vector<int> controls = InputDevice::ResolvePath(layout, control);
+    if (controls.empty()) return false;
+    std::string path = "<" + std::string(InputDevice::LayoutName(layout)) + ">/" + std::string(control);
+    for (Binding& b : bindings)
+        if (b.layout == layout) {
+            b.path = std::move(path);
+            b.controls = std::move(controls);
+            return true;
+        }
+    bindings.push_back({std::move(path), groups, layout, std::move(controls)});
+    return true;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -59,6 +60,9 @@ public:
     InputActionMap* actionMap() const { return map_; }
 
     std::vector<Binding> bindings;
+    // Points the first binding of `layout` at one of its controls by name ("j", "buttonNorth"), or adds a
+    // binding in `groups` when there is none. False, changing nothing, when the layout has no such control.
+    bool Rebind(InputDevice::Layout layout, std::string_view control, const std::string& groups = {});
     Event<const CallbackContext&> started;
     Event<const CallbackContext&> performed;
     Event<const CallbackContext&> canceled;

@@ -160,11 +160,21 @@ int Keyboard::ToScancode(Key key) {
     return 0;
 }
 
+namespace {
+Keyboard::Keymap& CurrentKeymap() {
+    static Keyboard::Keymap keymap = nullptr;
+    return keymap;
+}
+}  // namespace
+
+void Keyboard::SetKeymap(Keymap keymap) { CurrentKeymap() = keymap; }
+
 std::string Keyboard::DisplayName(Key key) {
     const int scancode = ToScancode(key);
     if (scancode == 0) return std::string(Name(key));
     // The keymap is the video system's; without it SDL answers the US layout.
-    const SDL_Keycode code = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    const SDL_Keycode code = CurrentKeymap() ? static_cast<SDL_Keycode>(CurrentKeymap()(scancode))
+                                             : SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
     const char* name = SDL_GetKeyName(code);
     if (name && *name) return name;
     return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));

@@ -122,6 +122,10 @@ public:
     // The name the player's own layout prints on the key at this place ("Z" for Key::W on AZERTY), for
     // texts that name a key. Without a video system, the US name.
     static std::string DisplayName(Key key);
+    // What the layout gives the key at a scancode (an SDL_Keycode). SDL's keymap unless replaced: tests
+    // stand in a layout of their own; null puts SDL's back.
+    using Keymap = int (*)(int scancode);
+    static void SetKeymap(Keymap keymap);
 
     // Binding paths: a key's name, and "ctrl", "shift", "alt" for either key of the pair.
     static std::vector<int> ControlsFor(std::string_view path);

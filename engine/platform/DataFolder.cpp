@@ -16,6 +16,15 @@ void Ensure(const std::filesystem::path& p) {
     std::filesystem::create_directories(p, ec);
     if (ec) Log::Error("Couldn't create the data folder " + p.string() + ": " + ec.message());
 }
+// An installed game keeps its files under its prefix: <prefix>/bin/cupcake-skate beside
+// <prefix>/share/cupcake-skate/<name>. Found from where the program is, so a prefix may be moved (DESTDIR).
+std::filesystem::path Installed(const char* name) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    std::filesystem::path folder = program.parent_path().parent_path() / "share" / "cupcake-skate" / name;
+    return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path{};
+}
 }  // namespace
 
 std::filesystem::path DataFolder::DefaultPath() {
@@ -40,12 +49,14 @@ void DataFolder::Set(const std::filesystem::path& folder) {
 
 std::filesystem::path ContentPath() {
     if (const char* env = std::getenv("CUPCAKE_CONTENT"); env && *env) return env;
-    return CUPCAKE_CONTENT_DIR;
+    static const std::filesystem::path installed = Installed("content");
+    return installed.empty() ? std::filesystem::path(CUPCAKE_CONTENT_DIR) : installed;
 }
 
 std::filesystem::path PackedBundlesPath() {
     if (const char* env = std::getenv("CUPCAKE_BUNDLES"); env && *env) return env;
-    return CUPCAKE_BUNDLE_DIR;
+    static const std::filesystem::path installed = Installed("bundles");
+    return installed.empty() ? std::filesystem::path(CUPCAKE_BUNDLE_DIR) : installed;
 }
 
 }  // namespace engine

@@ -13,12 +13,13 @@ public:
     static std::filesystem::path DefaultPath();
 };
 
-// Where the game's content (levels, input actions, sprites, sounds) is read from: CUPCAKE_CONTENT_DIR,
-// overridable with $CUPCAKE_CONTENT for an installed game.
+// Where the game's content (levels, input actions, sprites, sounds) is read from: $CUPCAKE_CONTENT when set,
+// else <prefix>/share/cupcake-skate/content when the program runs from an installed <prefix>/bin, else the
+// checkout's content folder (a program run from the build folder).
 std::filesystem::path ContentPath();
 
-// Where the build packs the level bundles of content/ (a content server's folder layout): the build's
-// "bundles" folder, overridable with $CUPCAKE_BUNDLES for an installed game.
+// Where the build packs the level bundles of content/ (a content server's folder layout): $CUPCAKE_BUNDLES,
+// else <prefix>/share/cupcake-skate/bundles of an install, else the build's "bundles" folder.
 std::filesystem::path PackedBundlesPath();
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/ui/SvgImage.h"
 
 namespace engine {
 
@@ -41,6 +42,19 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     if (!w->window_) {
         if (error) *error = std::string("couldn't open a window: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!options.icon.empty()) {
+        std::string why;
+        if (auto icon = ui::SvgImage::Render(options.icon, 128, 128, &why)) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                                      icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+            if (surface) {
+                SDL_SetWindowIcon(w->window_, surface);
+                SDL_FreeSurface(surface);
+            }
+        } else {
+            Log::Warning("window: no icon: " + why);
+        }
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {

@@ -17,6 +17,7 @@ class Window {
 public:
     struct Options {
         std::string title = "Cupcake Skate";
+        std::string icon;  // an SVG file for the window's icon; none when empty
         int width = 1280;
         int height = 720;
         bool fullscreen = false;

@@ -1,0 +1,61 @@
+#include "engine/ui/SvgImage.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <stb_image_write.h>
+
+namespace engine::ui {
+
+std::optional<SvgImage> SvgImage::Render(const std::filesystem::path& file, int width, int height,
+                                         std::string* error) {
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+        if (error) *error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
+        return std::nullopt;
+    }
+    GError* gerror = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    const bool ok = handle && rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+    if (!ok && error) *error = file.string() + ": " + (gerror ? gerror->message : "could not be drawn");
+    if (gerror) g_error_free(gerror);
+    if (handle) g_object_unref(handle);
+    cairo_destroy(cr);
+    std::optional<SvgImage> image;
+    if (ok) {
+        cairo_surface_flush(surface);
+        image.emplace();
+        image->width = width;
+        image->height = height;
+        image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        // Cairo keeps premultiplied native-endian ARGB.
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = row[x];
+                const std::uint32_t a = v >> 24;
+                std::uint8_t* d = &image->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t premultiplied = (v >> (16 - 8 * c)) & 0xFF;
+                    d[c] = static_cast<std::uint8_t>(a ? (premultiplied * 255 + a / 2) / a : 0);
+                }
+                d[3] = static_cast<std::uint8_t>(a);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+bool SvgImage::WritePng(const std::filesystem::path& file, std::string* error) const {
+    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::ui
