@@ -213,11 +213,14 @@ int main(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     const auto started = last;
     while (!o.frames || frames < *o.frames) {
-        input.BeginFrame();
-        if (window && !window->Offscreen() && !window->PollEvents()) break;
-        if (timeline) {
-            std::string error;
-            if (!timeline->Apply(frames, &error)) return Fail(error);
+        {
+            engine::Engine::InputScope reading(engine);
+            input.BeginFrame();
+            if (window && !window->Offscreen() && !window->PollEvents()) break;
+            if (timeline) {
+                std::string error;
+                if (!timeline->Apply(frames, &error)) return Fail(error);
+            }
         }
         double dt = headlessStep;
         if (!o.headless) {

@@ -358,12 +358,19 @@ bool Engine::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered.");
         return false;
     }
-    if (inFrame_) {
+    if (inFrame_ || inputDepth_ > 0) {
         pendingLoad_ = name;
     } else {
         PerformLoad(name);
     }
     return true;
+}
+
+Engine::InputScope::InputScope(Engine& engine) : engine_(engine) { ++engine_.inputDepth_; }
+
+Engine::InputScope::~InputScope() {
+    if (--engine_.inputDepth_ > 0 || engine_.inFrame_ || engine_.pendingLoad_.empty()) return;
+    engine_.PerformLoad(std::exchange(engine_.pendingLoad_, {}));
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {

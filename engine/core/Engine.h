@@ -33,6 +33,20 @@ public:
     // and tweens, LateUpdate, deferred destroys, pending scene load. Input is read before, drawing after.
     void Frame(double realSeconds);
     bool InFrame() const { return inFrame_; }
+
+    // Input read between frames (window events, a timeline's presses) can press a button whose click loads a
+    // scene. While an InputScope lives such a load waits and runs as the scope ends, so the button outlives
+    // its own click and the load still comes before the next frame.
+    class InputScope {
+    public:
+        explicit InputScope(Engine& engine);
+        ~InputScope();
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
     int PhysicsStepsLastFrame() const { return stepsLastFrame_; }
     // How far the clock has run past the last physics step, in steps (0..1): drawing blends stepped poses by it.
     float StepFraction() const;
@@ -124,6 +138,7 @@ private:
     bool inFrame_ = false;
     struct DispatchGuard;
     int dispatchDepth_ = 0;
+    int inputDepth_ = 0;
     int building_ = 0;  // >0 while a scene builder runs: lifecycle waits until the scene is complete
     std::vector<Component*> wakeQueue_;
 };

@@ -274,6 +274,24 @@ TEST_F(CoreTest, LoadRequestedInsideAFrameHappensAtItsEnd) {
     EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
 }
 
+// A button pressed while input is read between frames loads its scene once the reading is over: the button's
+// object (in the old scene) still stands for the rest of its click.
+TEST_F(CoreTest, LoadRequestedWhileReadingInputWaitsForTheEndOfTheReading) {
+    engine.RegisterScene("A", [](Scene& s) { s.CreateObject("Button"); });
+    engine.RegisterScene("B", [](Scene& s) { s.CreateObject("InB"); });
+    engine.LoadScene("A");
+    GameObject* button = GameObject::Find("Button");
+    Weak<GameObject> weak(button);
+    {
+        Engine::InputScope reading(engine);
+        EXPECT_TRUE(SceneManager::LoadScene("B"));
+        EXPECT_TRUE(weak) << "the pressed button went in the middle of its click";
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), "A");
+    }
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "B");
+    EXPECT_NE(GameObject::Find("InB"), nullptr);
+}
+
 TEST_F(CoreTest, AsyncLoadCompletesAfterAtLeastOneFrame) {
     engine.RegisterScene("A", [](Scene& s) { s.CreateObject("InA"); });
     auto op = engine.LoadSceneAsync("A");
