@@ -19,6 +19,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
 #include "lottery/Loterie.h"
 #include "lottery/LotteryOdds.h"
@@ -44,59 +45,12 @@ constexpr int kOddsDepth = 45;
 constexpr int kLoadingDepth = 50;
 constexpr int kHandDepth = 60;
 
-struct Builder {
-    engine::Scene& scene;
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) {
-        auto* s = go->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return AddSprite(Object(name, parent, at), sprite, size, depth);
-    }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "InterfaceOutline",
-                   glm::vec4 color = kWhite) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    Label* Fit(Label* l, int width, int height = 0) {
-        l->overflowMethod = Label::Overflow::ShrinkContent;
-        l->SetDimensions(width, height);
-        return l;
-    }
-    Panel* AddPanel(const std::string& name, GameObject* parent, int depth, glm::vec2 at = {0, 0}) {
-        auto* p = Object(name, parent, at)->AddComponent<Panel>();
-        p->depth = depth;
-        return p;
-    }
-    template <class Fn>
-    Button* AddButton(GameObject* go, Fn fn) {
-        auto* button = go->AddComponent<Button>();
-        button->onClick.Add(std::move(fn));
-        return button;
-    }
-};
-
 std::string Text(const std::string& key) {
     return Lang::Get(key).value_or(key);
 }
 
 // Cupcakes leaving the counter, copied at "CupcakesFXposition" on a paid spin.
-GameObject* CupcakeBurst(Builder& b, const std::string& name, GameObject* parent, float reach) {
+GameObject* CupcakeBurst(const WidgetBuilder& b, const std::string& name, GameObject* parent, float reach) {
     Panel* fx = b.AddPanel(name, parent, 5);
     GameObject* go = fx->gameObject();
     const glm::vec2 to[] = {{-1.0f, -0.6f}, {-0.4f, -1.0f}, {0.3f, -1.1f},
@@ -124,7 +78,7 @@ GameObject* CupcakeBurst(Builder& b, const std::string& name, GameObject* parent
 }  // namespace
 
 void BuildLotoScene(engine::Scene& scene) {
-    Builder b{scene};
+    const WidgetBuilder b{scene, kWhite, "InterfaceOutline"};
     Lang::Init();
     const bool narrow = UIRoot::IsNarrow();
     const bool rtl = Lang::currentLang == "ar";

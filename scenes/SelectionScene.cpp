@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
 #include "shop/InstantiateCaroussel.h"
 #include "shop/InstantiateCarousselTricks.h"
@@ -38,70 +39,39 @@ using namespace engine::ui;
 constexpr int kPopupDepth = 40;
 constexpr float kRowY = 20.0f;
 
-struct Builder {
-    engine::Scene& scene;
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        auto* s = Object(name, parent, at)->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "Interface",
-                   glm::vec4 color = ShopLook::kInk) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    Button* ButtonAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return SpriteAt(name, parent, sprite, at, size, depth)->gameObject()->AddComponent<Button>();
-    }
-    // A 3D block of the shop's furniture, drawn by the interface's camera behind every widget.
-    engine::MeshRenderer* Block(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec3 size,
-                                glm::vec4 color, float emission = 0.0f) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
-        go->layer = ShopLook::kInterfaceLayer;
-        auto* r = go->AddComponent<engine::MeshRenderer>();
-        r->mesh = engine::MeshBuilder::Box(size);
-        r->material.color = color;
-        r->material.emission = emission;
-        return r;
-    }
-    // A flat striped picture facing the viewer (wallpaper, the awning), `stripes` pairs across.
-    void Stripes(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec2 size, glm::vec4 color,
-                 float stripes, float emission) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
-        go->layer = ShopLook::kInterfaceLayer;
-        auto* r = go->AddComponent<engine::MeshRenderer>();
-        auto mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddQuad(*mesh, glm::mat4(1.0f), size, glm::vec4(1.0f));
-        r->mesh = mesh;
-        r->material.color = color;
-        r->material.mainTexture = engine::Texture::Named("stripes");
-        r->material.mainTextureScale = {stripes / 4.0f, 1.0f};
-        r->material.emission = emission;
-        r->material.doubleSided = true;
-    }
-};
+// A 3D block of the shop's furniture, drawn by the interface's camera behind every widget.
+engine::MeshRenderer* Block(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec3 at,
+                            glm::vec3 size, glm::vec4 color, float emission = 0.0f) {
+    GameObject* go = b.scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
+    go->layer = ShopLook::kInterfaceLayer;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshBuilder::Box(size);
+    r->material.color = color;
+    r->material.emission = emission;
+    return r;
+}
+// A flat striped picture facing the viewer (wallpaper, the awning), `stripes` pairs across.
+void Stripes(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec3 at,
+             glm::vec2 size, glm::vec4 color, float stripes, float emission) {
+    GameObject* go = b.scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
+    go->layer = ShopLook::kInterfaceLayer;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    auto mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddQuad(*mesh, glm::mat4(1.0f), size, glm::vec4(1.0f));
+    r->mesh = mesh;
+    r->material.color = color;
+    r->material.mainTexture = engine::Texture::Named("stripes");
+    r->material.mainTextureScale = {stripes / 4.0f, 1.0f};
+    r->material.emission = emission;
+    r->material.doubleSided = true;
+}
 
 // A carousel's object: a clipping panel the row scrolls in, and the parents of its places.
 template <class T>
-T* MakeCarousel(Builder& b, const std::string& containerName, float width, float direction, T* carousel,
-                ShopCarousel*& out) {
+T* MakeCarousel(const WidgetBuilder& b, const std::string& containerName, float width, float direction,
+                T* carousel, ShopCarousel*& out) {
     out = carousel;
     carousel->rowDirection = direction;
     GameObject* panel = carousel->gameObject();
@@ -129,7 +99,7 @@ T* MakeCarousel(Builder& b, const std::string& containerName, float width, float
     return carousel;
 }
 
-GameObject* Panelled(Builder& b, const std::string& name, GameObject* root) {
+GameObject* Panelled(const WidgetBuilder& b, const std::string& name, GameObject* root) {
     GameObject* go = b.Object(name, root);
     go->AddComponent<Panel>();
     go->AddComponent<ScrollView>();
@@ -139,7 +109,7 @@ GameObject* Panelled(Builder& b, const std::string& name, GameObject* root) {
 }  // namespace
 
 void BuildSelectionScene(engine::Scene& scene) {
-    Builder b{scene};
+    const WidgetBuilder b{scene};
     scene.CreateObject("Main Camera");
     GameObject* root = UIRoot::Create(scene);
     const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
@@ -163,14 +133,14 @@ void BuildSelectionScene(engine::Scene& scene) {
     light->intensity = 0.85f;
     GameObject* room = b.Object("Room", root);
     const float counterTop = kRowY + ShopLook::kStandTop - 30.0f;
-    b.Block("Counter", room, {0.0f, (counterTop - top) * 0.5f, 400.0f}, {W + 40.0f, counterTop + top, 300.0f},
-            {0.93f, 0.55f, 0.68f, 1.0f});
-    b.Block("CounterEdge", room, {0.0f, counterTop - 8.0f, 240.0f}, {W + 40.0f, 16.0f, 20.0f},
-            {1.0f, 0.93f, 0.62f, 1.0f}, 0.3f);
-    b.Stripes("Wallpaper", room, {0.0f, 0.0f, 900.0f}, {W + 40.0f, UIRoot::kVirtualHeight + 40.0f},
-              {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
-    b.Stripes("Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
-              W / 90.0f, 0.6f);
+    Block(b, "Counter", room, {0.0f, (counterTop - top) * 0.5f, 400.0f},
+          {W + 40.0f, counterTop + top, 300.0f}, {0.93f, 0.55f, 0.68f, 1.0f});
+    Block(b, "CounterEdge", room, {0.0f, counterTop - 8.0f, 240.0f}, {W + 40.0f, 16.0f, 20.0f},
+          {1.0f, 0.93f, 0.62f, 1.0f}, 0.3f);
+    Stripes(b, "Wallpaper", room, {0.0f, 0.0f, 900.0f}, {W + 40.0f, UIRoot::kVirtualHeight + 40.0f},
+            {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
+    Stripes(b, "Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
+            W / 90.0f, 0.6f);
 
     auto* menu = root->AddComponent<UIChangeMenu>();
 
