@@ -108,13 +108,6 @@ void BuildLotoScene(engine::Scene& scene) {
     auto* loto = root->AddComponent<Loterie>();
     root->AddComponent<CustomTracking>();
     loto->_cameraUI = uiCamera;
-    engine::Weak<Loterie> weak(loto);
-    auto call = [weak](void (Loterie::*fn)()) {
-        return [weak, fn] {
-            if (weak) (weak.Get()->*fn)();
-        };
-    };
-
     // The screen.
     GameObject* screen = b.Object("Screen", root);
     Sprite* sky = b.SpriteAt("Background", screen, "white", {0, 0}, {W + 8, H + 8}, -20);
@@ -185,7 +178,7 @@ void BuildLotoScene(engine::Scene& scene) {
         b.Object("ButtonLoterie", screen, narrow ? glm::vec2(141, -11) : glm::vec2(column - 90, -10));
     b.AddSprite(go, "button_go", {170, 170}, 4);
     b.Fit(b.LabelAt("Label", go, Text("LotoSpin"), {0, 4}, 40, 5), 140, 80);
-    loto->buttonGo = b.AddButton(go, call(&Loterie::ClickButtonGo));
+    loto->buttonGo = b.AddButton(go, engine::WeakCall(loto, &Loterie::ClickButtonGo));
     auto* pulse = go->AddComponent<TweenScale>();
     pulse->from = glm::vec3(1.0f);
     pulse->to = glm::vec3(1.08f);
@@ -200,7 +193,7 @@ void BuildLotoScene(engine::Scene& scene) {
     GameObject* home =
         b.Object("ButtonHome", screen, narrow ? glm::vec2(413, -293) : glm::vec2(W * 0.5f - 95, -293));
     b.AddSprite(home, "button_home", {120, 120}, 4);
-    loto->buttonHome = b.AddButton(home, call(&Loterie::ClickButtonHome));
+    loto->buttonHome = b.AddButton(home, engine::WeakCall(loto, &Loterie::ClickButtonHome));
 
     // The cupcake bursts of a paid spin.
     GameObject* templates = b.Object("Templates", root);
@@ -243,12 +236,12 @@ void BuildLotoScene(engine::Scene& scene) {
     GameObject* cont = b.Object("ButtonContinue", card, {111, -262});
     Sprite* contSprite = b.AddSprite(cont, "button_green", {150, 120}, 6);
     b.SpriteAt("Tick", cont, "tick", {0, 4}, {76, 76}, 7);
-    b.AddButton(cont, call(&Loterie::ClickButtonContinue));
+    b.AddButton(cont, engine::WeakCall(loto, &Loterie::ClickButtonContinue));
     loto->buttonContinue = contSprite;
     cont->SetActive(false);
     GameObject* link = b.Object("ButtonLink", card, {-111, -258});
     Sprite* linkSprite = b.AddSprite(link, "button_character", {140, 140}, 6);
-    b.AddButton(link, call(&Loterie::ClickButtonLink));
+    b.AddButton(link, engine::WeakCall(loto, &Loterie::ClickButtonLink));
     loto->buttonLink = linkSprite;
     popup->gameObject()->SetActive(false);
 
@@ -262,11 +255,11 @@ void BuildLotoScene(engine::Scene& scene) {
     videoText->alpha = 0.0f;
     loto->textVideo = videoText;
     Sprite* watch = b.SpriteAt("ButtonVideo", video->gameObject(), "button_play", {80, -110}, {110, 110}, 3);
-    b.AddButton(watch->gameObject(), call(&Loterie::ClosePopupVideoRewarded));
+    b.AddButton(watch->gameObject(), engine::WeakCall(loto, &Loterie::ClosePopupVideoRewarded));
     loto->buttonVideo = watch;
     Sprite* closeVideo =
         b.SpriteAt("ButtonCloseVideo", video->gameObject(), "button_close", {-80, -110}, {110, 110}, 3);
-    b.AddButton(closeVideo->gameObject(), call(&Loterie::ClosePopupVideoDontWatchAdd));
+    b.AddButton(closeVideo->gameObject(), engine::WeakCall(loto, &Loterie::ClosePopupVideoDontWatchAdd));
     loto->buttonCloseVideo = closeVideo;
     video->gameObject()->SetActive(false);
 
