@@ -17,11 +17,9 @@
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
-#include "engine/ui/UIRoot.h"
 #include "frontend/GameplayMode.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/CameraBehavior.h"
@@ -371,29 +369,6 @@ void BuildInterface(Scene& scene, const LevelData& level) {
     LevelEndScreenBuilder::Build(scene);
 }
 
-// The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.
-void SkaterLabels(Scene& scene) {
-    GameObject* ui = scene.Find("UI Root");
-    if (!ui) return;
-    if (!ui->GetComponent<engine::ui::UIRoot>()) ui->AddComponent<engine::ui::UIRoot>();
-    const struct {
-        const char* name;
-        glm::vec2 at;
-        int size;
-        engine::ui::Pivot pivot;
-    } labels[] = {{"TricksLabel", {0.0f, 230.0f}, 40, engine::ui::Pivot::Center},
-                  {"MusicLabel", {-500.0f, -360.0f}, 20, engine::ui::Pivot::BottomLeft}};
-    for (const auto& l : labels) {
-        if (ui->transform().Find(l.name)) continue;
-        GameObject* go = Child(scene, l.name, ui);
-        go->transform().SetLocalPosition({l.at, 0.0f});
-        auto* label = go->AddComponent<engine::ui::Label>();
-        label->font = "InterfaceOutline";
-        label->fontSize = l.size;
-        label->pivot = l.pivot;
-    }
-}
-
 }  // namespace
 
 void LevelBuilder::Build(Scene& scene, const LevelData& level) {
@@ -483,7 +458,6 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
                      itemIds, gapIds);
 
     BuildInterface(scene, level);
-    SkaterLabels(scene);
     LevelDressing::Dress(scene, level);
 
     // The scenery of the other game mode goes when the level starts.

@@ -270,16 +270,16 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     }
     // Left and right places of the buttons row; Arabic moves them (and mirrors the panel).
     const glm::vec2 left{-143.0f, -114.7f}, middle{-17.0f, -114.7f}, right{117.0f, -114.7f};
-    GameObject* home = PictureButton(b, "Home", objectives, "button_home", left, 112,
-                                     engine::WeakCall(ui, &EndGameUI::GoToLevelSelection));
+    PictureButton(b, "Home", objectives, "button_home", left, 112,
+                  engine::WeakCall(ui, &EndGameUI::GoToLevelSelection));
     GameObject* replayWin = PictureButton(b, "ReplayWin", objectives, "button_replay", left, 112,
                                           engine::WeakCall(ui, &EndGameUI::ReplayLevel));
     GameObject* trophy = b.Object("HighScore", objectives, middle);
     b.AddSprite(trophy, "button_trophy", {84, 84}, kButton);
     GameObject* next = PictureButton(b, "NextLevel", objectives, "button_next", right, 128,
                                      engine::WeakCall(ui, &EndGameUI::NextLevel));
-    GameObject* replay = PictureButton(b, "Replay", objectives, "button_replay", right, 128,
-                                       engine::WeakCall(ui, &EndGameUI::ReplayLevel));
+    PictureButton(b, "Replay", objectives, "button_replay", right, 128,
+                  engine::WeakCall(ui, &EndGameUI::ReplayLevel));
     GameObject* gift = PictureButton(b, "Gift", objectives, "gift", right, 120,
                                      engine::WeakCall(ui, &EndGameUI::GiftEarned));
     GameObject* giftShine = b.SpriteAt("Shine", gift, "burst", {0, 0}, {190, 190}, kButton - 1)->gameObject();
@@ -361,8 +361,6 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
                    {UICoordinate(ButtonOf(next), 2, 1), UICoordinate(ButtonOf(replayWin), 0, 1),
                     UICoordinate(ButtonOf(mode), 1, 0), UICoordinate(ButtonOf(doubleOffer), 0, 2)});
     nav->gameObject()->SetActive(false);
-    (void)home;
-    (void)replay;
 
     ui->_particlesWin = winFx;
     ui->_fxExplosionX2 = burstFx;
