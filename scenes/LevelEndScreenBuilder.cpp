@@ -134,58 +134,49 @@ Layout MakeLayout() {
     return {-420.0f, 25.0f, 500.0f, 470.0f};
 }
 
-void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) {
-    const Layout L = MakeLayout();
-    GameObject* end = b.Object("EndLevelUI", root);
-    end->AddComponent<Panel>()->depth = 10;
-    auto* ui = end->AddComponent<EndGameUI>();
-    end->AddComponent<CustomTracking>();
-    end->AddComponent<LoadScenes>();  // the replay of a level from a bundle
-    uiOut = ui;
-    // The night behind the screen, with a light where the winner stands. Both are drawn with the interface's
-    // 3D pieces, behind the winner, so that the figure stands in front of them; the widget only carries the
-    // fade that the level plays on it.
+// The night behind the screen, with a light where the winner stands. Both are drawn with the interface's 3D
+// pieces, behind the winner, so that the figure stands in front of them; the widget only carries the fade
+// that the level plays on it.
+void BuildBackdrop(const WidgetBuilder& b, GameObject* end, const Layout& L) {
     Sprite* background = b.Cover("Background", end, kNight, 0.0f, kBack);
     background->color.a = 0.0f;
     AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
-    {
-        GameObject* night = b.Object("Night", end);
-        night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
-        auto* mesh = night->AddComponent<engine::MeshRenderer>();
-        mesh->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddQuad(
-            *mesh->mesh, glm::mat4(1.0f),
-            {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
-        mesh->material.unlit = true;
-        mesh->material.transparent = true;
-        mesh->material.doubleSided = true;
-        night->AddComponent<MaterialFollowsAlpha>()->source = background;
+    GameObject* night = b.Object("Night", end);
+    night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
+    auto* mesh = night->AddComponent<engine::MeshRenderer>();
+    mesh->mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddQuad(
+        *mesh->mesh, glm::mat4(1.0f),
+        {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
+    mesh->material.unlit = true;
+    mesh->material.transparent = true;
+    mesh->material.doubleSided = true;
+    night->AddComponent<MaterialFollowsAlpha>()->source = background;
 
-        GameObject* glow = b.Object("WinnerGlow", end);
-        glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
-        auto* rays = glow->AddComponent<engine::MeshRenderer>();
-        rays->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
-                                        engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
-                                        {1.0f, 0.78f, 0.25f, 1.0f});
-        rays->material.unlit = true;
-        rays->material.additive = true;
-        rays->material.doubleSided = true;
-        rays->sortingOrder = 1;
-        glow->AddComponent<InfiniteRotation2>();
-        auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
-        follow->source = background;
-        follow->alphaScale = 0.55f;
-    }
+    GameObject* glow = b.Object("WinnerGlow", end);
+    glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
+    auto* rays = glow->AddComponent<engine::MeshRenderer>();
+    rays->mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
+                                    engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
+                                    {1.0f, 0.78f, 0.25f, 1.0f});
+    rays->material.unlit = true;
+    rays->material.additive = true;
+    rays->material.doubleSided = true;
+    rays->sortingOrder = 1;
+    glow->AddComponent<InfiniteRotation2>();
+    auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
+    follow->source = background;
+    follow->alphaScale = 0.55f;
+}
 
-    // Title on a ribbon.
+// The title on its ribbon, the score and the best score.
+void BuildTitleAndScore(const WidgetBuilder& b, GameObject* end, const Layout& L) {
     GameObject* title = b.Object("TypeOfMenuName", end, {0, 312});
     b.AddLabel(title, "", 72, kText + 2, "Title", kWhite);
     b.SpriteAt("Ribbon", title, "banner", {0, -4}, {560, 112}, kText);
     title->transform().SetLocalScale(glm::vec3(0.0f));
     ScaleTween(title, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.05f);
-
-    // Score and best score.
     GameObject* score = b.Object("ScorePanel", end, {L.columnX, 170});
     b.AddSprite(score, "panel", {290, 140}, kPanel);
     b.LabelAt("Label", score, "0", {0, 18}, 56, kText, "Title", kWhite);
@@ -194,8 +185,37 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     best->pivot = Pivot::Left;
     score->transform().SetLocalScale(glm::vec3(0.0f));
     ScaleTween(score, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.15f);
+}
 
-    // Cupcakes and time, with the two offers below.
+// A timed offer under the cupcakes: a pulsing picture button and its countdown, hidden until the settlement
+// shows it. The button is the offer itself, or a child of that name.
+GameObject* Offer(const WidgetBuilder& b, GameObject* parent, const std::string& name, const char* buttonName,
+                  const std::string& timerName, std::function<void()> onClick) {
+    GameObject* offer = b.Object(name, parent, {0, -172});
+    GameObject* button = buttonName ? b.Object(buttonName, offer) : offer;
+    b.AddSprite(button, "multiplierActive2", {318, 159}, kButton);
+    b.AddButton(button, std::move(onClick));
+    b.SpriteAt("Particles", offer, "burst", {0, 0}, {360, 240}, kButton - 2);
+    Pulse(offer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
+    Label* timer = b.LabelAt(timerName, offer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
+    WidgetBuilder::Fit(timer, 280, 34);
+    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
+    timer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
+    offer->transform().SetLocalScale(glm::vec3(0.0f));
+    return offer;
+}
+
+// The pieces of the end screen that keys and gamepad reach, or the settlement fills.
+struct Reached {
+    GameObject* cupcakes = nullptr;
+    GameObject* doubleOffer = nullptr;
+    GameObject* replayWin = nullptr;
+    GameObject* next = nullptr;
+};
+
+// Cupcakes and time, with the two offers below.
+void BuildCupcakesAndOffers(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui,
+                            Reached& r) {
     GameObject* cupcakesAndTime = b.Object("CupcakesAndTimePanel", end, {L.columnX, 10});
     b.AddSprite(cupcakesAndTime, "panel", {290, 150}, kPanel);
     GameObject* cupcakes = b.Object("Cupcakes", cupcakesAndTime, {-70, 30});
@@ -217,31 +237,15 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     b.AddSprite(arrow, "arrow", {40, 48}, kButton + 4);
     Pulse(arrow, 0.85f, 1.1f, 0.45f);
 
-    GameObject* keepOffer = b.Object("LoosePopUp", cupcakesAndTime, {0, -172});
-    GameObject* keepButton = b.Object("BoutonKeepCupcakes", keepOffer);
-    b.AddSprite(keepButton, "multiplierActive2", {318, 159}, kButton);
-    b.AddButton(keepButton, engine::WeakCall(ui, &EndGameUI::ShowRewardedAdLoose));
-    b.SpriteAt("Particles", keepOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
-    Pulse(keepOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
-    Label* keepTimer =
-        b.LabelAt("LabelTimerLoose", keepOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
-    WidgetBuilder::Fit(keepTimer, 280, 34);
-    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
-    keepTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
-    keepOffer->transform().SetLocalScale(glm::vec3(0.0f));
+    Offer(b, cupcakesAndTime, "LoosePopUp", "BoutonKeepCupcakes", "LabelTimerLoose",
+          engine::WeakCall(ui, &EndGameUI::ShowRewardedAdLoose));
+    r.doubleOffer = Offer(b, cupcakesAndTime, "WinPopUp", nullptr, "LabelTimerWin",
+                          engine::WeakCall(ui, &EndGameUI::ShowRewardedAdWin));
+    r.cupcakes = cupcakes;
+}
 
-    GameObject* doubleOffer = b.Object("WinPopUp", cupcakesAndTime, {0, -172});
-    b.AddSprite(doubleOffer, "multiplierActive2", {318, 159}, kButton);
-    b.AddButton(doubleOffer, engine::WeakCall(ui, &EndGameUI::ShowRewardedAdWin));
-    b.SpriteAt("Particles", doubleOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
-    Pulse(doubleOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
-    Label* doubleTimer =
-        b.LabelAt("LabelTimerWin", doubleOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
-    WidgetBuilder::Fit(doubleTimer, 280, 34);
-    doubleTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
-    doubleOffer->transform().SetLocalScale(glm::vec3(0.0f));
-
-    // The three objectives with their stars, and the buttons that lead on.
+// The three objectives with their stars, and the buttons that lead on.
+void BuildObjectives(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui, Reached& r) {
     const float w = L.objectivesWidth;
     GameObject* objectives = b.Object("ObjectivesPanel", end, {L.objectivesX, -8});
     b.AddSprite(objectives, "panel", {w, 340}, kPanel);
@@ -272,12 +276,12 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     const glm::vec2 left{-143.0f, -114.7f}, middle{-17.0f, -114.7f}, right{117.0f, -114.7f};
     PictureButton(b, "Home", objectives, "button_home", left, 112,
                   engine::WeakCall(ui, &EndGameUI::GoToLevelSelection));
-    GameObject* replayWin = PictureButton(b, "ReplayWin", objectives, "button_replay", left, 112,
-                                          engine::WeakCall(ui, &EndGameUI::ReplayLevel));
+    r.replayWin = PictureButton(b, "ReplayWin", objectives, "button_replay", left, 112,
+                                engine::WeakCall(ui, &EndGameUI::ReplayLevel));
     GameObject* trophy = b.Object("HighScore", objectives, middle);
     b.AddSprite(trophy, "button_trophy", {84, 84}, kButton);
-    GameObject* next = PictureButton(b, "NextLevel", objectives, "button_next", right, 128,
-                                     engine::WeakCall(ui, &EndGameUI::NextLevel));
+    r.next = PictureButton(b, "NextLevel", objectives, "button_next", right, 128,
+                           engine::WeakCall(ui, &EndGameUI::NextLevel));
     PictureButton(b, "Replay", objectives, "button_replay", right, 128,
                   engine::WeakCall(ui, &EndGameUI::ReplayLevel));
     GameObject* gift = PictureButton(b, "Gift", objectives, "gift", right, 120,
@@ -287,13 +291,11 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     gift->transform().SetLocalScale(glm::vec3(0.0f));
     objectives->transform().SetLocalScale(glm::vec3(0.0f));
     ScaleTween(objectives, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.3f);
+}
 
-    // Game mode, under the objectives.
-    GameObject* mode = ModeButton(b, "ChangeModeButton", end, {L.objectivesX, -262}, 104,
-                                  engine::WeakCall(ui, &EndGameUI::ChangeMode), kButton);
-    mode->transform().SetLocalScale(glm::vec3(0.0f));
-
-    // Hearts, bottom left.
+// The hearts, bottom left, and the winner's place: the player information dresses it with the chosen
+// character.
+void BuildHeartsAndWinner(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui) {
     GameObject* hearts = b.Object("heartsPanel", end, {L.columnX, -320});
     b.AddSprite(hearts, "panel", {250, 82}, kPanel);
     b.SpriteAt("Heart", hearts, "heart", {-80, 0}, {62, 62}, kText);
@@ -302,7 +304,6 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     WidgetBuilder::Fit(refill, 150, 40);
     hearts->transform().SetLocalScale(glm::vec3(0.0f));
 
-    // The winner's place: the player information dresses it with the chosen character.
     // Big, and in front of the night: the figure the child looks at first.
     GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
     winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
@@ -319,8 +320,10 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
     slide->SetEnabled(false);
     b.Object("TargetFXWin", end, {L.winnerX, 40});
     ui->_rufusPlaceArabic = {L.winnerX, -120.0f, -182.0f};
+}
 
-    // Effect templates, copied when they play.
+// Effect templates, copied when they play.
+void BuildTemplates(const WidgetBuilder& b, GameObject* end, EndGameUI* ui) {
     GameObject* templates = b.Object("Templates", end);
     templates->SetActive(false);
     GameObject* winFx = b.Object("WinFX", templates);
@@ -353,19 +356,41 @@ void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) 
         fly->ignoreTimeScale = false;
         AlphaTween(c, 1.0f, 0.0f, 0.4f, 0.7f + 0.06f * i)->SetEnabled(true);
     }
+    ui->_particlesWin = winFx;
+    ui->_fxExplosionX2 = burstFx;
+    ui->_cupcakesSpent = spentFx;
+}
+
+void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) {
+    const Layout L = MakeLayout();
+    GameObject* end = b.Object("EndLevelUI", root);
+    end->AddComponent<Panel>()->depth = 10;
+    auto* ui = end->AddComponent<EndGameUI>();
+    end->AddComponent<CustomTracking>();
+    end->AddComponent<LoadScenes>();  // the replay of a level from a bundle
+    uiOut = ui;
+    BuildBackdrop(b, end, L);
+    BuildTitleAndScore(b, end, L);
+    Reached r;
+    BuildCupcakesAndOffers(b, end, L, ui, r);
+    BuildObjectives(b, end, L, ui, r);
+    // Game mode, under the objectives.
+    GameObject* mode = ModeButton(b, "ChangeModeButton", end, {L.objectivesX, -262}, 104,
+                                  engine::WeakCall(ui, &EndGameUI::ChangeMode), kButton);
+    mode->transform().SetLocalScale(glm::vec3(0.0f));
+
+    BuildHeartsAndWinner(b, end, L, ui);
+    BuildTemplates(b, end, ui);
 
     // Keys and gamepad: the way on, the other button, the game mode and the offer.
     GameObject* hand = Hand(b, end);
     MenuNavigation* nav =
         Navigation(b, end, hand,
-                   {UICoordinate(ButtonOf(next), 2, 1), UICoordinate(ButtonOf(replayWin), 0, 1),
-                    UICoordinate(ButtonOf(mode), 1, 0), UICoordinate(ButtonOf(doubleOffer), 0, 2)});
+                   {UICoordinate(ButtonOf(r.next), 2, 1), UICoordinate(ButtonOf(r.replayWin), 0, 1),
+                    UICoordinate(ButtonOf(mode), 1, 0), UICoordinate(ButtonOf(r.doubleOffer), 0, 2)});
     nav->gameObject()->SetActive(false);
 
-    ui->_particlesWin = winFx;
-    ui->_fxExplosionX2 = burstFx;
-    ui->_cupcakesSpent = spentFx;
-    ui->_cupcakesZone = cupcakes;
+    ui->_cupcakesZone = r.cupcakes;
     ui->menuNavigationManager = nav;
 }
 
