@@ -44,24 +44,31 @@ Sprite* Section(const WidgetBuilder& b, const std::string& name, GameObject* par
     return back;
 }
 
-}  // namespace
+// Spreads labels over a row with equal gaps, from their printed widths.
+void SpreadRow(std::initializer_list<Label*> labels, float width) {
+    float total = 0.0f;
+    for (Label* l : labels) total += l->PrintedSize().x;
+    if (total > width * 0.92f) {  // narrow screens: smaller letters rather than overlaps
+        const float k = width * 0.92f / total;
+        total = 0.0f;
+        for (Label* l : labels) {
+            l->fontSize = static_cast<int>(l->fontSize * k);
+            total += l->PrintedSize().x;
+        }
+    }
+    const float gap = (width - total) / (labels.size() + 1);
+    float x = -width * 0.5f + gap;
+    for (Label* l : labels) {
+        const float w = l->PrintedSize().x;
+        glm::vec3 p = l->transform().LocalPosition();
+        l->transform().SetLocalPosition({x + w * 0.5f, p.y, 0.0f});
+        x += w + gap;
+    }
+}
 
-void BuildWidgetGallery(engine::Scene& scene) {
-    WidgetBuilder b{scene};
-    scene.CreateObject("Main Camera");
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float H = UIRoot::kVirtualHeight;
-    const float left = -W * 0.5f, top = H * 0.5f;
-
-    Sprite* back = b.SpriteAt("Background", root, "white", {0, 0}, {W + 4, H + 4}, -10);
-    back->color = {0.93f, 0.95f, 1.0f, 1.0f};
-    b.LabelAt("Heading", root, "Cupcake Skate: widget gallery", {0, top - 26}, 30, 5, "Title",
-              glm::vec4(1.0f));
-
-    // ---------------------------------------------------------------- every sprite by name
+// Every sprite of the atlas by name, in a grid across the top.
+void BuildSpriteGrid(const WidgetBuilder& b, GameObject* root, float W, float gridTop, float gridHeight) {
     const auto names = SpriteAtlas::Instance().Names();
-    const float gridTop = top - 52, gridHeight = H * 0.45f;
     Sprite* grid = Section(b, "Sprites", root, {0, gridTop - gridHeight * 0.5f}, {W - 24, gridHeight},
                            std::to_string(names.size()) + " sprites");
     const int columns = std::max(6, static_cast<int>((W - 60) / 98));
@@ -77,47 +84,19 @@ void BuildWidgetGallery(engine::Scene& scene) {
         name->overflowMethod = Label::Overflow::ShrinkContent;
         name->SetDimensions(static_cast<int>(cellW - 4), 14);
     }
+}
 
-    // ---------------------------------------------------------------- three columns below
-    const float lowTop = gridTop - gridHeight - 8, lowHeight = lowTop + H * 0.5f - 8;
-    const float colW = (W - 24 - 20) / 3;
-    auto column = [&](int i) { return left + 12 + colW * (i + 0.5f) + 10 * i; };
-    const float lowY = lowTop - lowHeight * 0.5f;
-    const float fy = lowHeight * 0.5f;  // top of a column, in its own units
-    // Spreads labels over a row with equal gaps, from their printed widths.
-    auto row = [&](std::initializer_list<Label*> labels, float width) {
-        float total = 0.0f;
-        for (Label* l : labels) total += l->PrintedSize().x;
-        if (total > width * 0.92f) {  // narrow screens: smaller letters rather than overlaps
-            const float k = width * 0.92f / total;
-            total = 0.0f;
-            for (Label* l : labels) {
-                l->fontSize = static_cast<int>(l->fontSize * k);
-                total += l->PrintedSize().x;
-            }
-        }
-        const float gap = (width - total) / (labels.size() + 1);
-        float x = -width * 0.5f + gap;
-        for (Label* l : labels) {
-            const float w = l->PrintedSize().x;
-            glm::vec3 p = l->transform().LocalPosition();
-            l->transform().SetLocalPosition({x + w * 0.5f, p.y, 0.0f});
-            x += w + gap;
-        }
-    };
-
-    // Fonts: the three grades on a dark card, the others below.
-    Sprite* fonts = Section(b, "Fonts", root, {column(0), lowY}, {colW, lowHeight}, "Fonts");
-    GameObject* f = fonts->gameObject();
+// Fonts: the three grades on a dark card, the others below.
+void BuildFonts(const WidgetBuilder& b, GameObject* f, float colW, float fy) {
     Sprite* card = b.SpriteAt("GradeCard", f, "panel_dark", {0, fy - 104}, {colW - 30, 124}, 2);
     GameObject* c = card->gameObject();
-    row({b.LabelAt("OK", c, "OK", {0, 24}, 40, 4, "GradeOK", glm::vec4(1.0f)),
-         b.LabelAt("GOOD", c, "GOOD", {0, 24}, 40, 4, "GradeGood", glm::vec4(1.0f)),
-         b.LabelAt("PERFECT", c, "PERFECT", {0, 24}, 36, 4, "GradePerfect", glm::vec4(1.0f))},
-        colW - 40);
-    row({b.LabelAt("BIEN", c, "BIEN", {0, -30}, 30, 4, "GradeGood", glm::vec4(1.0f)),
-         b.LabelAt("PARFAIT", c, "PARFAIT!", {0, -30}, 30, 4, "GradePerfect", glm::vec4(1.0f))},
-        colW - 40);
+    SpreadRow({b.LabelAt("OK", c, "OK", {0, 24}, 40, 4, "GradeOK", glm::vec4(1.0f)),
+               b.LabelAt("GOOD", c, "GOOD", {0, 24}, 40, 4, "GradeGood", glm::vec4(1.0f)),
+               b.LabelAt("PERFECT", c, "PERFECT", {0, 24}, 36, 4, "GradePerfect", glm::vec4(1.0f))},
+              colW - 40);
+    SpreadRow({b.LabelAt("BIEN", c, "BIEN", {0, -30}, 30, 4, "GradeGood", glm::vec4(1.0f)),
+               b.LabelAt("PARFAIT", c, "PARFAIT!", {0, -30}, 30, 4, "GradePerfect", glm::vec4(1.0f))},
+              colW - 40);
     Label* sample = b.LabelAt("Interface", f, "Interface 1:05:50  x1.25", {0, fy - 192}, 24, 4);
     sample->overflowMethod = Label::Overflow::ShrinkContent;
     sample->width = static_cast<int>(colW - 30);
@@ -128,10 +107,10 @@ void BuildWidgetGallery(engine::Scene& scene) {
     outline->overflowMethod = Label::Overflow::ShrinkContent;
     outline->width = static_cast<int>(colW - 60);
     b.LabelAt("TitleFont", f, "You Win!", {0, fy - 290}, 34, 4, "Title", glm::vec4(1.0f));
+}
 
-    // Text: French, Arabic right-aligned in a box, and the three alignments.
-    Sprite* texts = Section(b, "Texts", root, {column(1), lowY}, {colW, lowHeight}, "French and Arabic");
-    GameObject* t = texts->gameObject();
+// Text: French, Arabic right-aligned in a box, and the three alignments.
+void BuildTexts(const WidgetBuilder& b, GameObject* t, float colW, float fy) {
     const int boxW = static_cast<int>(colW - 44);
     Label* french =
         b.LabelAt("French", t,
@@ -166,10 +145,10 @@ void BuildWidgetGallery(engine::Scene& scene) {
         l->alignment = align;
         l->color = {0.2f, 0.45f, 0.8f, 1.0f};
     }
+}
 
-    // Widgets: button states, a disabled offer, a faded panel, fills, a scroll view and a tween.
-    Sprite* widgets = Section(b, "Widgets", root, {column(2), lowY}, {colW, lowHeight}, "Widgets");
-    GameObject* w = widgets->gameObject();
+// Button states and a disabled offer.
+void BuildButtonStates(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
     const char* states[] = {"Normal", "Hover", "Pressed", "Disabled"};
     const float bw = (colW - 36) / 4;
     for (int i = 0; i < 4; ++i) {
@@ -193,8 +172,11 @@ void BuildWidgetGallery(engine::Scene& scene) {
     offerButton->isEnabled = false;
     b.LabelAt("LabelTimer", offer->gameObject(), "9:59", {0, -14}, 14, 4, "InterfaceOutline",
               glm::vec4(1.0f));
+}
 
-    // A faded panel: its alpha fades the star and the label inside it.
+// A faded panel: its alpha fades the star and the label inside it. Then a gauge and a bar, filled in part.
+void BuildFadesAndFills(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
+    const float rowY = fy - 146;
     const float offerRight = -colW * 0.5f + 18 + 132, gaugeLeft = colW * 0.5f - 66 - 36;
     auto* faded = b.Object("FadedPanel", w, {(offerRight + gaugeLeft) * 0.5f, rowY})->AddComponent<Panel>();
     faded->alpha = 0.35f;
@@ -212,8 +194,10 @@ void BuildWidgetGallery(engine::Scene& scene) {
     fill->fillDirection = Sprite::FillDirection::Horizontal;
     fill->fillAmount = 0.6f;
     b.LabelAt("Percent", bar->gameObject(), "60%", {0, 1}, 14, 5);
+}
 
-    // A scroll view: a row of cupcakes and hearts cut by its window.
+// A scroll view: a row of cupcakes and hearts cut by its window. Then a pulsing tween.
+void BuildScrollAndTween(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
     const float viewW = colW - 48;
     b.SpriteAt("Frame", w, "bar_back", {0, fy - 258}, {colW - 36, 64}, 2)->color = {0.85f, 0.9f, 1.0f, 1.0f};
     GameObject* scrollGo = b.Object("ScrollView", w, {0, fy - 258});
@@ -236,6 +220,43 @@ void BuildWidgetGallery(engine::Scene& scene) {
     Label* hint = b.LabelAt("Hint", w, "a scroll view, fills and a tween", {-34, fy - 310}, 15, 4);
     hint->overflowMethod = Label::Overflow::ShrinkContent;
     hint->width = static_cast<int>(colW - 110);
+}
+
+}  // namespace
+
+void BuildWidgetGallery(engine::Scene& scene) {
+    WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float H = UIRoot::kVirtualHeight;
+    const float left = -W * 0.5f, top = H * 0.5f;
+
+    Sprite* back = b.SpriteAt("Background", root, "white", {0, 0}, {W + 4, H + 4}, -10);
+    back->color = {0.93f, 0.95f, 1.0f, 1.0f};
+    b.LabelAt("Heading", root, "Cupcake Skate: widget gallery", {0, top - 26}, 30, 5, "Title",
+              glm::vec4(1.0f));
+
+    const float gridTop = top - 52, gridHeight = H * 0.45f;
+    BuildSpriteGrid(b, root, W, gridTop, gridHeight);
+
+    // Three columns below: fonts, texts, widgets.
+    const float lowTop = gridTop - gridHeight - 8, lowHeight = lowTop + H * 0.5f - 8;
+    const float colW = (W - 24 - 20) / 3;
+    auto column = [&](int i) { return left + 12 + colW * (i + 0.5f) + 10 * i; };
+    const float lowY = lowTop - lowHeight * 0.5f;
+    const float fy = lowHeight * 0.5f;  // top of a column, in its own units
+    BuildFonts(b, Section(b, "Fonts", root, {column(0), lowY}, {colW, lowHeight}, "Fonts")->gameObject(),
+               colW, fy);
+    BuildTexts(
+        b, Section(b, "Texts", root, {column(1), lowY}, {colW, lowHeight}, "French and Arabic")->gameObject(),
+        colW, fy);
+    // Widgets: button states, a disabled offer, a faded panel, fills, a scroll view and a tween.
+    GameObject* w =
+        Section(b, "Widgets", root, {column(2), lowY}, {colW, lowHeight}, "Widgets")->gameObject();
+    BuildButtonStates(b, w, colW, fy);
+    BuildFadesAndFills(b, w, colW, fy);
+    BuildScrollAndTween(b, w, colW, fy);
 }
 
 }  // namespace game
