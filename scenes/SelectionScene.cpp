@@ -1,5 +1,6 @@
 #include "scenes/SelectionScene.h"
 
+#include <array>
 #include <string>
 
 #include "engine/audio/AudioClips.h"
@@ -106,18 +107,8 @@ GameObject* Panelled(const WidgetBuilder& b, const std::string& name, GameObject
     return go;
 }
 
-}  // namespace
-
-void BuildSelectionScene(engine::Scene& scene) {
-    const WidgetBuilder b{scene};
-    scene.CreateObject("Main Camera");
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float top = UIRoot::kVirtualHeight * 0.5f;
-    const bool rtl = Lang::currentLang == "ar";
-    const float side = rtl ? -1.0f : 1.0f;  // Arabic reads from the right: the rows and the bar mirrored
-
-    // A shop window: a warm wall, the counter the stands are on, a key light from above the window.
+// A shop window: a warm wall, the counter the stands are on, a key light from above the window.
+void BuildShopWindow(const WidgetBuilder& b, GameObject* root, float W, float top) {
     auto* camera = root->GetComponent<UIRoot>()->Camera()->gameObject()->AddComponent<engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 1.0f;
@@ -125,8 +116,8 @@ void BuildSelectionScene(engine::Scene& scene) {
     camera->farClipPlane = 50.0f;
     camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
     camera->backgroundColor = ShopLook::kWall;
-    engine::RenderSettings::Of(scene).ambientLight = {0.5f, 0.47f, 0.52f, 1.0f};
-    GameObject* sun = scene.CreateObject("Shop Light");
+    engine::RenderSettings::Of(b.scene).ambientLight = {0.5f, 0.47f, 0.52f, 1.0f};
+    GameObject* sun = b.scene.CreateObject("Shop Light");
     sun->transform().SetLocalEulerAngles({38.0f, -20.0f, 0.0f});
     auto* light = sun->AddComponent<engine::Light>();
     light->color = {1.0f, 0.95f, 0.86f};
@@ -141,11 +132,13 @@ void BuildSelectionScene(engine::Scene& scene) {
             {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
     Stripes(b, "Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
             W / 90.0f, 0.6f);
+}
 
-    auto* menu = root->AddComponent<UIChangeMenu>();
-
-    // The four carousels, one shown at a time.
-    ShopCarousel* carousels[4] = {};
+// The four carousels, one shown at a time. The character, hat and board carousels are returned (the tricks'
+// is not one of them).
+std::array<InstantiateCaroussel*, 3> BuildCarousels(const WidgetBuilder& b, GameObject* root, float W,
+                                                    float side, UIChangeMenu* menu,
+                                                    ShopCarousel* (&carousels)[4]) {
     auto* chars = MakeCarousel(b, "CharactersContainer", W, side,
                                Panelled(b, "PanelChars", root)
                                    ->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kCharacters),
@@ -166,20 +159,29 @@ void BuildSelectionScene(engine::Scene& scene) {
     menu->_panelSkates = skates;
     menu->_panelTricks = tricks;
     menu->rowDirection = side;
+    return {chars, hats, skates};
+}
 
-    // The counter, and the way back to the map.
+// The counter of cupcakes and the home button; returns the counter.
+GameObject* BuildCounterAndHome(const WidgetBuilder& b, GameObject* root, float W, float top, float side,
+                                UIChangeMenu* menu, Button*& home) {
     GameObject* counter = b.Object("Cupackes", root, {side * (W * 0.5f - 165.0f), top - 62.0f});
     b.SpriteAt("Back", counter, "panel", {0, 0}, {270, 88}, 10);
     b.SpriteAt("Cupcake", counter, "cupcake", {-88, 2}, {66, 66}, 11);
     Label* balance = b.LabelAt("Label", counter, "0", {-44, 2}, 44, 12, "InterfaceOutline", ShopLook::kWhite);
     balance->pivot = Pivot::Left;
     menu->_labelCupcakes = balance;
-    Button* home =
-        b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
+    home = b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
     home->onClick.Add([] { engine::SceneManager::LoadScene("LevelSelection"); });
     menu->_buttonHomeGB = home->gameObject();
+    return counter;
+}
 
-    // The tabs.
+// The tabs, the home button and the carousel's place on the grid that keys and gamepad walk.
+std::vector<UICoordinate> BuildTabs(const WidgetBuilder& b, GameObject* root, float W, float top, float side,
+                                    UIChangeMenu* menu, Button* home) {
+    std::vector<UICoordinate> screenGrid;
+    Weak<UIChangeMenu> weakMenu(menu);
     GameObject* tabs = b.Object("PannelButtons", root, {0.0f, -top + 76.0f});
     menu->_panelButtonsGB = tabs;
     menu->narrowButtonsAt = {0.0f, -top + 70.0f, 0.0f};
@@ -192,8 +194,6 @@ void BuildSelectionScene(engine::Scene& scene) {
                    {"Hats", "button_hat", &UIChangeMenu::ChooseHats},
                    {"Skates", "button_skate", &UIChangeMenu::ChooseSkates},
                    {"Tricks", "button_figure", &UIChangeMenu::ChooseTricks}};
-    std::vector<UICoordinate> screenGrid;
-    Weak<UIChangeMenu> weakMenu(menu);
     for (int i = 0; i < 4; ++i) {
         const float x = (i - 1.5f) * 150.0f * side;
         Button* tab = b.ButtonAt(tabList[i].name, tabs, tabList[i].sprite, {x, 0}, {124, 124}, 10);
@@ -211,8 +211,19 @@ void BuildSelectionScene(engine::Scene& scene) {
         if (weakMenu) weakMenu->ValidationClicked();
     });
     screenGrid.emplace_back(focusButton, 0, 1);
+    return screenGrid;
+}
 
-    // The purchase popup, over everything.
+// The purchase popup, over everything: its parts are shared by every carousel.
+struct PurchasePopup {
+    Sprite* dark;
+    Sprite* panel;
+    Label* text;
+    Button* close;
+    Button* buy;
+};
+PurchasePopup BuildPurchasePopup(const WidgetBuilder& b, GameObject* root, float W, UIChangeMenu* menu) {
+    Weak<UIChangeMenu> weakMenu(menu);
     GameObject* popup = b.Object("PopUpVente", root);
     popup->AddComponent<Panel>()->depth = kPopupDepth;
     Sprite* dark =
@@ -239,26 +250,12 @@ void BuildSelectionScene(engine::Scene& scene) {
     });
     menu->UiArrayCanBuy = {UICoordinate(buy, 0, 0), UICoordinate(close, 1, 0)};
     menu->UiArrayCannotBuy = {UICoordinate(close, 0, 0), UICoordinate(close, 0, 0)};
+    return {dark, panel, text, close, buy};
+}
 
-    // What every carousel shares: the popup, the counter, the sounds.
-    auto* source = b.Object("Sound", root)->AddComponent<engine::AudioSource>();
-    const engine::AudioClip* select = engine::AudioClips::Load("Sons/Menu/select");
-    const engine::AudioClip* unlock = engine::AudioClips::Load("Sons/Menu/unlock_item");
-    const engine::AudioClip* refuse = engine::AudioClips::Load("Sons/Menu/locked");
-    for (ShopCarousel* c : carousels) {
-        c->_backgroundDarkVente = dark->gameObject();
-        c->_backgroundVente = panel->gameObject();
-        c->_labelVente = text->gameObject();
-        c->_closeVente = close->gameObject();
-        c->_buyVente = buy->gameObject();
-        c->_cupcakesTotalLabel = counter;
-        c->_source = source;
-        c->_sonSelection = select;
-        c->_sonExplosionUnlock = unlock;
-    }
-    for (InstantiateCaroussel* c : {chars, hats, skates}) c->_sonLocked = refuse;
-
-    // Keys and gamepad: the screen's grid and the popup's.
+// Keys and gamepad: the screen's grid and the popup's, with the pointing hand.
+void BuildNavigation(const WidgetBuilder& b, GameObject* root, UIChangeMenu* menu,
+                     std::vector<UICoordinate> screenGrid) {
     GameObject* hand = b.Object("Hand", root);
     auto* anim = hand->AddComponent<HandAnimation>();
     const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
@@ -278,6 +275,48 @@ void BuildSelectionScene(engine::Scene& scene) {
     popupNav->UiArray = {menu->UiArrayCanBuy.begin(), menu->UiArrayCanBuy.end()};
     popupNav->hand = hand;
     menu->popupNavigationScript = popupNav;
+}
+
+}  // namespace
+
+void BuildSelectionScene(engine::Scene& scene) {
+    const WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float top = UIRoot::kVirtualHeight * 0.5f;
+    const bool rtl = Lang::currentLang == "ar";
+    const float side = rtl ? -1.0f : 1.0f;  // Arabic reads from the right: the rows and the bar mirrored
+
+    BuildShopWindow(b, root, W, top);
+    auto* menu = root->AddComponent<UIChangeMenu>();
+
+    ShopCarousel* carousels[4] = {};
+    const std::array<InstantiateCaroussel*, 3> located = BuildCarousels(b, root, W, side, menu, carousels);
+    Button* home = nullptr;
+    GameObject* counter = BuildCounterAndHome(b, root, W, top, side, menu, home);
+    std::vector<UICoordinate> screenGrid = BuildTabs(b, root, W, top, side, menu, home);
+    const PurchasePopup popup = BuildPurchasePopup(b, root, W, menu);
+
+    // What every carousel shares: the popup, the counter, the sounds.
+    auto* source = b.Object("Sound", root)->AddComponent<engine::AudioSource>();
+    const engine::AudioClip* select = engine::AudioClips::Load("Sons/Menu/select");
+    const engine::AudioClip* unlock = engine::AudioClips::Load("Sons/Menu/unlock_item");
+    const engine::AudioClip* refuse = engine::AudioClips::Load("Sons/Menu/locked");
+    for (ShopCarousel* c : carousels) {
+        c->_backgroundDarkVente = popup.dark->gameObject();
+        c->_backgroundVente = popup.panel->gameObject();
+        c->_labelVente = popup.text->gameObject();
+        c->_closeVente = popup.close->gameObject();
+        c->_buyVente = popup.buy->gameObject();
+        c->_cupcakesTotalLabel = counter;
+        c->_source = source;
+        c->_sonSelection = select;
+        c->_sonExplosionUnlock = unlock;
+    }
+    for (InstantiateCaroussel* c : located) c->_sonLocked = refuse;
+
+    BuildNavigation(b, root, menu, std::move(screenGrid));
 }
 
 }  // namespace game
