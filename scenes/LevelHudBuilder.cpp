@@ -125,14 +125,10 @@ struct HudLayout {
     }
 };
 
-void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
-    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+// The first two rows: the level score, the run's cupcakes, an item objective's count, the clock and the pause
+// button.
+void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
     const float halfW = L.halfW;
-    Weak<MenuManager> weak = &menu;
-
-    Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
-    GameObject* hud = hudPanel->gameObject();
-
     // Level score, top left, beside a star. While it counts it swells, within its own box: it never grows
     // over the cupcakes below it or the banner beside it.
     GameObject* total = b.Object("TotalScore", hud, {-halfW + 187.0f, 320.0f});
@@ -179,18 +175,18 @@ void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
 
     Sprite* pause = b.SpriteAt("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
     auto* pauseButton = pause->gameObject()->AddComponent<Button>();
-    pauseButton->onClick.Add([weak] {
-        if (weak) weak->PauseButtonPressed();
-    });
+    pauseButton->onClick.Add(engine::WeakCall(&menu, &MenuManager::PauseButtonPressed));
     menu._pauseButtonGB = pause->gameObject();
+}
 
+// The two big controls, push and jump, with the jump gauge between them.
+void BuildControls(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
+    const float halfW = L.halfW;
     // The two big controls: push (also the landing tap and rail grab) and jump (hold to charge).
     Sprite* push = b.SpriteAt("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
     push->gameObject()->AddComponent<Button>();  // shows the press; the trigger acts on the press itself
     auto* pushTrigger = push->gameObject()->AddComponent<EventTrigger>();
-    pushTrigger->onPress.Add([weak] {
-        if (weak) weak->PushPressDown();
-    });
+    pushTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::PushPressDown));
     // During a trick the button shows the landing tap's picture.
     auto* picture = push->gameObject()->AddComponent<PushButtonSprite>();
     for (auto [name, sprite, field] :
@@ -205,12 +201,8 @@ void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
     Sprite* jump = b.SpriteAt("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
     jump->gameObject()->AddComponent<Button>();
     auto* jumpTrigger = jump->gameObject()->AddComponent<EventTrigger>();
-    jumpTrigger->onPress.Add([weak] {
-        if (weak) weak->JumpKeyPress();
-    });
-    jumpTrigger->onRelease.Add([weak] {
-        if (weak) weak->JumpKeyRel();
-    });
+    jumpTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyPress));
+    jumpTrigger->onRelease.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyRel));
     menu._jumpButtonGB = jump->gameObject();
 
     // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
@@ -218,7 +210,10 @@ void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
     fill->SetEnabled(false);
     Sprite* ring = b.SpriteAt("CircleJump", hud, "jump_ring", {0, -250}, {170, 170}, 5);
     ring->SetEnabled(false);
+}
 
+// The trick's scores, grade and multiplier in the middle column, and the combo beside them.
+void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
     // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
     // in a box its swelling fonts shrink to.
     const int column = static_cast<int>(2.0f * L.middleHalf);
@@ -243,6 +238,17 @@ void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
         FittedLabel(b, "LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
     menu.labelCombo->height = 74;
     menu._particleCombo = b.Object("ParticleCombo", hud, {L.ComboX(), 110});
+}
+
+void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
+    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+
+    Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
+    GameObject* hud = hudPanel->gameObject();
+
+    BuildScoreRows(b, hud, L, menu);
+    BuildControls(b, hud, L, menu);
+    BuildTrickTexts(b, hud, L, menu);
 }
 
 // ---------------------------------------------------------------- start menu
@@ -292,10 +298,7 @@ void BuildStartMenu(const WidgetBuilder& b, GameObject* root, MenuManager& menu,
     Prompt(b, start->gameObject(), {175, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
            {engine::GamepadControl::ButtonSouth});
     auto* button = start->gameObject()->AddComponent<Button>();
-    Weak<MenuManager> weak = &menu;
-    button->onClick.Add([weak] {
-        if (weak) weak->HideObjectivesOnButtonPress();
-    });
+    button->onClick.Add(engine::WeakCall(&menu, &MenuManager::HideObjectivesOnButtonPress));
 }
 
 // ---------------------------------------------------------------- tutorials
@@ -356,10 +359,7 @@ void BuildTutorial(const WidgetBuilder& b, GameObject* root, MenuManager& menu, 
     Prompt(b, play->gameObject(), {165, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
            {engine::GamepadControl::ButtonSouth});
     auto* button = play->gameObject()->AddComponent<Button>();
-    Weak<MenuManager> weak = &menu;
-    button->onClick.Add([weak] {
-        if (weak) weak->CloseTuto();
-    });
+    button->onClick.Add(engine::WeakCall(&menu, &MenuManager::CloseTuto));
 }
 
 }  // namespace

@@ -181,7 +181,6 @@ GameObject* BuildCounterAndHome(const WidgetBuilder& b, GameObject* root, float 
 std::vector<UICoordinate> BuildTabs(const WidgetBuilder& b, GameObject* root, float W, float top, float side,
                                     UIChangeMenu* menu, Button* home) {
     std::vector<UICoordinate> screenGrid;
-    Weak<UIChangeMenu> weakMenu(menu);
     GameObject* tabs = b.Object("PannelButtons", root, {0.0f, -top + 76.0f});
     menu->_panelButtonsGB = tabs;
     menu->narrowButtonsAt = {0.0f, -top + 70.0f, 0.0f};
@@ -197,19 +196,14 @@ std::vector<UICoordinate> BuildTabs(const WidgetBuilder& b, GameObject* root, fl
     for (int i = 0; i < 4; ++i) {
         const float x = (i - 1.5f) * 150.0f * side;
         Button* tab = b.ButtonAt(tabList[i].name, tabs, tabList[i].sprite, {x, 0}, {124, 124}, 10);
-        auto choose = tabList[i].choose;
-        tab->onClick.Add([weakMenu, choose] {
-            if (weakMenu) (weakMenu.Get()->*choose)();
-        });
+        tab->onClick.Add(engine::WeakCall(menu, tabList[i].choose));
         screenGrid.emplace_back(tab, i, 0);
     }
     screenGrid.emplace_back(home, 0, 2);
     // Entry 5 stands for the carousel: it follows the place chosen with the keys or the gamepad.
     GameObject* focus = b.Object("CarouselFocus", root);
     auto* focusButton = focus->AddComponent<Button>();
-    focusButton->onClick.Add([weakMenu] {
-        if (weakMenu) weakMenu->ValidationClicked();
-    });
+    focusButton->onClick.Add(engine::WeakCall(menu, &UIChangeMenu::ValidationClicked));
     screenGrid.emplace_back(focusButton, 0, 1);
     return screenGrid;
 }
