@@ -369,29 +369,27 @@ void BuildInterface(Scene& scene, const LevelData& level) {
     LevelEndScreenBuilder::Build(scene);
 }
 
-}  // namespace
-
-void LevelBuilder::Build(Scene& scene, const LevelData& level) {
-    scene.AddSystem<engine::PhysicsWorld>();
-    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
-    engine::RenderSettings::Of(scene);
-
+// The ground's blocks and ramps, and the rails (those with an id are noted for the objectives).
+void BuildGroundAndRails(Scene& scene, const LevelData& level, ColliderIds& railIds) {
     GameObject* ground = scene.CreateObject("Ground");
     // One box per block, however long: rays and the skater's sweeps meet boxes exactly.
     for (const LevelData::Box& b : level.blocks) Box(scene, "Block", ground, b.min, b.max, false);
     for (const LevelData::Ramp& r : level.ramps) Ramp(scene, ground, r);
 
-    ColliderIds railIds, itemIds, gapIds;
     GameObject* rails = scene.CreateObject("Rails");
     for (const LevelData::Rail& r : level.rails) {
-        const float z = r.lane == 1 ? kFrontRailZ : kBackRailZ;
-        const float half = kRailThickness * 0.5f;
+        const float z = r.lane == 1 ? LevelBuilder::kFrontRailZ : LevelBuilder::kBackRailZ;
+        const float half = LevelBuilder::kRailThickness * 0.5f;
         GameObject* rail = Box(scene, r.id.empty() ? "Rail" : r.id, rails,
-                               {r.from, r.y - kRailThickness, z - half}, {r.to, r.y, z + half}, false);
+                               {r.from, r.y - LevelBuilder::kRailThickness, z - half}, {r.to, r.y, z + half},
+                               false);
         rail->tag = r.lane == 1 ? "Rail" : "Rail2";
         if (!r.id.empty()) railIds[r.id] = rail->GetComponent<engine::Collider>();
     }
+}
 
+// The cupcakes, the items and the gaps' markers (noted by id for the objectives).
+void BuildPickups(Scene& scene, const LevelData& level, ColliderIds& itemIds, ColliderIds& gapIds) {
     const Templates templates = BuildTemplates(scene);
     GameObject* cupcakes = scene.CreateObject("Cupackes");
     for (const glm::vec3& at : level.cupcakes) {
@@ -423,8 +421,11 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
         marker->AddComponent<TriggerGap>();
         gapIds[gap.id] = marker->GetComponent<engine::Collider>();
     }
-    BuildProps(scene, level);
+}
 
+// The crash volumes, one under the whole level below its lowest ground, and the finish, as high as
+// anything.
+void BuildVolumes(Scene& scene, const LevelData& level) {
     const float low = level.LowestGround();
     float high = low;
     for (const LevelData::Box& b : level.blocks) high = std::max(high, b.max.y);
@@ -441,15 +442,33 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level) {
     Box(scene, "Finish", nullptr, {level.finishX, low - 1.0f, -3.0f},
         {level.finishX + 2.0f, high + 40.0f, 4.0f}, true)
         ->AddComponent<EndLevel>();
+}
 
-    BuildPlayer(scene, level);
-
+void BuildCamera(Scene& scene, const LevelData& level) {
     GameObject* camera = scene.CreateObject("Main Camera");
     // Models the interface shows (the end screen's character) are not part of the level's view.
     camera->AddComponent<engine::Camera>()->cullingMask &= ~(1u << LevelBuilder::kInterfaceLayer);
     camera->transform().SetPosition({level.playerX + 4.0f, level.playerY + 3.0f, -16.0f});
     Child(scene, "SpeedLines", camera)->SetActive(false);
     camera->AddComponent<CameraBehavior>();
+}
+
+}  // namespace
+
+void LevelBuilder::Build(Scene& scene, const LevelData& level) {
+    scene.AddSystem<engine::PhysicsWorld>();
+    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
+    engine::RenderSettings::Of(scene);
+
+    ColliderIds railIds, itemIds, gapIds;
+    BuildGroundAndRails(scene, level, railIds);
+    BuildPickups(scene, level, itemIds, gapIds);
+    BuildProps(scene, level);
+
+    BuildVolumes(scene, level);
+    BuildPlayer(scene, level);
+
+    BuildCamera(scene, level);
 
     GameObject* objectives = scene.CreateObject("ObjectiveManager");
     objectives->AddComponent<ObjectiveManager>();
