@@ -301,34 +301,8 @@ const char* ItemModel(const std::string& type) {
     return "ObjectivesAssets/Battery";
 }
 
-// Doors, light switches and cars with their zones.
-void BuildProps(Scene& scene, const LevelData& level) {
-    GameObject* doors = scene.CreateObject("Doors");
-    for (const LevelData::Door& d : level.doors) {
-        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
-        // height and across every lane whatever the door's depth.
-        GameObject* door = Model(scene, "Props/Door", doors, "Door");
-        door->transform().SetPosition(d.at);
-        auto* box = door->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->isStatic = true;
-        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
-        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
-                       -d.at.z};
-        door->AddComponent<engine::AudioSource>();
-        door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
-    }
-    GameObject* lights = scene.CreateObject("LightSwitches");
-    for (const LevelData::LightSwitch& l : level.lightSwitches) {
-        const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
-        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
-        light->AddComponent<changeLighting>();
-        // The switch itself on the wall behind the lanes.
-        Model(scene, "Props/LightSwitch", light, "Look")
-            ->transform()
-            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
-    }
-
+// The cars' start zones, the zones that end their ride, and the cars, each a moving crash volume.
+void BuildCars(Scene& scene, const LevelData& level) {
     GameObject* cars = scene.CreateObject("Cars");
     std::map<std::string, GameObject*> zones;
     for (const LevelData::CarZone& z : level.carZones) {
@@ -362,6 +336,36 @@ void BuildProps(Scene& scene, const LevelData& level) {
             ->transform()
             .SetLocalScale(c.size / LevelBuilder::kCarSize);
     }
+}
+
+// Doors, light switches and cars with their zones.
+void BuildProps(Scene& scene, const LevelData& level) {
+    GameObject* doors = scene.CreateObject("Doors");
+    for (const LevelData::Door& d : level.doors) {
+        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
+        // height and across every lane whatever the door's depth.
+        GameObject* door = Model(scene, "Props/Door", doors, "Door");
+        door->transform().SetPosition(d.at);
+        auto* box = door->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->isStatic = true;
+        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
+        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
+                       -d.at.z};
+        door->AddComponent<engine::AudioSource>();
+        door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
+    }
+    GameObject* lights = scene.CreateObject("LightSwitches");
+    for (const LevelData::LightSwitch& l : level.lightSwitches) {
+        const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
+        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
+        light->AddComponent<changeLighting>();
+        // The switch itself on the wall behind the lanes.
+        Model(scene, "Props/LightSwitch", light, "Look")
+            ->transform()
+            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
+    }
+    BuildCars(scene, level);
 }
 
 void BuildInterface(Scene& scene, const LevelData& level) {
