@@ -77,15 +77,6 @@ TweenAlpha* AlphaTween(GameObject* go, float from, float to, float duration, flo
     t->SetEnabled(false);
     return t;
 }
-// A small loop that keeps playing (arrows, sparkles, the gift).
-void Pulse(GameObject* go, float from, float to, float duration) {
-    auto* t = go->AddComponent<TweenScale>();
-    t->from = glm::vec3(from);
-    t->to = glm::vec3(to);
-    t->duration = duration;
-    t->style = Tweener::Style::PingPong;
-    t->ease = Ease::InOutSine;
-}
 // Two words around a picture: the mode button, "easy" and "normal" on its sides.
 GameObject* ModeButton(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec2 at,
                        float size, std::function<void()> onClick, int depth) {
@@ -196,7 +187,7 @@ GameObject* Offer(const WidgetBuilder& b, GameObject* parent, const std::string&
     b.AddSprite(button, "multiplierActive2", {318, 159}, kButton);
     b.AddButton(button, std::move(onClick));
     b.SpriteAt("Particles", offer, "burst", {0, 0}, {360, 240}, kButton - 2);
-    Pulse(offer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
+    WidgetBuilder::Pulse(offer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
     Label* timer = b.LabelAt(timerName, offer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
     WidgetBuilder::Fit(timer, 280, 34);
     // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
@@ -235,7 +226,7 @@ void BuildCupcakesAndOffers(const WidgetBuilder& b, GameObject* end, const Layou
 
     GameObject* arrow = b.Object("panelArrow", cupcakesAndTime, {118, -92});
     b.AddSprite(arrow, "arrow", {40, 48}, kButton + 4);
-    Pulse(arrow, 0.85f, 1.1f, 0.45f);
+    WidgetBuilder::Pulse(arrow, 0.85f, 1.1f, 0.45f);
 
     Offer(b, cupcakesAndTime, "LoosePopUp", "BoutonKeepCupcakes", "LabelTimerLoose",
           engine::WeakCall(ui, &EndGameUI::ShowRewardedAdLoose));
@@ -287,7 +278,7 @@ void BuildObjectives(const WidgetBuilder& b, GameObject* end, const Layout& L, E
     GameObject* gift = PictureButton(b, "Gift", objectives, "gift", right, 120,
                                      engine::WeakCall(ui, &EndGameUI::GiftEarned));
     GameObject* giftShine = b.SpriteAt("Shine", gift, "burst", {0, 0}, {190, 190}, kButton - 1)->gameObject();
-    Pulse(giftShine, 0.85f, 1.15f, 0.5f);
+    WidgetBuilder::Pulse(giftShine, 0.85f, 1.15f, 0.5f);
     gift->transform().SetLocalScale(glm::vec3(0.0f));
     objectives->transform().SetLocalScale(glm::vec3(0.0f));
     ScaleTween(objectives, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.3f);
@@ -482,7 +473,7 @@ void BuildLoadingScreen(const WidgetBuilder& b, GameObject* root) {
     loading->AddComponent<Panel>()->depth = 50;
     b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, kBack)->gameObject()->AddComponent<HitBox>();
     GameObject* cupcake = b.SpriteAt("Cupcake", loading, "cupcake", {0, 40}, {170, 170}, kText)->gameObject();
-    Pulse(cupcake, 0.9f, 1.1f, 0.4f);
+    WidgetBuilder::Pulse(cupcake, 0.9f, 1.1f, 0.4f);
     b.LabelAt("LoadingTimeLabel", loading, "", {0, -100}, 28, kText);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 
 namespace engine::ui {
@@ -87,6 +88,16 @@ struct WidgetBuilder {
         AddSprite(go, sprite, size, depth);
         go->AddComponent<Button>()->onClick.Add(std::move(onClick));
         return go;
+    }
+    // A scale that keeps breathing between two sizes (arrows, sparkles, a gift), from the start.
+    static TweenScale* Pulse(GameObject* go, float from, float to, float duration) {
+        auto* t = go->AddComponent<TweenScale>();
+        t->from = glm::vec3(from);
+        t->to = glm::vec3(to);
+        t->duration = duration;
+        t->style = Tweener::Style::PingPong;
+        t->ease = Ease::InOutSine;
+        return t;
     }
     // A layer over the whole screen, whatever its shape.
     Sprite* Cover(const std::string& name, GameObject* parent, glm::vec4 color, float alpha,
