@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetTweens.h"
 #include "gameplay/PlayerTrace.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
@@ -35,26 +36,6 @@ engine::Animator* MachineOf(engine::GameObject* go) {
     if (!go) return nullptr;
     if (auto* a = go->GetComponent<engine::Animator>()) return a;
     return go->GetComponentInChildren<engine::Animator>(true);
-}
-
-void FadeLabel(engine::ui::Label& label, float to, float seconds, engine::Ease ease, float delay = 0.0f,
-               const char* id = nullptr) {
-    engine::Weak<engine::ui::Label> weak = &label;
-    auto tween = engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                                    [weak](float a) {
-                                        if (weak) weak->alpha = a;
-                                    },
-                                    to, seconds, &label)
-                     .SetEase(ease)
-                     .SetDelay(delay);
-    if (id) tween.SetId(id);
-}
-
-void ScaleLabel(engine::ui::Label& label, float to, float seconds, engine::Ease ease, float delay = 0.0f,
-                const char* id = nullptr) {
-    auto tween =
-        engine::Tweens::Scale(label.transform(), glm::vec3(to), seconds).SetEase(ease).SetDelay(delay);
-    if (id) tween.SetId(id);
 }
 
 }  // namespace
@@ -89,7 +70,7 @@ void AnimationControllerPlayer::Update() {
         if (!label->text.empty() && invisible) {
             label->transform().SetLocalScale(1.0f);
             label->alpha = 1.0f;
-            FadeLabel(*label, 1.0f, 0.1f, engine::Ease::InSine);
+            engine::ui::Fade(label, 1.0f, 0.1f).SetEase(engine::Ease::InSine);
         }
     }
 }
@@ -199,8 +180,8 @@ void AnimationControllerPlayer::UpdateSkateTricks(const std::string& trickName) 
         if (std::optional<std::string> text = Lang::Get(trickName)) label->text = *text;
         label->transform().SetLocalScale(0.0f);
         label->alpha = 0.0f;
-        FadeLabel(*label, 1.0f, 0.1f, engine::Ease::InSine);
-        ScaleLabel(*label, 0.9f, 0.25f, engine::Ease::OutBack);
+        engine::ui::Fade(label, 1.0f, 0.1f).SetEase(engine::Ease::InSine);
+        engine::Tweens::Scale(label->transform(), glm::vec3(0.9f), 0.25f).SetEase(engine::Ease::OutBack);
         return;
     }
 
@@ -215,7 +196,7 @@ void AnimationControllerPlayer::UpdateSkateTricks(const std::string& trickName) 
     }
     label->text = text;
     label->transform().SetLocalScale(1.0f);
-    ScaleLabel(*label, 0.9f, 0.25f, engine::Ease::OutBack);
+    engine::Tweens::Scale(label->transform(), glm::vec3(0.9f), 0.25f).SetEase(engine::Ease::OutBack);
 }
 
 void AnimationControllerPlayer::StopUpdateTricks() {
@@ -225,8 +206,11 @@ void AnimationControllerPlayer::StopUpdateTricks() {
     if (engine::ui::Label* label = _tricksLabel.Get()) {
         label->transform().SetLocalScale(1.0f);
         label->alpha = 1.0f;
-        ScaleLabel(*label, 0.0f, 0.15f, engine::Ease::OutBack, kHideDelay, kHideTween);
-        FadeLabel(*label, 0.0f, 0.15f, engine::Ease::OutSine, kHideDelay, kHideTween);
+        engine::Tweens::Scale(label->transform(), glm::vec3(0.0f), 0.15f)
+            .SetEase(engine::Ease::OutBack)
+            .SetDelay(kHideDelay)
+            .SetId(kHideTween);
+        engine::ui::Fade(label, 0.0f, 0.15f).SetEase(engine::Ease::OutSine).SetDelay(kHideDelay).SetId(kHideTween);
     }
     Invoke([this] { EraseText(); }, kEraseDelay, kEraseText);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Keyboard.h"
@@ -13,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/WidgetTweens.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/ColliderGrind.h"
 #include "gameplay/InputManager.h"
@@ -79,23 +81,15 @@ void Player::OnDisable() {
 }
 
 void Player::Start() {
-    engine::Transform& t = transform();
-    auto child = [&t](const char* name) -> engine::GameObject* {
-        engine::Transform* c = t.Find(name);
-        return c ? c->gameObject() : nullptr;
-    };
-    if (engine::GameObject* go = child("ColliderGrind")) colliderGrind = go->GetComponent<ColliderGrind>();
-    if (engine::GameObject* go = child("ParticleCrash"))
-        particleCrash = go->GetComponent<engine::ParticleSystem>();
-    particleGrind = child("ParticleGrind");
+    engine::GameObject* self = gameObject();
+    colliderGrind = engine::FindBelow<ColliderGrind>(self, "ColliderGrind");
+    particleCrash = engine::FindBelow<engine::ParticleSystem>(self, "ParticleCrash");
+    particleGrind = engine::FindBelow(self, "ParticleGrind");
     if (particleGrind) trailGrind = particleGrind->GetComponentInChildren<engine::TrailRenderer>(true);
-    if (engine::GameObject* go = child("ParticlePlaquage1"))
-        particlePlaquage1 = go->GetComponent<engine::ParticleSystem>();
-    if (engine::GameObject* go = child("ParticlePlaquage2"))
-        particlePlaquage2 = go->GetComponent<engine::ParticleSystem>();
-    if (engine::GameObject* go = child("ParticlePlaquage3"))
-        particlePlaquage3 = go->GetComponent<engine::ParticleSystem>();
-    perso = child("Perso");
+    particlePlaquage1 = engine::FindBelow<engine::ParticleSystem>(self, "ParticlePlaquage1");
+    particlePlaquage2 = engine::FindBelow<engine::ParticleSystem>(self, "ParticlePlaquage2");
+    particlePlaquage3 = engine::FindBelow<engine::ParticleSystem>(self, "ParticlePlaquage3");
+    perso = engine::FindBelow(self, "Perso");
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera");
         camera && camera->transform().ChildCount() > 0)
         particleWind = camera->transform().GetChild(0)->gameObject();
@@ -150,12 +144,7 @@ void Player::Update() {
 
     // A fresh fade every frame: the ring eases towards its target while the gauge shows, out when hidden.
     if (engine::ui::Sprite* ring = circleJump.Get()) {
-        engine::Weak<engine::ui::Sprite> weak = ring;
-        engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                           [weak](float a) {
-                               if (weak) weak->alpha = a;
-                           },
-                           ring->IsEnabled() ? 0.65f : 0.0f, 0.25f, ring)
+        engine::ui::Fade(ring, ring->IsEnabled() ? 0.65f : 0.0f, 0.25f)
             .SetDelay(0.15f)
             .SetEase(engine::Ease::OutSine);
     }
@@ -505,12 +494,7 @@ void Player::UpdateJumpGauge() {
         if (!hideFillJump) {
             hideFillJump = true;
             if (disc) {
-                engine::Weak<engine::ui::Sprite> weak = disc;
-                engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                                   [weak](float a) {
-                                       if (weak) weak->alpha = a;
-                                   },
-                                   0.85f, 0.12f, disc)
+                engine::ui::Fade(disc, 0.85f, 0.12f)
                     .SetEase(engine::Ease::InSine)
                     .SetPingPong(-1)
                     .SetId("flashFX");

@@ -1,5 +1,6 @@
 #include "level/LevelLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -134,24 +135,6 @@ const json& List(const json& v, const std::string& field) {
     return v;
 }
 
-// How many entries of one kind a level may have: each is a collider, a trigger or a model of the scene.
-std::size_t MaxCount(const std::string& kind) {
-    static const std::map<std::string, std::size_t> counts = {
-        {"blocks", 1000}, {"ramps", 1000}, {"rails", 1000},        {"cupcakes", 5000}, {"items", 100},
-        {"gaps", 100},    {"doors", 100},  {"lightSwitches", 100}, {"carZones", 100},  {"endCarZones", 100},
-        {"cars", 100},    {"crash", 1000}, {"props", 5000}};
-    auto it = counts.find(kind);
-    return it == counts.end() ? 0 : it->second;
-}
-
-// A list of one kind of the level, of at most its count.
-const json& Entries(const json& v, const std::string& kind) {
-    List(v, kind);
-    if (const std::size_t max = MaxCount(kind); v.size() > max)
-        Expected(kind, "at most " + std::to_string(max) + " entries, not " + std::to_string(v.size()));
-    return v;
-}
-
 std::string At(const std::string& kind, std::size_t i) {
     return kind + "[" + std::to_string(i) + "]";
 }
@@ -197,158 +180,122 @@ void ReadPlayer(const json& v, LevelData& level) {
     f.RefuseOthers("x, y, speedHorizontal");
 }
 
-void ReadBlocks(const json& v, LevelData& level) {
-    const json& list = Entries(v, "blocks");
-    for (std::size_t i = 0; i < list.size(); ++i) level.blocks.push_back(ReadBox(list[i], At("blocks", i)));
+void ReadBlock(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    level.blocks.push_back(ReadBox(v, path));
 }
 
-void ReadCrash(const json& v, LevelData& level) {
-    const json& list = Entries(v, "crash");
-    for (std::size_t i = 0; i < list.size(); ++i) level.crash.push_back(ReadBox(list[i], At("crash", i)));
+void ReadCrashBox(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    level.crash.push_back(ReadBox(v, path));
 }
 
-void ReadRamps(const json& v, LevelData& level) {
-    const json& list = Entries(v, "ramps");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("ramps", i));
-        LevelData::Ramp r;
-        r.x = Number(f.Required("x"), f.Path("x"));
-        r.length = Number(f.Required("length"), f.Path("length"));
-        r.height = Number(f.Required("height"), f.Path("height"));
-        if (const json* d = f.Optional("down")) r.down = Flag(*d, f.Path("down"));
-        if (const json* y = f.Optional("y")) r.y = Number(*y, f.Path("y"));
-        if (const json* d = f.Optional("depth")) r.depth = Pair(*d, f.Path("depth"));
-        f.RefuseOthers("x, length, height, down, y, depth");
-        if (r.length <= 0.0f) Expected(f.Path("length"), "a length above 0");
-        if (r.height <= 0.0f) Expected(f.Path("height"), "a height above 0");
-        if (!(r.depth[0] < r.depth[1])) Expected(f.Path("depth"), "[from, to] with from below to");
-        level.ramps.push_back(r);
-    }
+void ReadRamp(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    Fields f(v, path);
+    LevelData::Ramp r;
+    r.x = Number(f.Required("x"), f.Path("x"));
+    r.length = Number(f.Required("length"), f.Path("length"));
+    r.height = Number(f.Required("height"), f.Path("height"));
+    if (const json* d = f.Optional("down")) r.down = Flag(*d, f.Path("down"));
+    if (const json* y = f.Optional("y")) r.y = Number(*y, f.Path("y"));
+    if (const json* d = f.Optional("depth")) r.depth = Pair(*d, f.Path("depth"));
+    f.RefuseOthers("x, length, height, down, y, depth");
+    if (r.length <= 0.0f) Expected(f.Path("length"), "a length above 0");
+    if (r.height <= 0.0f) Expected(f.Path("height"), "a height above 0");
+    if (!(r.depth[0] < r.depth[1])) Expected(f.Path("depth"), "[from, to] with from below to");
+    level.ramps.push_back(r);
 }
 
-void ReadRails(const json& v, LevelData& level) {
-    const json& list = Entries(v, "rails");
-    std::set<std::string> railIds;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("rails", i));
-        LevelData::Rail r;
-        if (const json* id = f.Optional("id")) r.id = UniqueId(*id, f.Path("id"), railIds);
-        r.lane = Whole(f.Required("lane"), f.Path("lane"), 1);
-        if (r.lane != 1 && r.lane != 2)
-            Expected(f.Path("lane"), "1 (front rail, depth 0.95) or 2 (back rail, depth 1.9)");
-        r.from = Number(f.Required("from"), f.Path("from"));
-        r.to = Number(f.Required("to"), f.Path("to"));
-        r.y = Number(f.Required("y"), f.Path("y"));
-        if (const json* p = f.Optional("posts")) r.posts = Flag(*p, f.Path("posts"));
-        f.RefuseOthers("id, lane, from, to, y, posts");
-        if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
-        level.rails.push_back(r);
-    }
+void ReadRail(const json& v, const std::string& path, LevelData& level, std::set<std::string>& ids) {
+    Fields f(v, path);
+    LevelData::Rail r;
+    if (const json* id = f.Optional("id")) r.id = UniqueId(*id, f.Path("id"), ids);
+    r.lane = Whole(f.Required("lane"), f.Path("lane"), 1);
+    if (r.lane != 1 && r.lane != 2)
+        Expected(f.Path("lane"), "1 (front rail, depth 0.95) or 2 (back rail, depth 1.9)");
+    r.from = Number(f.Required("from"), f.Path("from"));
+    r.to = Number(f.Required("to"), f.Path("to"));
+    r.y = Number(f.Required("y"), f.Path("y"));
+    if (const json* p = f.Optional("posts")) r.posts = Flag(*p, f.Path("posts"));
+    f.RefuseOthers("id, lane, from, to, y, posts");
+    if (!(r.from < r.to)) Expected(f.Path("to"), "an end beyond \"from\"");
+    level.rails.push_back(r);
 }
 
-void ReadCupcakes(const json& v, LevelData& level) {
-    const json& list = Entries(v, "cupcakes");
-    for (std::size_t i = 0; i < list.size(); ++i)
-        level.cupcakes.push_back(Position(list[i], At("cupcakes", i)));
+void ReadCupcake(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    level.cupcakes.push_back(Position(v, path));
 }
 
 const std::set<std::string> kItemTypes = {"Piles", "Pieces", "Casques", "Clefs"};
 
-void ReadItems(const json& v, LevelData& level) {
-    const json& list = Entries(v, "items");
-    std::set<std::string> itemIds;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("items", i));
-        LevelData::Item item;
-        item.id = UniqueId(f.Required("id"), f.Path("id"), itemIds);
-        item.type = Text(f.Required("type"), f.Path("type"));
-        if (!kItemTypes.count(item.type))
-            Expected(f.Path("type"), "Piles, Pieces, Casques or Clefs, not \"" + item.type + "\"");
-        item.at = Position(f.Required("at"), f.Path("at"));
-        f.RefuseOthers("id, type, at");
-        level.items.push_back(item);
-    }
+void ReadItem(const json& v, const std::string& path, LevelData& level, std::set<std::string>& ids) {
+    Fields f(v, path);
+    LevelData::Item item;
+    item.id = UniqueId(f.Required("id"), f.Path("id"), ids);
+    item.type = Text(f.Required("type"), f.Path("type"));
+    if (!kItemTypes.count(item.type))
+        Expected(f.Path("type"), "Piles, Pieces, Casques or Clefs, not \"" + item.type + "\"");
+    item.at = Position(f.Required("at"), f.Path("at"));
+    f.RefuseOthers("id, type, at");
+    level.items.push_back(item);
 }
 
-void ReadGaps(const json& v, LevelData& level) {
-    const json& list = Entries(v, "gaps");
-    std::set<std::string> gapIds;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("gaps", i));
-        LevelData::Gap gap;
-        gap.id = UniqueId(f.Required("id"), f.Path("id"), gapIds);
-        gap.at = Position(f.Required("at"), f.Path("at"));
-        gap.size = Size(f.Required("size"), f.Path("size"));
-        f.RefuseOthers("id, at, size");
-        level.gaps.push_back(gap);
-    }
+void ReadGap(const json& v, const std::string& path, LevelData& level, std::set<std::string>& ids) {
+    Fields f(v, path);
+    LevelData::Gap gap;
+    gap.id = UniqueId(f.Required("id"), f.Path("id"), ids);
+    gap.at = Position(f.Required("at"), f.Path("at"));
+    gap.size = Size(f.Required("size"), f.Path("size"));
+    f.RefuseOthers("id, at, size");
+    level.gaps.push_back(gap);
 }
 
-void ReadDoors(const json& v, LevelData& level) {
-    const json& list = Entries(v, "doors");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("doors", i));
-        LevelData::Door door;
-        door.at = Position(f.Required("at"), f.Path("at"));
-        if (const json* r = f.Optional("reach")) door.reach = Number(*r, f.Path("reach"));
-        f.RefuseOthers("at, reach");
-        if (door.reach < 0.0f) Expected(f.Path("reach"), "a distance from 0");
-        level.doors.push_back(door);
-    }
+void ReadDoor(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    Fields f(v, path);
+    LevelData::Door door;
+    door.at = Position(f.Required("at"), f.Path("at"));
+    if (const json* r = f.Optional("reach")) door.reach = Number(*r, f.Path("reach"));
+    f.RefuseOthers("at, reach");
+    if (door.reach < 0.0f) Expected(f.Path("reach"), "a distance from 0");
+    level.doors.push_back(door);
 }
 
-void ReadLightSwitches(const json& v, LevelData& level) {
-    const json& list = Entries(v, "lightSwitches");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("lightSwitches", i));
-        LevelData::LightSwitch light;
-        light.at = Position(f.Required("at"), f.Path("at"));
-        light.size = Size(f.Required("size"), f.Path("size"));
-        f.RefuseOthers("at, size");
-        level.lightSwitches.push_back(light);
-    }
+void ReadLightSwitch(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    Fields f(v, path);
+    LevelData::LightSwitch light;
+    light.at = Position(f.Required("at"), f.Path("at"));
+    light.size = Size(f.Required("size"), f.Path("size"));
+    f.RefuseOthers("at, size");
+    level.lightSwitches.push_back(light);
 }
 
-void ReadCarZones(const json& v, LevelData& level) {
-    const json& list = Entries(v, "carZones");
-    std::set<std::string> ids;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("carZones", i));
-        LevelData::CarZone zone;
-        zone.id = UniqueId(f.Required("id"), f.Path("id"), ids);
-        zone.at = Position(f.Required("at"), f.Path("at"));
-        f.RefuseOthers("id, at");
-        level.carZones.push_back(zone);
-    }
+void ReadCarZone(const json& v, const std::string& path, LevelData& level, std::set<std::string>& ids) {
+    Fields f(v, path);
+    LevelData::CarZone zone;
+    zone.id = UniqueId(f.Required("id"), f.Path("id"), ids);
+    zone.at = Position(f.Required("at"), f.Path("at"));
+    f.RefuseOthers("id, at");
+    level.carZones.push_back(zone);
 }
 
-void ReadEndCarZones(const json& v, LevelData& level) {
-    const json& list = Entries(v, "endCarZones");
-    for (std::size_t i = 0; i < list.size(); ++i)
-        level.endCarZones.push_back(ReadBox(list[i], At("endCarZones", i)));
+void ReadEndCarZone(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    level.endCarZones.push_back(ReadBox(v, path));
 }
 
-void ReadCars(const json& v, LevelData& level) {
-    const json& list = Entries(v, "cars");
-    std::set<std::string> zones;
-    for (const auto& zone : level.carZones) zones.insert(zone.id);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("cars", i));
-        LevelData::Car car;
-        car.at = Position(f.Required("at"), f.Path("at"));
-        if (const json* h = f.Optional("heading")) car.heading = Number(*h, f.Path("heading"));
-        if (const json* s = f.Optional("speed")) car.speed = NumberIn(*s, f.Path("speed"), 0.0, kMaxCarSpeed);
-        if (const json* s = f.Optional("size")) car.size = Vector3(*s, f.Path("size"));
-        car.startZone = Text(f.Required("startZone"), f.Path("startZone"));
-        f.RefuseOthers("at, heading, speed, size, startZone");
-        if (car.speed < 0.0f) Expected(f.Path("speed"), "a speed from 0");
-        for (int a = 0; a < 3; ++a)
-            if (car.size[a] <= 0.0f) Expected(f.Path("size"), "a width, height and length above 0");
-        if (!zones.count(car.startZone))
-            Expected(f.Path("startZone"),
-                     "the id of one of the level's carZones, not \"" + car.startZone + "\"");
-        level.cars.push_back(car);
-    }
+void ReadCar(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    Fields f(v, path);
+    LevelData::Car car;
+    car.at = Position(f.Required("at"), f.Path("at"));
+    if (const json* h = f.Optional("heading")) car.heading = Number(*h, f.Path("heading"));
+    if (const json* s = f.Optional("speed")) car.speed = NumberIn(*s, f.Path("speed"), 0.0, kMaxCarSpeed);
+    if (const json* s = f.Optional("size")) car.size = Vector3(*s, f.Path("size"));
+    car.startZone = Text(f.Required("startZone"), f.Path("startZone"));
+    f.RefuseOthers("at, heading, speed, size, startZone");
+    if (car.speed < 0.0f) Expected(f.Path("speed"), "a speed from 0");
+    for (int a = 0; a < 3; ++a)
+        if (car.size[a] <= 0.0f) Expected(f.Path("size"), "a width, height and length above 0");
+    if (std::none_of(level.carZones.begin(), level.carZones.end(),
+                     [&car](const LevelData::CarZone& zone) { return zone.id == car.startZone; }))
+        Expected(f.Path("startZone"), "the id of one of the level's carZones, not \"" + car.startZone + "\"");
+    level.cars.push_back(car);
 }
 
 void ReadFinish(const json& v, LevelData& level) {
@@ -357,24 +304,21 @@ void ReadFinish(const json& v, LevelData& level) {
     f.RefuseOthers("x");
 }
 
-void ReadProps(const json& v, LevelData& level) {
-    const json& list = Entries(v, "props");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Fields f(list[i], At("props", i));
-        LevelData::Prop prop;
-        prop.model = Text(f.Required("model"), f.Path("model"));
-        prop.at = Position(f.Required("at"), f.Path("at"));
-        if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
-        if (const json* s = f.Optional("scale")) prop.scale = NumberIn(*s, f.Path("scale"), 0.0, kMaxScale);
-        if (const json* m = f.Optional("mode")) {
-            prop.mode = Text(*m, f.Path("mode"));
-            if (prop.mode != "hard" && prop.mode != "easy")
-                Expected(f.Path("mode"), "hard or easy, not " + Shown(*m));
-        }
-        f.RefuseOthers("model, at, turn, scale, mode");
-        if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
-        level.props.push_back(prop);
+void ReadProp(const json& v, const std::string& path, LevelData& level, std::set<std::string>&) {
+    Fields f(v, path);
+    LevelData::Prop prop;
+    prop.model = Text(f.Required("model"), f.Path("model"));
+    prop.at = Position(f.Required("at"), f.Path("at"));
+    if (const json* t = f.Optional("turn")) prop.turn = Number(*t, f.Path("turn"));
+    if (const json* s = f.Optional("scale")) prop.scale = NumberIn(*s, f.Path("scale"), 0.0, kMaxScale);
+    if (const json* m = f.Optional("mode")) {
+        prop.mode = Text(*m, f.Path("mode"));
+        if (prop.mode != "hard" && prop.mode != "easy")
+            Expected(f.Path("mode"), "hard or easy, not " + Shown(*m));
     }
+    f.RefuseOthers("model, at, turn, scale, mode");
+    if (prop.scale <= 0.0f) Expected(f.Path("scale"), "a scale above 0");
+    level.props.push_back(prop);
 }
 
 // The objectives keep the game's own field names; references name rails, items or gaps by id.
@@ -484,32 +428,49 @@ void ReadObjectives(const json& v, LevelData& level) {
     }
 }
 
-// The table of kinds, in reading order: objectives come last so that their references can be checked.
+// Reads one entry of a list kind at `path` (rails[2]); `ids` collects the ids the kind's entries have used.
+using EntryReader = void (*)(const json& v, const std::string& path, LevelData& level,
+                             std::set<std::string>& ids);
+
+// The table of kinds, in reading order: objectives come last so that their references can be checked. A list
+// kind has a reader per entry and at most `maxEntries` of them: each is a collider, a trigger or a model.
 struct Kind {
     const char* name;
     bool required;
-    std::function<void(const json&, LevelData&)> read;
+    std::function<void(const json&, LevelData&)> read;  // a kind that is one value or object
+    EntryReader entry = nullptr;                        // a kind that is a list
+    std::size_t maxEntries = 0;
 };
 const std::vector<Kind> kKinds = {
     {"code", true, ReadCode},
     {"world", false, ReadWorld},
     {"player", true, ReadPlayer},
-    {"blocks", true, ReadBlocks},
-    {"ramps", false, ReadRamps},
-    {"rails", false, ReadRails},
-    {"cupcakes", false, ReadCupcakes},
-    {"items", false, ReadItems},
-    {"gaps", false, ReadGaps},
-    {"doors", false, ReadDoors},
-    {"lightSwitches", false, ReadLightSwitches},
-    {"carZones", false, ReadCarZones},
-    {"endCarZones", false, ReadEndCarZones},
-    {"cars", false, ReadCars},  // after carZones: cars name their start zone
-    {"crash", false, ReadCrash},
-    {"props", false, ReadProps},
+    {"blocks", true, nullptr, ReadBlock, 1000},
+    {"ramps", false, nullptr, ReadRamp, 1000},
+    {"rails", false, nullptr, ReadRail, 1000},
+    {"cupcakes", false, nullptr, ReadCupcake, 5000},
+    {"items", false, nullptr, ReadItem, 100},
+    {"gaps", false, nullptr, ReadGap, 100},
+    {"doors", false, nullptr, ReadDoor, 100},
+    {"lightSwitches", false, nullptr, ReadLightSwitch, 100},
+    {"carZones", false, nullptr, ReadCarZone, 100},
+    {"endCarZones", false, nullptr, ReadEndCarZone, 100},
+    {"cars", false, nullptr, ReadCar, 100},  // after carZones: cars name their start zone
+    {"crash", false, nullptr, ReadCrashBox, 1000},
+    {"props", false, nullptr, ReadProp, 5000},
     {"finish", true, ReadFinish},
     {"objectives", true, ReadObjectives},
 };
+
+void ReadKind(const Kind& k, const json& v, LevelData& level) {
+    if (!k.entry) return k.read(v, level);
+    List(v, k.name);
+    if (v.size() > k.maxEntries)
+        Expected(k.name,
+                 "at most " + std::to_string(k.maxEntries) + " entries, not " + std::to_string(v.size()));
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < v.size(); ++i) k.entry(v[i], At(k.name, i), level, ids);
+}
 
 // A parser callback that notes the first field given twice in one object (the parser itself keeps the last
 // value silently), by its path: rails[2].lane.
@@ -598,7 +559,7 @@ std::optional<LevelData> LevelLoader::Parse(const std::string& text, const std::
                 if (k.required) Expected(k.name, "this kind (it is missing)");
                 continue;
             }
-            k.read(doc.at(k.name), level);
+            ReadKind(k, doc.at(k.name), level);
         }
     } catch (const FieldError& e) {
         return fail(e.field + ": expected " + e.what());

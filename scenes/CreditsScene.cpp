@@ -24,19 +24,8 @@ constexpr float kWindowTop = 150.0f;
 constexpr float kWindowBottom = -384.0f;
 constexpr float kStartY = kWindowBottom - 40.0f;
 
-}  // namespace
-
-void BuildCreditsScene(engine::Scene& scene) {
-    WidgetBuilder b{scene};
-    scene.CreateObject("Main Camera");
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float top = UIRoot::kVirtualHeight * 0.5f;
-
-    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
-    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
-
-    // The scrolling text, clipped to its window so that it never runs under the logos and buttons.
+// The scrolling text, clipped to its window so that it never runs under the logos and buttons.
+CreditsUp* BuildScrollingCredits(const WidgetBuilder& b, GameObject* root, float W) {
     GameObject* window = b.Object("CreditsWindow", root, {0, (kWindowTop + kWindowBottom) * 0.5f});
     auto* clip = window->AddComponent<Panel>();
     clip->clipping = true;
@@ -74,6 +63,22 @@ void BuildCreditsScene(engine::Scene& scene) {
                 break;
         }
     }
+    return up;
+}
+
+}  // namespace
+
+void BuildCreditsScene(engine::Scene& scene) {
+    WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float top = UIRoot::kVirtualHeight * 0.5f;
+
+    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
+    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
+
+    CreditsUp* up = BuildScrollingCredits(b, root, W);
 
     // The end logos, at scale 0 until the credits have gone far enough.
     GameObject* logos = b.Object("Logos", root, {0, 265});
@@ -89,18 +94,16 @@ void BuildCreditsScene(engine::Scene& scene) {
     up->_cakeLogo = made[2];
 
     auto* manager = b.Object("CreditsManager", root)->AddComponent<CreditsManager>();
-    engine::Weak<CreditsManager> weak(manager);
     GameObject* back = b.PictureButton("Back", root, "button_home", {-W * 0.5f + 80, top - 80}, {110, 110}, 10,
-                                       [weak] { if (weak) weak->GoToMenuLevels(); });
+                                       engine::WeakCall(manager, &CreditsManager::GoToMenuLevels));
     GameObject* store = b.PictureButton("Kestrel", root, "button_play", {W * 0.5f - 80, top - 80}, {110, 110}, 10,
-                                        [weak] { if (weak) weak->GoToPlayStoreForKestrel(); });
+                                        engine::WeakCall(manager, &CreditsManager::GoToPlayStoreForKestrel));
     b.LabelAt("Name", store, "Kestrel", {0, -74}, 26, 11, "InterfaceOutline")->color = kWhite;
 
     // Keys and gamepad: left and right between the two buttons, a hand on the chosen one.
     BuildMenuHand(b, root, {UICoordinate(back->GetComponent<Button>(), 0, 0), UICoordinate(store->GetComponent<Button>(), 1, 0)}, 2, 1, 12);
 
-    GameObject* loading = b.Object("LoadingScreen", root);
-    loading->AddComponent<Panel>()->depth = 300;
+    GameObject* loading = b.AddPanel("LoadingScreen", root, 300)->gameObject();
     b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, 0)->gameObject()->AddComponent<HitBox>();
     b.SpriteAt("Cupcake", loading, "cupcake", {0, 30}, {170, 170}, 1);
 

@@ -19,11 +19,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
-#include "engine/ui/UIRoot.h"
 #include "frontend/GameplayMode.h"
 #include "gameplay/AnimationControllerPlayer.h"
 #include "gameplay/CameraBehavior.h"
@@ -334,34 +332,8 @@ const char* ItemModel(const std::string& type) {
     return "ObjectivesAssets/Battery";
 }
 
-// Doors, light switches and cars with their zones.
-void BuildProps(Scene& scene, const LevelData& level) {
-    GameObject* doors = scene.CreateObject("Doors");
-    for (const LevelData::Door& d : level.doors) {
-        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
-        // height and across every lane whatever the door's depth.
-        GameObject* door = Model(scene, "Props/Door", doors, "Door");
-        door->transform().SetPosition(d.at);
-        auto* box = door->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->isStatic = true;
-        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
-        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
-                       -d.at.z};
-        door->AddComponent<engine::AudioSource>();
-        door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
-    }
-    GameObject* lights = scene.CreateObject("LightSwitches");
-    for (const LevelData::LightSwitch& l : level.lightSwitches) {
-        const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
-        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
-        light->AddComponent<changeLighting>();
-        // The switch itself on the wall behind the lanes.
-        Model(scene, "Props/LightSwitch", light, "Look")
-            ->transform()
-            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
-    }
-
+// The cars' start zones, the zones that end their ride, and the cars, each a moving crash volume.
+void BuildCars(Scene& scene, const LevelData& level) {
     GameObject* cars = scene.CreateObject("Cars");
     std::map<std::string, GameObject*> zones;
     for (const LevelData::CarZone& z : level.carZones) {
@@ -397,57 +369,62 @@ void BuildProps(Scene& scene, const LevelData& level) {
     }
 }
 
+// Doors, light switches and cars with their zones.
+void BuildProps(Scene& scene, const LevelData& level) {
+    GameObject* doors = scene.CreateObject("Doors");
+    for (const LevelData::Door& d : level.doors) {
+        // The door model carries its animator; the trigger on it reaches `reach` ahead of the door, over its
+        // height and across every lane whatever the door's depth.
+        GameObject* door = Model(scene, "Props/Door", doors, "Door");
+        door->transform().SetPosition(d.at);
+        auto* box = door->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->isStatic = true;
+        box->size = {d.reach + LevelBuilder::kDoorDepth, LevelBuilder::kDoorHeight, 6.0f};
+        box->center = {(LevelBuilder::kDoorDepth - d.reach) * 0.5f, LevelBuilder::kDoorHeight * 0.5f,
+                       -d.at.z};
+        door->AddComponent<engine::AudioSource>();
+        door->AddComponent<openDoor>()->_clip = engine::AudioClips::Load("Sons/Menu/door_open");
+    }
+    GameObject* lights = scene.CreateObject("LightSwitches");
+    for (const LevelData::LightSwitch& l : level.lightSwitches) {
+        const glm::vec3 half(l.size.x * 0.5f, l.size.y * 0.5f, 3.0f);
+        GameObject* light = Box(scene, "LightSwitch", lights, l.at - half, l.at + half, true);
+        light->AddComponent<changeLighting>();
+        // The switch itself on the wall behind the lanes.
+        Model(scene, "Props/LightSwitch", light, "Look")
+            ->transform()
+            .SetPosition({l.at.x, l.at.y - half.y, 3.0f});
+    }
+    BuildCars(scene, level);
+}
+
 void BuildInterface(Scene& scene, const LevelData& level) {
     LevelHudBuilder::Build(scene, level);
     LevelEndScreenBuilder::Build(scene);
 }
 
-// The chained trick names and the music track's name, on the HUD; made here unless the HUD has them.
-void SkaterLabels(Scene& scene) {
-    GameObject* ui = scene.Find("UI Root");
-    if (!ui) return;
-    if (!ui->GetComponent<engine::ui::UIRoot>()) ui->AddComponent<engine::ui::UIRoot>();
-    const struct {
-        const char* name;
-        glm::vec2 at;
-        int size;
-        engine::ui::Pivot pivot;
-    } labels[] = {{"TricksLabel", {0.0f, 230.0f}, 40, engine::ui::Pivot::Center},
-                  {"MusicLabel", {-500.0f, -360.0f}, 20, engine::ui::Pivot::BottomLeft}};
-    for (const auto& l : labels) {
-        if (ui->transform().Find(l.name)) continue;
-        GameObject* go = Child(scene, l.name, ui);
-        go->transform().SetLocalPosition({l.at, 0.0f});
-        auto* label = go->AddComponent<engine::ui::Label>();
-        label->font = "InterfaceOutline";
-        label->fontSize = l.size;
-        label->pivot = l.pivot;
-    }
-}
-
-}  // namespace
-
-void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
-    scene.AddSystem<engine::PhysicsWorld>();
-    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
-    engine::RenderSettings::Of(scene);
-
+// The ground's blocks and ramps, and the rails (those with an id are noted for the objectives).
+void BuildGroundAndRails(Scene& scene, const LevelData& level, ColliderIds& railIds) {
     GameObject* ground = scene.CreateObject("Ground");
     // One box per block, however long: rays and the skater's sweeps meet boxes exactly.
     for (const LevelData::Box& b : level.blocks) Box(scene, "Block", ground, b.min, b.max, false);
     for (const LevelData::Ramp& r : level.ramps) Ramp(scene, ground, r);
 
-    ColliderIds railIds, itemIds, gapIds;
     GameObject* rails = scene.CreateObject("Rails");
     for (const LevelData::Rail& r : level.rails) {
-        const float z = r.lane == 1 ? kFrontRailZ : kBackRailZ;
-        const float half = kRailThickness * 0.5f;
+        const float z = r.lane == 1 ? LevelBuilder::kFrontRailZ : LevelBuilder::kBackRailZ;
+        const float half = LevelBuilder::kRailThickness * 0.5f;
         GameObject* rail = Box(scene, r.id.empty() ? "Rail" : r.id, rails,
-                               {r.from, r.y - kRailThickness, z - half}, {r.to, r.y, z + half}, false);
+                               {r.from, r.y - LevelBuilder::kRailThickness, z - half}, {r.to, r.y, z + half},
+                               false);
         rail->tag = r.lane == 1 ? "Rail" : "Rail2";
         if (!r.id.empty()) railIds[r.id] = rail->GetComponent<engine::Collider>();
     }
+}
 
+// The cupcakes, the items and the gaps' markers (noted by id for the objectives).
+void BuildPickups(Scene& scene, const LevelData& level, ColliderIds& itemIds, ColliderIds& gapIds) {
     const Templates templates = BuildTemplates(scene);
     GameObject* cupcakes = scene.CreateObject("Cupackes");
     for (const glm::vec3& at : level.cupcakes) {
@@ -479,8 +456,11 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
         marker->AddComponent<TriggerGap>();
         gapIds[gap.id] = marker->GetComponent<engine::Collider>();
     }
-    BuildProps(scene, level);
+}
 
+// The crash volumes, one under the whole level below its lowest ground, and the finish, as high as
+// anything.
+void BuildVolumes(Scene& scene, const LevelData& level, LevelBuilder::Skater skater) {
     const float low = level.LowestGround();
     float high = low;
     for (const LevelData::Box& b : level.blocks) high = std::max(high, b.max.y);
@@ -488,27 +468,44 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
     for (const LevelData::Rail& r : level.rails) high = std::max(high, r.y);
 
     // The older controller's test scene never ends a run: a fall is undone by reloading it.
-    if (skater == Skater::Player) {
-        GameObject* crash = scene.CreateObject("Crash");
-        for (const LevelData::Box& b : level.crash)
-            Box(scene, "CrashVolume", crash, b.min, b.max, true)->AddComponent<CrashTrigger>();
-        Box(scene, "CrashVolumeBottom", crash, {level.StartX() - 50.0f, low - 40.0f, -10.0f},
-            {level.EndX() + 50.0f, low - 1.0f, 10.0f}, true)
-            ->AddComponent<CrashTrigger>();
+    if (skater != LevelBuilder::Skater::Player) return;
+    GameObject* crash = scene.CreateObject("Crash");
+    for (const LevelData::Box& b : level.crash)
+        Box(scene, "CrashVolume", crash, b.min, b.max, true)->AddComponent<CrashTrigger>();
+    Box(scene, "CrashVolumeBottom", crash, {level.StartX() - 50.0f, low - 40.0f, -10.0f},
+        {level.EndX() + 50.0f, low - 1.0f, 10.0f}, true)
+        ->AddComponent<CrashTrigger>();
 
-        Box(scene, "Finish", nullptr, {level.finishX, low - 1.0f, -3.0f},
-            {level.finishX + 2.0f, high + 40.0f, 4.0f}, true)
-            ->AddComponent<EndLevel>();
-    }
+    Box(scene, "Finish", nullptr, {level.finishX, low - 1.0f, -3.0f},
+        {level.finishX + 2.0f, high + 40.0f, 4.0f}, true)
+        ->AddComponent<EndLevel>();
+}
 
-    BuildPlayer(scene, level, skater);
-
+void BuildCamera(Scene& scene, const LevelData& level) {
     GameObject* camera = scene.CreateObject("Main Camera");
     // Models the interface shows (the end screen's character) are not part of the level's view.
     camera->AddComponent<engine::Camera>()->cullingMask &= ~(1u << LevelBuilder::kInterfaceLayer);
     camera->transform().SetPosition({level.playerX + 4.0f, level.playerY + 3.0f, -16.0f});
     Child(scene, "SpeedLines", camera)->SetActive(false);
     camera->AddComponent<CameraBehavior>();
+}
+
+}  // namespace
+
+void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
+    scene.AddSystem<engine::PhysicsWorld>();
+    // Made now: a light switch dims them from a trigger event, while the scene's systems step.
+    engine::RenderSettings::Of(scene);
+
+    ColliderIds railIds, itemIds, gapIds;
+    BuildGroundAndRails(scene, level, railIds);
+    BuildPickups(scene, level, itemIds, gapIds);
+    BuildProps(scene, level);
+
+    BuildVolumes(scene, level, skater);
+    BuildPlayer(scene, level, skater);
+
+    BuildCamera(scene, level);
 
     GameObject* objectives = scene.CreateObject("ObjectiveManager");
     objectives->AddComponent<ObjectiveManager>();
@@ -517,7 +514,6 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
                      itemIds, gapIds);
 
     BuildInterface(scene, level);
-    SkaterLabels(scene);
     LevelDressing::Dress(scene, level);
 
     // The scenery of the other game mode goes when the level starts.

@@ -16,6 +16,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "frontend/LoadScenes.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
@@ -47,133 +48,72 @@ constexpr float kNightDepth = 300.0f;
 constexpr float kWinnerScale = 12.0f;
 constexpr float kOfferTextScale = 0.84f;
 
-struct Builder {
-    engine::Scene& scene;
-
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
+// A round picture button of the end screen: the sprite, the button and what it does.
+GameObject* PictureButton(const WidgetBuilder& b, const std::string& name, GameObject* parent,
+                          const std::string& sprite, glm::vec2 at, float size, std::function<void()> onClick,
+                          int depth = kButton) {
+    return b.PictureButton(name, parent, sprite, at, {size, size}, depth, std::move(onClick));
+}
+// Tween components wait, disabled, until the game plays them.
+TweenScale* ScaleTween(GameObject* go, glm::vec3 from, glm::vec3 to, float duration, Ease ease,
+                       float delay = 0.0f) {
+    auto* t = go->AddComponent<TweenScale>();
+    t->from = from;
+    t->to = to;
+    t->duration = duration;
+    t->ease = ease;
+    t->delay = delay;
+    t->ignoreTimeScale = false;
+    t->SetEnabled(false);
+    return t;
+}
+TweenAlpha* AlphaTween(GameObject* go, float from, float to, float duration, float delay = 0.0f) {
+    auto* t = go->AddComponent<TweenAlpha>();
+    t->from = from;
+    t->to = to;
+    t->duration = duration;
+    t->delay = delay;
+    t->ignoreTimeScale = false;
+    t->SetEnabled(false);
+    return t;
+}
+// Two words around a picture: the mode button, "easy" and "normal" on its sides.
+GameObject* ModeButton(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec2 at,
+                       float size, std::function<void()> onClick, int depth) {
+    GameObject* go = PictureButton(b, name, parent, "button_normalMode", at, size, std::move(onClick), depth);
+    go->GetComponent<Sprite>()->SetDimensions(static_cast<int>(size), static_cast<int>(size * 0.8f));
+    Label* easy =
+        b.LabelAt("LabelEasy", go, "", {-size * 0.5f - 14.0f, 0}, 30, depth + 2, "InterfaceOutline", kWhite);
+    easy->pivot = Pivot::Right;
+    Label* normal =
+        b.LabelAt("LabelNormal", go, "", {size * 0.5f + 14.0f, 0}, 30, depth + 2, "InterfaceOutline", kWhite);
+    normal->pivot = Pivot::Left;
+    return go;
+}
+// The pointing hand: four pictures, pressing and lifting.
+GameObject* Hand(const WidgetBuilder& b, GameObject* parent) {
+    GameObject* hand = b.Object("Hand", parent);
+    auto* anim = hand->AddComponent<HandAnimation>();
+    anim->timeBetweenSprites = 0.12f;
+    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
+    for (int i = 0; i < 4; ++i) {
+        Sprite* s =
+            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {18.0f, -52.0f - drop[i]}, {68, 80}, kHand);
+        anim->allHands.push_back(s);
     }
-    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) {
-        auto* s = go->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return AddSprite(Object(name, parent, at), sprite, size, depth);
-    }
-    Label* AddLabel(GameObject* go, const std::string& text, int size, int depth,
-                    const std::string& font = "Interface", glm::vec4 color = kInk) {
-        auto* l = go->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "Interface", glm::vec4 color = kInk) {
-        return AddLabel(Object(name, parent, at), text, size, depth, font, color);
-    }
-    // A text kept inside a box: it wraps and shrinks to fit.
-    static void Fit(Label* l, int width, int height) {
-        l->overflowMethod = Label::Overflow::ShrinkContent;
-        l->SetDimensions(width, height);
-    }
-    Button* AddButton(GameObject* go, std::function<void()> onClick) {
-        auto* b = go->AddComponent<Button>();
-        b->onClick.Add(std::move(onClick));
-        return b;
-    }
-    // A picture button: the sprite, the button and what it does.
-    GameObject* PictureButton(const std::string& name, GameObject* parent, const std::string& sprite,
-                              glm::vec2 at, float size, std::function<void()> onClick, int depth = kButton) {
-        GameObject* go = Object(name, parent, at);
-        AddSprite(go, sprite, {size, size}, depth);
-        AddButton(go, std::move(onClick));
-        return go;
-    }
-    // A full-screen coloured layer.
-    Sprite* Cover(const std::string& name, GameObject* parent, glm::vec4 color, float alpha, int depth) {
-        const float w = UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f;
-        Sprite* s = SpriteAt(name, parent, "white", {0, 0}, {w, UIRoot::kVirtualHeight + 8.0f}, depth);
-        s->color = color;
-        s->alpha = alpha;
-        return s;
-    }
-    // Tween components wait, disabled, until the game plays them.
-    TweenScale* ScaleTween(GameObject* go, glm::vec3 from, glm::vec3 to, float duration, Ease ease,
-                           float delay = 0.0f) {
-        auto* t = go->AddComponent<TweenScale>();
-        t->from = from;
-        t->to = to;
-        t->duration = duration;
-        t->ease = ease;
-        t->delay = delay;
-        t->ignoreTimeScale = false;
-        t->SetEnabled(false);
-        return t;
-    }
-    TweenAlpha* AlphaTween(GameObject* go, float from, float to, float duration, float delay = 0.0f) {
-        auto* t = go->AddComponent<TweenAlpha>();
-        t->from = from;
-        t->to = to;
-        t->duration = duration;
-        t->delay = delay;
-        t->ignoreTimeScale = false;
-        t->SetEnabled(false);
-        return t;
-    }
-    // A small loop that keeps playing (arrows, sparkles, the gift).
-    void Pulse(GameObject* go, float from, float to, float duration) {
-        auto* t = go->AddComponent<TweenScale>();
-        t->from = glm::vec3(from);
-        t->to = glm::vec3(to);
-        t->duration = duration;
-        t->style = Tweener::Style::PingPong;
-        t->ease = Ease::InOutSine;
-    }
-    // Two words around a picture: the mode button, "easy" and "normal" on its sides.
-    GameObject* ModeButton(const std::string& name, GameObject* parent, glm::vec2 at, float size,
-                           std::function<void()> onClick, int depth) {
-        GameObject* go =
-            PictureButton(name, parent, "button_normalMode", at, size, std::move(onClick), depth);
-        go->GetComponent<Sprite>()->SetDimensions(static_cast<int>(size), static_cast<int>(size * 0.8f));
-        Label* easy = LabelAt("LabelEasy", go, "", {-size * 0.5f - 14.0f, 0}, 30, depth + 2,
-                              "InterfaceOutline", kWhite);
-        easy->pivot = Pivot::Right;
-        Label* normal = LabelAt("LabelNormal", go, "", {size * 0.5f + 14.0f, 0}, 30, depth + 2,
-                                "InterfaceOutline", kWhite);
-        normal->pivot = Pivot::Left;
-        return go;
-    }
-    // The pointing hand: four pictures, pressing and lifting.
-    GameObject* Hand(GameObject* parent) {
-        GameObject* hand = Object("Hand", parent);
-        auto* anim = hand->AddComponent<HandAnimation>();
-        anim->timeBetweenSprites = 0.12f;
-        const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-        for (int i = 0; i < 4; ++i) {
-            Sprite* s = SpriteAt("Hand" + std::to_string(i), hand, "hand", {18.0f, -52.0f - drop[i]},
-                                 {68, 80}, kHand);
-            anim->allHands.push_back(s);
-        }
-        return hand;
-    }
-    MenuNavigation* Navigation(GameObject* parent, GameObject* hand, std::vector<UICoordinate> entries) {
-        GameObject* go = Object("Navigation", parent);
-        auto* nav = go->AddComponent<MenuNavigation>();
-        nav->UiArray = std::move(entries);
-        nav->hand = hand;
-        return nav;
-    }
-    static Button* ButtonOf(GameObject* go) { return go ? go->GetComponent<Button>() : nullptr; }
-};
+    return hand;
+}
+MenuNavigation* Navigation(const WidgetBuilder& b, GameObject* parent, GameObject* hand,
+                           std::vector<UICoordinate> entries) {
+    GameObject* go = b.Object("Navigation", parent);
+    auto* nav = go->AddComponent<MenuNavigation>();
+    nav->UiArray = std::move(entries);
+    nav->hand = hand;
+    return nav;
+}
+Button* ButtonOf(GameObject* go) {
+    return go ? go->GetComponent<Button>() : nullptr;
+}
 
 // Where the parts of the end screen sit: wide screens and narrow ones.
 struct Layout {
@@ -185,65 +125,49 @@ Layout MakeLayout() {
     return {-420.0f, 25.0f, 500.0f, 470.0f};
 }
 
-void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
-    const Layout L = MakeLayout();
-    GameObject* end = b.Object("EndLevelUI", root);
-    end->AddComponent<Panel>()->depth = 10;
-    auto* ui = end->AddComponent<EndGameUI>();
-    end->AddComponent<CustomTracking>();
-    end->AddComponent<LoadScenes>();  // the replay of a level from a bundle
-    uiOut = ui;
-    engine::Weak<EndGameUI> weak(ui);
-    auto call = [weak](void (EndGameUI::*op)()) {
-        return [weak, op] {
-            if (EndGameUI* u = weak.Get()) (u->*op)();
-        };
-    };
-
-    // The night behind the screen, with a light where the winner stands. Both are drawn with the interface's
-    // 3D pieces, behind the winner, so that the figure stands in front of them; the widget only carries the
-    // fade that the level plays on it.
+// The night behind the screen, with a light where the winner stands. Both are drawn with the interface's 3D
+// pieces, behind the winner, so that the figure stands in front of them; the widget only carries the fade
+// that the level plays on it.
+void BuildBackdrop(const WidgetBuilder& b, GameObject* end, const Layout& L) {
     Sprite* background = b.Cover("Background", end, kNight, 0.0f, kBack);
     background->color.a = 0.0f;
-    b.AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
-    {
-        GameObject* night = b.Object("Night", end);
-        night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
-        auto* mesh = night->AddComponent<engine::MeshRenderer>();
-        mesh->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddQuad(
-            *mesh->mesh, glm::mat4(1.0f),
-            {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
-        mesh->material.unlit = true;
-        mesh->material.transparent = true;
-        mesh->material.doubleSided = true;
-        night->AddComponent<MaterialFollowsAlpha>()->source = background;
+    AlphaTween(background->gameObject(), 0.0f, 0.85f, 0.4f);
+    GameObject* night = b.Object("Night", end);
+    night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
+    auto* mesh = night->AddComponent<engine::MeshRenderer>();
+    mesh->mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddQuad(
+        *mesh->mesh, glm::mat4(1.0f),
+        {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
+    mesh->material.unlit = true;
+    mesh->material.transparent = true;
+    mesh->material.doubleSided = true;
+    night->AddComponent<MaterialFollowsAlpha>()->source = background;
 
-        GameObject* glow = b.Object("WinnerGlow", end);
-        glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
-        auto* rays = glow->AddComponent<engine::MeshRenderer>();
-        rays->mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
-                                        engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
-                                        {1.0f, 0.78f, 0.25f, 1.0f});
-        rays->material.unlit = true;
-        rays->material.additive = true;
-        rays->material.doubleSided = true;
-        rays->sortingOrder = 1;
-        glow->AddComponent<InfiniteRotation2>();
-        auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
-        follow->source = background;
-        follow->alphaScale = 0.55f;
-    }
+    GameObject* glow = b.Object("WinnerGlow", end);
+    glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
+    auto* rays = glow->AddComponent<engine::MeshRenderer>();
+    rays->mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
+                                    engine::MeshBuilder::StarOutline(18, 260, 120), 1.0f,
+                                    {1.0f, 0.78f, 0.25f, 1.0f});
+    rays->material.unlit = true;
+    rays->material.additive = true;
+    rays->material.doubleSided = true;
+    rays->sortingOrder = 1;
+    glow->AddComponent<InfiniteRotation2>();
+    auto* follow = glow->AddComponent<MaterialFollowsAlpha>();
+    follow->source = background;
+    follow->alphaScale = 0.55f;
+}
 
-    // Title on a ribbon.
+// The title on its ribbon, the score and the best score.
+void BuildTitleAndScore(const WidgetBuilder& b, GameObject* end, const Layout& L) {
     GameObject* title = b.Object("TypeOfMenuName", end, {0, 312});
     b.AddLabel(title, "", 72, kText + 2, "Title", kWhite);
     b.SpriteAt("Ribbon", title, "banner", {0, -4}, {560, 112}, kText);
     title->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(title, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.05f);
-
-    // Score and best score.
+    ScaleTween(title, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.05f);
     GameObject* score = b.Object("ScorePanel", end, {L.columnX, 170});
     b.AddSprite(score, "panel", {290, 140}, kPanel);
     // Both boxed, so that larger text keeps them apart.
@@ -256,9 +180,38 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     best->overflowMethod = Label::Overflow::ShrinkContent;
     best->SetDimensions(150, 34);
     score->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(score, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.15f);
+    ScaleTween(score, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.15f);
+}
 
-    // Cupcakes and time, with the two offers below.
+// A timed offer under the cupcakes: a pulsing picture button and its countdown, hidden until the settlement
+// shows it. The button is the offer itself, or a child of that name.
+GameObject* Offer(const WidgetBuilder& b, GameObject* parent, const std::string& name, const char* buttonName,
+                  const std::string& timerName, std::function<void()> onClick) {
+    GameObject* offer = b.Object(name, parent, {0, -172});
+    GameObject* button = buttonName ? b.Object(buttonName, offer) : offer;
+    b.AddSprite(button, "multiplierActive2", {318, 159}, kButton);
+    b.AddButton(button, std::move(onClick));
+    b.SpriteAt("Particles", offer, "burst", {0, 0}, {360, 240}, kButton - 2);
+    WidgetBuilder::Pulse(offer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
+    Label* timer = b.LabelAt(timerName, offer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
+    WidgetBuilder::Fit(timer, 280, 34);
+    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
+    timer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
+    offer->transform().SetLocalScale(glm::vec3(0.0f));
+    return offer;
+}
+
+// The pieces of the end screen that keys and gamepad reach, or the settlement fills.
+struct Reached {
+    GameObject* cupcakes = nullptr;
+    GameObject* doubleOffer = nullptr;
+    GameObject* replayWin = nullptr;
+    GameObject* next = nullptr;
+};
+
+// Cupcakes and time, with the two offers below.
+void BuildCupcakesAndOffers(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui,
+                            Reached& r) {
     GameObject* cupcakesAndTime = b.Object("CupcakesAndTimePanel", end, {L.columnX, 10});
     b.AddSprite(cupcakesAndTime, "panel", {290, 150}, kPanel);
     GameObject* cupcakes = b.Object("Cupcakes", cupcakesAndTime, {-70, 30});
@@ -274,37 +227,21 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     Label* time = b.LabelAt("Label", timer, "0", {50, 0}, 40, kText, "InterfaceOutline", kWhite);
     time->pivot = Pivot::Left;
     cupcakesAndTime->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(cupcakesAndTime, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.25f);
+    ScaleTween(cupcakesAndTime, glm::vec3(0.0f), glm::vec3(1.0f), 0.4f, Ease::OutBack, 0.25f);
 
     GameObject* arrow = b.Object("panelArrow", cupcakesAndTime, {118, -92});
     b.AddSprite(arrow, "arrow", {40, 48}, kButton + 4);
-    b.Pulse(arrow, 0.85f, 1.1f, 0.45f);
+    WidgetBuilder::Pulse(arrow, 0.85f, 1.1f, 0.45f);
 
-    GameObject* keepOffer = b.Object("LoosePopUp", cupcakesAndTime, {0, -172});
-    GameObject* keepButton = b.Object("BoutonKeepCupcakes", keepOffer);
-    b.AddSprite(keepButton, "multiplierActive2", {318, 159}, kButton);
-    b.AddButton(keepButton, call(&EndGameUI::ShowRewardedAdLoose));
-    b.SpriteAt("Particles", keepOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
-    b.Pulse(keepOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
-    Label* keepTimer =
-        b.LabelAt("LabelTimerLoose", keepOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
-    Builder::Fit(keepTimer, 280, 34);
-    // The screen gives the label its width; drawn a little smaller, long texts keep off the pill's rim.
-    keepTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
-    keepOffer->transform().SetLocalScale(glm::vec3(0.0f));
+    Offer(b, cupcakesAndTime, "LoosePopUp", "BoutonKeepCupcakes", "LabelTimerLoose",
+          engine::WeakCall(ui, &EndGameUI::ShowRewardedAdLoose));
+    r.doubleOffer = Offer(b, cupcakesAndTime, "WinPopUp", nullptr, "LabelTimerWin",
+                          engine::WeakCall(ui, &EndGameUI::ShowRewardedAdWin));
+    r.cupcakes = cupcakes;
+}
 
-    GameObject* doubleOffer = b.Object("WinPopUp", cupcakesAndTime, {0, -172});
-    b.AddSprite(doubleOffer, "multiplierActive2", {318, 159}, kButton);
-    b.AddButton(doubleOffer, call(&EndGameUI::ShowRewardedAdWin));
-    b.SpriteAt("Particles", doubleOffer, "burst", {0, 0}, {360, 240}, kButton - 2);
-    b.Pulse(doubleOffer->transform().Find("Particles")->gameObject(), 0.9f, 1.05f, 0.6f);
-    Label* doubleTimer =
-        b.LabelAt("LabelTimerWin", doubleOffer, "", {0.8f, -33}, 22, kButtonText, "InterfaceOutline", kWhite);
-    Builder::Fit(doubleTimer, 280, 34);
-    doubleTimer->transform().SetLocalScale(glm::vec3(kOfferTextScale));
-    doubleOffer->transform().SetLocalScale(glm::vec3(0.0f));
-
-    // The three objectives with their stars, and the buttons that lead on.
+// The three objectives with their stars, and the buttons that lead on.
+void BuildObjectives(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui, Reached& r) {
     const float w = L.objectivesWidth;
     GameObject* objectives = b.Object("ObjectivesPanel", end, {L.objectivesX, -8});
     b.AddSprite(objectives, "panel", {w, 340}, kPanel);
@@ -316,62 +253,60 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         const float textWidth = w - 142;
         Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 42 + textWidth * 0.5f, 0}, 24, kText);
         text->alignment = Label::Alignment::Left;
-        Builder::Fit(text, static_cast<int>(textWidth), 48);
+        WidgetBuilder::Fit(text, static_cast<int>(textWidth), 48);
         GameObject* empty = b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - 52, 2});
         b.AddSprite(empty, "star_empty", {62, 62}, 40);
         GameObject* star = b.Object("Star", empty);
         b.AddSprite(star, "star", {62, 62}, 42 + (k == 2 ? 1 : 0));
-        b.ScaleTween(star, glm::vec3(2.4f), glm::vec3(1.0f), 0.45f, Ease::OutBack);
-        b.AlphaTween(star, 0.0f, 1.0f, 0.2f);
+        ScaleTween(star, glm::vec3(2.4f), glm::vec3(1.0f), 0.45f, Ease::OutBack);
+        AlphaTween(star, 0.0f, 1.0f, 0.2f);
         if (k > 0) {
             GameObject* overlay = b.Object("EasyStar", row, {w * 0.5f - 52, 2});
             b.AddSprite(overlay, "star_easy", {66, 66}, kOverlay);
             Label* only = b.LabelAt("Label", overlay, "", {-92, 0}, 16, kOverlay, "InterfaceOutline", kWhite);
-            Builder::Fit(only, 120, 40);
+            WidgetBuilder::Fit(only, 120, 40);
             overlay->transform().SetLocalScale(glm::vec3(0.0f));
         }
     }
     // Left and right places of the buttons row; Arabic moves them (and mirrors the panel).
     const glm::vec2 left{-143.0f, -114.7f}, middle{-17.0f, -114.7f}, right{117.0f, -114.7f};
-    GameObject* home =
-        b.PictureButton("Home", objectives, "button_home", left, 112, call(&EndGameUI::GoToLevelSelection));
-    GameObject* replayWin =
-        b.PictureButton("ReplayWin", objectives, "button_replay", left, 112, call(&EndGameUI::ReplayLevel));
+    PictureButton(b, "Home", objectives, "button_home", left, 112,
+                  engine::WeakCall(ui, &EndGameUI::GoToLevelSelection));
+    r.replayWin = PictureButton(b, "ReplayWin", objectives, "button_replay", left, 112,
+                                engine::WeakCall(ui, &EndGameUI::ReplayLevel));
     GameObject* trophy = b.Object("HighScore", objectives, middle);
     b.AddSprite(trophy, "button_trophy", {84, 84}, kButton);
-    GameObject* next =
-        b.PictureButton("NextLevel", objectives, "button_next", right, 128, call(&EndGameUI::NextLevel));
-    GameObject* replay =
-        b.PictureButton("Replay", objectives, "button_replay", right, 128, call(&EndGameUI::ReplayLevel));
-    GameObject* gift = b.PictureButton("Gift", objectives, "gift", right, 120, call(&EndGameUI::GiftEarned));
+    r.next = PictureButton(b, "NextLevel", objectives, "button_next", right, 128,
+                           engine::WeakCall(ui, &EndGameUI::NextLevel));
+    PictureButton(b, "Replay", objectives, "button_replay", right, 128,
+                  engine::WeakCall(ui, &EndGameUI::ReplayLevel));
+    GameObject* gift = PictureButton(b, "Gift", objectives, "gift", right, 120,
+                                     engine::WeakCall(ui, &EndGameUI::GiftEarned));
     GameObject* giftShine = b.SpriteAt("Shine", gift, "burst", {0, 0}, {190, 190}, kButton - 1)->gameObject();
-    b.Pulse(giftShine, 0.85f, 1.15f, 0.5f);
+    WidgetBuilder::Pulse(giftShine, 0.85f, 1.15f, 0.5f);
     gift->transform().SetLocalScale(glm::vec3(0.0f));
     objectives->transform().SetLocalScale(glm::vec3(0.0f));
-    b.ScaleTween(objectives, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.3f);
+    ScaleTween(objectives, glm::vec3(0.0f), glm::vec3(1.0f), 0.45f, Ease::OutBack, 0.3f);
+}
 
-    // Game mode, under the objectives.
-    GameObject* mode = b.ModeButton("ChangeModeButton", end, {L.objectivesX, -262}, 104,
-                                    call(&EndGameUI::ChangeMode), kButton);
-    mode->transform().SetLocalScale(glm::vec3(0.0f));
-
-    // Hearts, bottom left.
+// The hearts, bottom left, and the winner's place: the player information dresses it with the chosen
+// character.
+void BuildHeartsAndWinner(const WidgetBuilder& b, GameObject* end, const Layout& L, EndGameUI* ui) {
     GameObject* hearts = b.Object("heartsPanel", end, {L.columnX, -320});
     b.AddSprite(hearts, "panel", {250, 82}, kPanel);
     b.SpriteAt("Heart", hearts, "heart", {-80, 0}, {62, 62}, kText);
     b.LabelAt("LabelHeartCount", hearts, "", {-80, 2}, 26, kText + 1, "InterfaceOutline", kWhite);
     Label* refill = b.LabelAt("LabelTime", hearts, "", {34, 0}, 26, kText);
-    Builder::Fit(refill, 150, 40);
+    WidgetBuilder::Fit(refill, 150, 40);
     hearts->transform().SetLocalScale(glm::vec3(0.0f));
 
-    // The winner's place: the player information dresses it with the chosen character.
     // Big, and in front of the night: the figure the child looks at first.
     GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
     winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
     winner->transform().SetLocalScale(glm::vec3(0.0f));
     // The character comes turned for the level's camera; the interface's camera looks the other way.
     winner->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    b.ScaleTween(winner, glm::vec3(0.0f), glm::vec3(kWinnerScale), 0.5f, Ease::OutBack);
+    ScaleTween(winner, glm::vec3(0.0f), glm::vec3(kWinnerScale), 0.5f, Ease::OutBack);
     auto* slide = winner->AddComponent<TweenPosition>();
     slide->from = {L.winnerX + 320.0f, -120.0f, -182.0f};
     slide->to = {L.winnerX, -120.0f, -182.0f};
@@ -381,27 +316,29 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
     slide->SetEnabled(false);
     b.Object("TargetFXWin", end, {L.winnerX, 40});
     ui->_rufusPlaceArabic = {L.winnerX, -120.0f, -182.0f};
+}
 
-    // Effect templates, copied when they play.
+// Effect templates, copied when they play.
+void BuildTemplates(const WidgetBuilder& b, GameObject* end, EndGameUI* ui) {
     GameObject* templates = b.Object("Templates", end);
     templates->SetActive(false);
     GameObject* winFx = b.Object("WinFX", templates);
     for (int i = 0; i < 5; ++i) {
         const glm::vec2 at[] = {{-120, 60}, {110, 90}, {-60, -80}, {140, -40}, {0, 150}};
         GameObject* spark = b.SpriteAt("Spark", winFx, "star", at[i], {46, 46}, kHand - 2)->gameObject();
-        auto* pop = b.ScaleTween(spark, glm::vec3(0.0f), glm::vec3(1.2f), 0.5f, Ease::OutBack, 0.08f * i);
+        auto* pop = ScaleTween(spark, glm::vec3(0.0f), glm::vec3(1.2f), 0.5f, Ease::OutBack, 0.08f * i);
         pop->SetEnabled(true);
-        auto* fade = b.AlphaTween(spark, 1.0f, 0.0f, 0.6f, 0.9f + 0.08f * i);
+        auto* fade = AlphaTween(spark, 1.0f, 0.0f, 0.6f, 0.9f + 0.08f * i);
         fade->SetEnabled(true);
     }
     GameObject* burstFx = b.Object("ExplosionX2", templates);
     {
         GameObject* burst =
             b.SpriteAt("Burst", burstFx, "burst", {0, 0}, {220, 220}, kHand - 2)->gameObject();
-        b.ScaleTween(burst, glm::vec3(0.2f), glm::vec3(1.3f), 0.5f, Ease::OutQuad)->SetEnabled(true);
-        b.AlphaTween(burst, 1.0f, 0.0f, 0.5f, 0.3f)->SetEnabled(true);
+        ScaleTween(burst, glm::vec3(0.2f), glm::vec3(1.3f), 0.5f, Ease::OutQuad)->SetEnabled(true);
+        AlphaTween(burst, 1.0f, 0.0f, 0.5f, 0.3f)->SetEnabled(true);
         Label* x2 = b.LabelAt("Label", burstFx, "+", {0, 0}, 48, kHand - 1, "Title", kWhite);
-        b.AlphaTween(x2->gameObject(), 1.0f, 0.0f, 0.4f, 0.5f)->SetEnabled(true);
+        AlphaTween(x2->gameObject(), 1.0f, 0.0f, 0.4f, 0.5f)->SetEnabled(true);
     }
     GameObject* spentFx = b.Object("CupcakesSpent", templates);
     for (int i = 0; i < 6; ++i) {
@@ -413,43 +350,57 @@ void BuildEndLevel(Builder& b, GameObject* root, EndGameUI*& uiOut) {
         fly->delay = 0.06f * i;
         fly->ease = Ease::OutQuad;
         fly->ignoreTimeScale = false;
-        b.AlphaTween(c, 1.0f, 0.0f, 0.4f, 0.7f + 0.06f * i)->SetEnabled(true);
+        AlphaTween(c, 1.0f, 0.0f, 0.4f, 0.7f + 0.06f * i)->SetEnabled(true);
     }
-
-    // Keys and gamepad: the way on, the other button, the game mode and the offer.
-    GameObject* hand = b.Hand(end);
-    MenuNavigation* nav = b.Navigation(
-        end, hand,
-        {UICoordinate(Builder::ButtonOf(next), 2, 1), UICoordinate(Builder::ButtonOf(replayWin), 0, 1),
-         UICoordinate(Builder::ButtonOf(mode), 1, 0), UICoordinate(Builder::ButtonOf(doubleOffer), 0, 2)});
-    nav->gameObject()->SetActive(false);
-    (void)home;
-    (void)replay;
-
     ui->_particlesWin = winFx;
     ui->_fxExplosionX2 = burstFx;
     ui->_cupcakesSpent = spentFx;
-    ui->_cupcakesZone = cupcakes;
+}
+
+void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) {
+    const Layout L = MakeLayout();
+    GameObject* end = b.Object("EndLevelUI", root);
+    end->AddComponent<Panel>()->depth = 10;
+    auto* ui = end->AddComponent<EndGameUI>();
+    end->AddComponent<CustomTracking>();
+    end->AddComponent<LoadScenes>();  // the replay of a level from a bundle
+    uiOut = ui;
+    BuildBackdrop(b, end, L);
+    BuildTitleAndScore(b, end, L);
+    Reached r;
+    BuildCupcakesAndOffers(b, end, L, ui, r);
+    BuildObjectives(b, end, L, ui, r);
+    // Game mode, under the objectives.
+    GameObject* mode = ModeButton(b, "ChangeModeButton", end, {L.objectivesX, -262}, 104,
+                                  engine::WeakCall(ui, &EndGameUI::ChangeMode), kButton);
+    mode->transform().SetLocalScale(glm::vec3(0.0f));
+
+    BuildHeartsAndWinner(b, end, L, ui);
+    BuildTemplates(b, end, ui);
+
+    // Keys and gamepad: the way on, the other button, the game mode and the offer.
+    GameObject* hand = Hand(b, end);
+    MenuNavigation* nav =
+        Navigation(b, end, hand,
+                   {UICoordinate(ButtonOf(r.next), 2, 1), UICoordinate(ButtonOf(r.replayWin), 0, 1),
+                    UICoordinate(ButtonOf(mode), 1, 0), UICoordinate(ButtonOf(r.doubleOffer), 0, 2)});
+    nav->gameObject()->SetActive(false);
+
+    ui->_cupcakesZone = r.cupcakes;
     ui->menuNavigationManager = nav;
 }
 
-void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
-    engine::Weak<EndGameUI> weak(ui);
-    auto call = [weak](void (EndGameUI::*op)()) {
-        return [weak, op] {
-            if (EndGameUI* u = weak.Get()) (u->*op)();
-        };
-    };
+void BuildPauseMenu(const WidgetBuilder& b, GameObject* root, EndGameUI* ui) {
     GameObject* pause = b.Object("PauseMenuHUD", root);
     pause->AddComponent<Panel>()->depth = 20;
     Sprite* dim = b.Cover("Dim", pause, kNight, 0.65f, kBack);
     dim->gameObject()->AddComponent<HitBox>();  // the level under the menu takes no taps
     b.SpriteAt("Window", pause, "panel", {0, -10}, {520, 420}, kPanel);
     b.LabelAt("LabelPause", pause, "", {0, 165}, 76, kText, "Title", kWhite);
-    GameObject* home =
-        b.PictureButton("Home", pause, "button_home", {-120, 20}, 120, call(&EndGameUI::GoToLevelSelection));
-    GameObject* resume =
-        b.PictureButton("Resume", pause, "button_play", {100, 20}, 170, call(&EndGameUI::PauseLevel));
+    GameObject* home = PictureButton(b, "Home", pause, "button_home", {-120, 20}, 120,
+                                     engine::WeakCall(ui, &EndGameUI::GoToLevelSelection));
+    GameObject* resume = PictureButton(b, "Resume", pause, "button_play", {100, 20}, 170,
+                                       engine::WeakCall(ui, &EndGameUI::PauseLevel));
     {
         Label* keys =
             b.LabelAt("KeyPrompt", resume, "", {0, -96}, 26, kButtonText, "InterfaceOutline", kWhite);
@@ -457,38 +408,32 @@ void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
     }
     // Bottom row: the push mode on the left; effects and music, as in the map's options, on the right.
     b.SpriteAt("PushIcon", pause, "button_push", {-185, -130}, {92, 92}, kText);
-    GameObject* tick =
-        b.PictureButton("PushAuto", pause, "validation", {-95, -130}, 68, call(&EndGameUI::SwitchToAutoPush));
+    GameObject* tick = PictureButton(b, "PushAuto", pause, "validation", {-95, -130}, 68,
+                                     engine::WeakCall(ui, &EndGameUI::SwitchToAutoPush));
     GameObject* sounds = b.Object("SoundButtons", pause);
     auto* toggles = sounds->AddComponent<DisableEnableSound>();
     toggles->_keepsTheMusicPlaying = true;  // the level's own track goes on under the pause menu
     engine::Weak<DisableEnableSound> weakToggles(toggles);
-    GameObject* effects = b.PictureButton("Effects", sounds, "button_sound", {75, -130}, 92, [weakToggles] {
+    GameObject* effects = PictureButton(b, "Effects", sounds, "button_sound", {75, -130}, 92, [weakToggles] {
         if (weakToggles) weakToggles->EnableFXSounds();
     });
-    GameObject* music = b.PictureButton("Music", sounds, "button_music", {185, -130}, 92, [weakToggles] {
+    GameObject* music = PictureButton(b, "Music", sounds, "button_music", {185, -130}, 92, [weakToggles] {
         if (weakToggles) weakToggles->EnableMusic();
     });
     // The "no sound" marks lie over their buttons; the toggles show them while a sound is off.
     toggles->_noSound1 = b.SpriteAt("NoSound", effects, "no_sound", {0, 0}, {92, 92}, kButton + 1);
     toggles->_noSound2 = b.SpriteAt("NoSound", music, "no_sound", {0, 0}, {92, 92}, kButton + 1);
-    GameObject* hand = b.Hand(pause);
-    MenuNavigation* nav = b.Navigation(
-        pause, hand,
-        {UICoordinate(Builder::ButtonOf(resume), 2, 1), UICoordinate(Builder::ButtonOf(home), 1, 1),
-         UICoordinate(Builder::ButtonOf(tick), 1, 0), UICoordinate(Builder::ButtonOf(effects), 2, 0),
-         UICoordinate(Builder::ButtonOf(music), 3, 0)});
+    GameObject* hand = Hand(b, pause);
+    MenuNavigation* nav =
+        Navigation(b, pause, hand,
+                   {UICoordinate(ButtonOf(resume), 2, 1), UICoordinate(ButtonOf(home), 1, 1),
+                    UICoordinate(ButtonOf(tick), 1, 0), UICoordinate(ButtonOf(effects), 2, 0),
+                    UICoordinate(ButtonOf(music), 3, 0)});
     ui->_validationPushAutoGB = tick;
     ui->_pauseNavigation = nav;
 }
 
-void BuildChangeMode(Builder& b, GameObject* root, EndGameUI* ui) {
-    engine::Weak<EndGameUI> weak(ui);
-    auto call = [weak](void (EndGameUI::*op)()) {
-        return [weak, op] {
-            if (EndGameUI* u = weak.Get()) (u->*op)();
-        };
-    };
+void BuildChangeMode(const WidgetBuilder& b, GameObject* root, EndGameUI* ui) {
     GameObject* popup = b.Object("ChangeMode", root);
     popup->AddComponent<Panel>()->depth = 30;
     Sprite* dark = b.Cover("DarkScreen", popup, kNight, 0.0f, kBack);
@@ -497,30 +442,23 @@ void BuildChangeMode(Builder& b, GameObject* root, EndGameUI* ui) {
     Sprite* back = b.AddSprite(panel, "panel", {640, 330}, kPanel);
     back->alpha = 0.0f;
     Label* text = b.LabelAt("Label", panel, "", {0, 60}, 32, kText);
-    Builder::Fit(text, 560, 170);
+    WidgetBuilder::Fit(text, 560, 170);
     text->alignment = Label::Alignment::Center;
     panel->transform().SetLocalScale(glm::vec3(0.0f));
-    GameObject* button =
-        b.ModeButton("ChangeModeButton", popup, {0, -50}, 120, call(&EndGameUI::ChangeModeAndClose), kButton);
+    GameObject* button = ModeButton(b, "ChangeModeButton", popup, {0, -50}, 120,
+                                    engine::WeakCall(ui, &EndGameUI::ChangeModeAndClose), kButton);
     button->GetComponent<Sprite>()->alpha = 0.0f;
     button->transform().SetLocalScale(glm::vec3(0.0f));
-    GameObject* close = b.PictureButton("Close", popup, "button_close", {300, 190}, 84,
-                                        call(&EndGameUI::CloseChangeGameMode));
+    GameObject* close = PictureButton(b, "Close", popup, "button_close", {300, 190}, 84,
+                                      engine::WeakCall(ui, &EndGameUI::CloseChangeGameMode));
     close->GetComponent<Sprite>()->alpha = 0.0f;
     close->transform().SetLocalScale(glm::vec3(0.0f));
-    GameObject* hand = b.Hand(popup);
-    ui->_changeModeNavigation = b.Navigation(
-        popup, hand,
-        {UICoordinate(Builder::ButtonOf(button), 0, 0), UICoordinate(Builder::ButtonOf(close), 1, 1)});
+    GameObject* hand = Hand(b, popup);
+    ui->_changeModeNavigation = Navigation(
+        b, popup, hand, {UICoordinate(ButtonOf(button), 0, 0), UICoordinate(ButtonOf(close), 1, 1)});
 }
 
-void BuildCrossPromotion(Builder& b, GameObject* root, EndGameUI* ui) {
-    engine::Weak<EndGameUI> weak(ui);
-    auto call = [weak](void (EndGameUI::*op)()) {
-        return [weak, op] {
-            if (EndGameUI* u = weak.Get()) (u->*op)();
-        };
-    };
+void BuildCrossPromotion(const WidgetBuilder& b, GameObject* root, EndGameUI* ui) {
     // Not shown when a level starts; a control may bring it up.
     GameObject* ad = b.Object("ZIBBERAD", root);
     ad->AddComponent<Panel>()->depth = 40;
@@ -528,24 +466,26 @@ void BuildCrossPromotion(Builder& b, GameObject* root, EndGameUI* ui) {
     b.SpriteAt("Back", ad, "panel", {0, 0}, {560, 330}, kPanel);
     b.SpriteAt("Icon", ad, "app_icon", {-150, 20}, {150, 150}, kText);
     b.LabelAt("Title", ad, "Zibber", {80, 60}, 64, kText, "Title", kWhite);
-    b.PictureButton("Download", ad, "button_go", {80, -50}, 120, call(&EndGameUI::DownloadAdZibber));
-    b.PictureButton("Close", ad, "button_close", {265, 150}, 76, call(&EndGameUI::CloseAdZibber));
+    PictureButton(b, "Download", ad, "button_go", {80, -50}, 120,
+                  engine::WeakCall(ui, &EndGameUI::DownloadAdZibber));
+    PictureButton(b, "Close", ad, "button_close", {265, 150}, 76,
+                  engine::WeakCall(ui, &EndGameUI::CloseAdZibber));
     ad->SetActive(false);
 }
 
-void BuildLoadingScreen(Builder& b, GameObject* root) {
+void BuildLoadingScreen(const WidgetBuilder& b, GameObject* root) {
     GameObject* loading = b.Object("LoadingScreen", root);
     loading->AddComponent<Panel>()->depth = 50;
     b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, kBack)->gameObject()->AddComponent<HitBox>();
     GameObject* cupcake = b.SpriteAt("Cupcake", loading, "cupcake", {0, 40}, {170, 170}, kText)->gameObject();
-    b.Pulse(cupcake, 0.9f, 1.1f, 0.4f);
+    WidgetBuilder::Pulse(cupcake, 0.9f, 1.1f, 0.4f);
     b.LabelAt("LoadingTimeLabel", loading, "", {0, -100}, 28, kText);
 }
 
 }  // namespace
 
 void LevelEndScreenBuilder::Build(engine::Scene& scene) {
-    Builder b{scene};
+    const WidgetBuilder b{scene};
     GameObject* root = scene.Find("UI Root", true);
     if (!root) root = UIRoot::Create(scene);
     if (!root->GetComponent<UIRoot>()) root->AddComponent<UIRoot>();

@@ -18,6 +18,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "level/U.h"
@@ -45,64 +46,34 @@ constexpr int kEffectDepth = -1;  // behind the texts they celebrate
 // Far enough below any level that the level's camera never sees the interface.
 constexpr float kInterfaceDepthBelow = -10000.0f;
 
-struct Builder {
-    engine::Scene& scene;
+// A label kept within a width: longer texts (other languages) get smaller letters, not wider.
+Label* FittedLabel(const WidgetBuilder& b, const std::string& name, GameObject* parent,
+                   const std::string& text, glm::vec2 at, int size, int width, const std::string& font,
+                   glm::vec4 color, int depth = 2) {
+    Label* l = b.LabelAt(name, parent, text, at, size, depth, font, color);
+    l->overflowMethod = Label::Overflow::ShrinkContent;
+    l->width = width;
+    return l;
+}
 
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0.0f, 0.0f}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Panel* AddPanel(const std::string& name, GameObject* parent, int depth, glm::vec2 at = {0.0f, 0.0f}) {
-        auto* p = Object(name, parent, at)->AddComponent<Panel>();
-        p->depth = depth;
-        return p;
-    }
-    Sprite* AddSprite(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                      glm::vec2 size, int depth = 0) {
-        auto* s = Object(name, parent, at)->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Label* AddLabel(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                    int size, const std::string& font = "InterfaceOutline", glm::vec4 color = kWhite,
-                    int depth = 2) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    // A label kept within a width: longer texts (other languages) get smaller letters, not wider.
-    Label* AddFittedLabel(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                          int size, int width, const std::string& font, glm::vec4 color, int depth = 2) {
-        Label* l = AddLabel(name, parent, text, at, size, font, color, depth);
-        l->overflowMethod = Label::Overflow::ShrinkContent;
-        l->width = width;
-        return l;
-    }
-    // The keys or buttons of an action, named beside a picture of its control, for the device in hand.
-    Label* Prompt(GameObject* parent, glm::vec2 at, Pivot pivot, const std::string& action,
-                  std::vector<engine::Key> keys, std::vector<engine::GamepadControl> buttons) {
-        Label* l = AddLabel("KeyPrompt", parent, "", at, 28, "InterfaceOutline", kWhite, 6);
-        l->pivot = pivot;
-        auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
-        prompt->action = action;
-        prompt->keys = std::move(keys);
-        prompt->buttons = std::move(buttons);
-        return l;
-    }
-};
+// The keys or buttons of an action, named beside a picture of its control, for the device in hand.
+Label* Prompt(const WidgetBuilder& b, GameObject* parent, glm::vec2 at, Pivot pivot,
+              const std::string& action, std::vector<engine::Key> keys,
+              std::vector<engine::GamepadControl> buttons) {
+    Label* l = b.LabelAt("KeyPrompt", parent, "", at, 28, 6);
+    l->pivot = pivot;
+    auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
+    prompt->action = action;
+    prompt->keys = std::move(keys);
+    prompt->buttons = std::move(buttons);
+    return l;
+}
 
 // ---------------------------------------------------------------- effects (2D bursts copied where needed)
 
 // A burst of light with stars flying out, fading away; the copy removes itself.
-GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm::vec4 tint, float size,
-                   int stars, float reach) {
+GameObject* Effect(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec4 tint,
+                   float size, int stars, float reach) {
     Panel* fx = b.AddPanel(name, parent, kEffectDepth);
     GameObject* go = fx->gameObject();
     auto* fade = go->AddComponent<TweenAlpha>();
@@ -112,7 +83,7 @@ GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm:
     fade->duration = 0.35f;
     go->AddComponent<autoDestroyParticle>();
 
-    Sprite* burst = b.AddSprite("Burst", go, "burst", {0, 0}, {size, size}, 0);
+    Sprite* burst = b.SpriteAt("Burst", go, "burst", {0, 0}, {size, size}, 0);
     burst->color = tint;
     auto* pop = burst->gameObject()->AddComponent<TweenScale>();
     pop->from = glm::vec3(0.2f);
@@ -121,7 +92,7 @@ GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm:
     pop->ease = engine::Ease::OutBack;
     for (int i = 0; i < stars; ++i) {
         const float a = glm::radians(90.0f + 360.0f * static_cast<float>(i) / static_cast<float>(stars));
-        Sprite* star = b.AddSprite("Star", go, "star", {0, 0}, {size * 0.18f, size * 0.18f}, 1);
+        Sprite* star = b.SpriteAt("Star", go, "star", {0, 0}, {size * 0.18f, size * 0.18f}, 1);
         auto* fly = star->gameObject()->AddComponent<TweenPosition>();
         fly->from = glm::vec3(0.0f);
         fly->to = glm::vec3(std::cos(a) * reach, std::sin(a) * reach, 0.0f);
@@ -155,28 +126,24 @@ struct HudLayout {
     }
 };
 
-void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
-    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+// The first two rows: the level score, the run's cupcakes, an item objective's count, the clock and the pause
+// button.
+void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
     const float halfW = L.halfW;
-    Weak<MenuManager> weak = &menu;
-
-    Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
-    GameObject* hud = hudPanel->gameObject();
-
     // Level score, top left, beside a star. While it counts it swells, within its own box: it never grows
     // over the cupcakes below it or the banner beside it.
     GameObject* total = b.Object("TotalScore", hud, {-halfW + 187.0f, 320.0f});
-    b.AddSprite("Star", total, "star", {-85, 14}, {60, 60}, 1);
-    Label* totalLabel = b.AddFittedLabel("Label", total, "0", {-45, 14}, 70, 220, "InterfaceOutline", kWhite);
+    b.SpriteAt("Star", total, "star", {-85, 14}, {60, 60}, 1);
+    Label* totalLabel = FittedLabel(b, "Label", total, "0", {-45, 14}, 70, 220, "InterfaceOutline", kWhite);
     totalLabel->height = 100;
     totalLabel->pivot = Pivot::Left;
     menu._labelTotalScoreGB = total;
     menu.labelTotalScore = totalLabel;
 
     // Cupcakes of the run, under it; the icon bounces at each pick-up and the pick-up effect starts there.
-    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {-halfW + 147.0f, 250.0f}, 44);
+    Label* cupcakes = b.LabelAt("LabelCupcake", hud, "0", {-halfW + 147.0f, 250.0f}, 44, 2);
     cupcakes->pivot = Pivot::Left;
-    Sprite* icon = b.AddSprite("Cupcake", cupcakes->gameObject(), "cupcake", {-45, 4}, {52, 58}, 1);
+    Sprite* icon = b.SpriteAt("Cupcake", cupcakes->gameObject(), "cupcake", {-45, 4}, {52, 58}, 1);
     auto* bounce = icon->gameObject()->AddComponent<TweenScale>();
     // Reset to its beginning, the icon waits a little smaller than it springs to.
     bounce->from = glm::vec3(0.75f);
@@ -194,66 +161,65 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     GameObject* counter = b.Object("CollectablePanel", top, {-100.0f, 27.3f});
     menu._collectableObjectifPanel = counter;
     menu._assetToCollect = b.Object("AssetToCollect", counter, {-95, 0});
-    Label* count = b.AddLabel("ObjCount", counter, "0", {-10, 0}, 44);
+    Label* count = b.LabelAt("ObjCount", counter, "0", {-10, 0}, 44, 2);
     count->pivot = Pivot::Right;
     menu._objCount = count->gameObject();
-    Label* required = b.AddLabel("ObjCountTotal", counter, " / 0", {-10, 0}, 44);
+    Label* required = b.LabelAt("ObjCountTotal", counter, " / 0", {-10, 0}, 44, 2);
     required->pivot = Pivot::Left;
     menu._objCountTotal = required->gameObject();
 
     // The level clock, second row on the right, under the pause button.
-    Label* timer = b.AddLabel("Timer", hud, "00:00", {halfW - 40.0f, 222.0f}, 44);
+    Label* timer = b.LabelAt("Timer", hud, "00:00", {halfW - 40.0f, 222.0f}, 44, 2);
     timer->pivot = Pivot::Right;
     timer->depth = 1;
     menu.labelTimerLevel = timer;
 
-    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
+    Sprite* pause = b.SpriteAt("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
     auto* pauseButton = pause->gameObject()->AddComponent<Button>();
-    pauseButton->onClick.Add([weak] {
-        if (weak) weak->PauseButtonPressed();
-    });
+    pauseButton->onClick.Add(engine::WeakCall(&menu, &MenuManager::PauseButtonPressed));
     menu._pauseButtonGB = pause->gameObject();
+}
 
+// The two big controls, push and jump, with the jump gauge between them.
+void BuildControls(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
+    const float halfW = L.halfW;
     // The two big controls: push (also the landing tap and rail grab) and jump (hold to charge).
-    Sprite* push = b.AddSprite("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* push = b.SpriteAt("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
     push->gameObject()->AddComponent<Button>();  // shows the press; the trigger acts on the press itself
     auto* pushTrigger = push->gameObject()->AddComponent<EventTrigger>();
-    pushTrigger->onPress.Add([weak] {
-        if (weak) weak->PushPressDown();
-    });
+    pushTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::PushPressDown));
     // During a trick the button shows the landing tap's picture.
     auto* picture = push->gameObject()->AddComponent<PushButtonSprite>();
     for (auto [name, sprite, field] :
          {std::tuple{"PushPicture", "button_push", &PushButtonSprite::_pushSprite},
           std::tuple{"TapPicture", "button_tap", &PushButtonSprite::_tacleSprite}}) {
-        Sprite* s = b.AddSprite(name, push->gameObject(), sprite, {0, 0}, {200, 200}, 3);
+        Sprite* s = b.SpriteAt(name, push->gameObject(), sprite, {0, 0}, {200, 200}, 3);
         s->gameObject()->SetActive(false);
         picture->*field = s;
     }
     menu._pushButtonGB = push->gameObject();
 
-    Sprite* jump = b.AddSprite("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* jump = b.SpriteAt("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
     jump->gameObject()->AddComponent<Button>();
     auto* jumpTrigger = jump->gameObject()->AddComponent<EventTrigger>();
-    jumpTrigger->onPress.Add([weak] {
-        if (weak) weak->JumpKeyPress();
-    });
-    jumpTrigger->onRelease.Add([weak] {
-        if (weak) weak->JumpKeyRel();
-    });
+    jumpTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyPress));
+    jumpTrigger->onRelease.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyRel));
     menu._jumpButtonGB = jump->gameObject();
 
     // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
-    Sprite* fill = b.AddSprite("FillJump", hud, "jump_fill", {0, -250}, {170, 170}, 4);
+    Sprite* fill = b.SpriteAt("FillJump", hud, "jump_fill", {0, -250}, {170, 170}, 4);
     fill->SetEnabled(false);
-    Sprite* ring = b.AddSprite("CircleJump", hud, "jump_ring", {0, -250}, {170, 170}, 5);
+    Sprite* ring = b.SpriteAt("CircleJump", hud, "jump_ring", {0, -250}, {170, 170}, 5);
     ring->SetEnabled(false);
+}
 
+// The trick's scores, grade and multiplier in the middle column, and the combo beside them.
+void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
     // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
     // in a box its swelling fonts shrink to.
     const int column = static_cast<int>(2.0f * L.middleHalf);
     auto middle = [&](const char* name, const char* text, float y, int size, const char* font, int height) {
-        Label* l = b.AddFittedLabel(name, hud, text, {0, y}, size, column, font, kWhite);
+        Label* l = FittedLabel(b, name, hud, text, {0, y}, size, column, font, kWhite);
         l->height = height;
         return l;
     };
@@ -276,65 +242,73 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     // The combo, between the middle column and the right edge.
     const int comboWidth = static_cast<int>(L.ComboWidth());
     menu.labelComboTxt =
-        b.AddFittedLabel("LabelComboTxt", hud, "COMBO", {L.ComboX(), 150}, 60, comboWidth, "Title", kWhite);
+        FittedLabel(b, "LabelComboTxt", hud, "COMBO", {L.ComboX(), 150}, 60, comboWidth, "Title", kWhite);
     menu.labelComboTxt->height = 74;
     menu.labelCombo =
-        b.AddFittedLabel("LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
+        FittedLabel(b, "LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
     menu.labelCombo->height = 74;
     menu._particleCombo = b.Object("ParticleCombo", hud, {L.ComboX(), 110});
 }
 
+void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
+    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+
+    Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
+    GameObject* hud = hudPanel->gameObject();
+
+    BuildScoreRows(b, hud, L, menu);
+    BuildControls(b, hud, L, menu);
+    BuildTrickTexts(b, hud, L, menu);
+}
+
 // ---------------------------------------------------------------- start menu
 
-UIObjective* ObjectivePanel(Builder& b, GameObject* menu, int k) {
+UIObjective* ObjectivePanel(const WidgetBuilder& b, GameObject* menu, int k) {
     static const float kY[] = {130.0f, 0.0f, -130.0f};
     GameObject* go = b.Object("Obj" + std::to_string(k + 1), menu, {0.0f, kY[k]});
     go->AddComponent<ArabeRotation>();
     auto* panel = go->AddComponent<UIObjective>();
-    panel->backObjective = b.AddSprite("Back", go, "objective_back", {0, 0}, {780, 112}, 1);
+    panel->backObjective = b.SpriteAt("Back", go, "objective_back", {0, 0}, {780, 112}, 1);
     // The star this objective earns; gold when it was earned before.
-    b.AddSprite("Star", go, "star_empty", {-322, 0}, {86, 86}, 2);
-    b.AddSprite("BackChecker", go, "star", {-322, 0}, {86, 86}, 3)->gameObject()->SetActive(false);
+    b.SpriteAt("Star", go, "star_empty", {-322, 0}, {86, 86}, 2);
+    b.SpriteAt("BackChecker", go, "star", {-322, 0}, {86, 86}, 3)->gameObject()->SetActive(false);
     // Two lines keep clear of the pill's rim: they shrink into a box smaller than the pill.
-    Label* text = b.AddFittedLabel("Label", go, "", {20, 0}, 34, 530, "Interface", kInk, 3);
+    Label* text = FittedLabel(b, "Label", go, "", {20, 0}, 34, 530, "Interface", kInk, 3);
     text->height = 80;
     text->alignment = Label::Alignment::Left;
     text->gameObject()->AddComponent<ArabeRotation>();
     panel->labelObjective = text;
-    panel->checkYes = b.AddSprite("CheckYes", go, "tick", {336, 0}, {80, 80}, 4);
-    panel->checkNo = b.AddSprite("CheckNo", go, "cross", {336, 0}, {80, 80}, 4);
+    panel->checkYes = b.SpriteAt("CheckYes", go, "tick", {336, 0}, {80, 80}, 4);
+    panel->checkNo = b.SpriteAt("CheckNo", go, "cross", {336, 0}, {80, 80}, 4);
     if (k > 0) {
         // Covers the objective in the easy mode, which only counts the first one.
-        Sprite* easy = b.AddSprite("BackCheckerEasy", go, "panel_dark", {0, 0}, {780, 112}, 6);
+        Sprite* easy = b.SpriteAt("BackCheckerEasy", go, "panel_dark", {0, 0}, {780, 112}, 6);
         easy->alpha = 0.88f;
         easy->transform().SetLocalScale(glm::vec3(0.0f));
         Label* only =
-            b.AddFittedLabel("Label", easy->gameObject(), "", {0, 0}, 34, 600, "InterfaceOutline", kWhite, 7);
+            FittedLabel(b, "Label", easy->gameObject(), "", {0, 0}, 34, 600, "InterfaceOutline", kWhite, 7);
         only->gameObject()->AddComponent<ArabeRotation>();
     }
     return panel;
 }
 
-void BuildStartMenu(Builder& b, GameObject* root, MenuManager& menu, const std::string& code) {
+void BuildStartMenu(const WidgetBuilder& b, GameObject* root, MenuManager& menu, const std::string& code) {
     Panel* objHud = b.AddPanel("ObjHUD", root, kStartMenuDepth);
     GameObject* go = objHud->gameObject();
     // The backdrop and the level's name go together when the level starts.
     GameObject* backdrop = b.Object("Background", go);
-    Sprite* dim = b.AddSprite("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
+    Sprite* dim = b.SpriteAt("Dim", backdrop, "white", {0, 0}, {4000, 900}, 0);
     dim->color = {0.07f, 0.08f, 0.25f, 0.55f};
-    b.AddLabel("Heading", backdrop, U::LevelTitle(code), {0, 300}, 64, "Title");
+    b.LabelAt("Heading", backdrop, U::LevelTitle(code), {0, 300}, 64, 2, "Title");
     menu.panelObj1 = ObjectivePanel(b, go, 0);
     menu.panelObj2 = ObjectivePanel(b, go, 1);
     menu.panelObj3 = ObjectivePanel(b, go, 2);
 
-    Sprite* start = b.AddSprite("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
-    b.Prompt(start->gameObject(), {175, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
-             {engine::GamepadControl::ButtonSouth});
+    Sprite* start = b.SpriteAt("StartGame", go, "button_play", {0, -288}, {170, 170}, 5);
+    Prompt(b, start->gameObject(), {175, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
+           {engine::GamepadControl::ButtonSouth});
     auto* button = start->gameObject()->AddComponent<Button>();
-    Weak<MenuManager> weak = &menu;
-    button->onClick.Add([weak] {
-        if (weak) weak->HideObjectivesOnButtonPress();
-    });
+    button->onClick.Add(engine::WeakCall(&menu, &MenuManager::HideObjectivesOnButtonPress));
 }
 
 // ---------------------------------------------------------------- tutorials
@@ -346,28 +320,28 @@ struct TutorialTexts {
     const char* action2;  // tutorial 1 only
 };
 
-GameObject* TutorialCard(Builder& b, GameObject* tuto, const std::string& name, glm::vec2 at,
+GameObject* TutorialCard(const WidgetBuilder& b, GameObject* tuto, const std::string& name, glm::vec2 at,
                          glm::vec2 size) {
-    return b.AddSprite(name, tuto, "panel", at, size, 0)->gameObject();
+    return b.SpriteAt(name, tuto, "panel", at, size, 0)->gameObject();
 }
 
-void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::string& code) {
+void BuildTutorial(const WidgetBuilder& b, GameObject* root, MenuManager& menu, const std::string& code) {
     Panel* panel = b.AddPanel("Tuto", root, kTutorialDepth);
     GameObject* tuto = panel->gameObject();
     tuto->AddComponent<ArabeRotation>();
     auto text = [&](const char* name, const char* key, glm::vec2 at, int size, int width, const char* font,
                     glm::vec4 color) {
-        Label* l = b.AddFittedLabel(name, tuto, key, at, size, width, font, color, 3);
+        Label* l = FittedLabel(b, name, tuto, key, at, size, width, font, color, 3);
         l->gameObject()->AddComponent<ArabeRotation>();
         return l;
     };
     // Each control's picture names its keys or buttons underneath.
     auto picture = [&](const char* name, const char* sprite, glm::vec2 at, bool jump) {
-        Sprite* s = b.AddSprite(name, tuto, sprite, at, {160, 160}, 2);
+        Sprite* s = b.SpriteAt(name, tuto, sprite, at, {160, 160}, 2);
         if (jump)
-            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {});
+            Prompt(b, s->gameObject(), {0, -100}, Pivot::Center, "MainButton", {}, {});
         else
-            b.Prompt(s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton", {engine::Key::W}, {});
+            Prompt(b, s->gameObject(), {0, -100}, Pivot::Center, "SecondaryButton", {engine::Key::W}, {});
         return s;
     };
 
@@ -391,20 +365,17 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         text("Label2", rail ? "Tuto7" : "Tuto5", {85, 30}, 30, 410, "Interface", kInk);
         text("LabelAction1", rail ? "GRIND" : "LAND", {85, 30}, 52, 300, "Title", kWhite);
     }
-    Sprite* play = b.AddSprite("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
-    b.Prompt(play->gameObject(), {165, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
-             {engine::GamepadControl::ButtonSouth});
+    Sprite* play = b.SpriteAt("ButtonPlay", tuto, "button_play", {0, -215}, {150, 150}, 4);
+    Prompt(b, play->gameObject(), {165, 0}, Pivot::Center, "", {engine::Key::W, engine::Key::Enter},
+           {engine::GamepadControl::ButtonSouth});
     auto* button = play->gameObject()->AddComponent<Button>();
-    Weak<MenuManager> weak = &menu;
-    button->onClick.Add([weak] {
-        if (weak) weak->CloseTuto();
-    });
+    button->onClick.Add(engine::WeakCall(&menu, &MenuManager::CloseTuto));
 }
 
 }  // namespace
 
 GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level) {
-    Builder b{scene};
+    const WidgetBuilder b{scene, kWhite, "InterfaceOutline"};
     GameObject* root = UIRoot::Create(scene);
     // The interface stands far below the level, where only its own camera sees its 3D pieces (the item
     // icons, effects, the end screen's figure); that camera draws them over the level, before the widgets.
@@ -424,11 +395,11 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     // music player write them. A long chain wraps onto a second line and its letters shrink, so that all of
     // it, its newest trick too, stays between the two big buttons.
     const HudLayout layout{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
-    Label* tricks = b.AddFittedLabel("TricksLabel", root, "", {0, -128}, 40,
-                                     static_cast<int>(layout.TricksWidth()), "InterfaceOutline", kWhite, 1);
+    Label* tricks = FittedLabel(b, "TricksLabel", root, "", {0, -128}, 40,
+                                static_cast<int>(layout.TricksWidth()), "InterfaceOutline", kWhite, 1);
     tricks->height = 84;
     Label* music =
-        b.AddLabel("MusicLabel", root, "", {0, -368}, 18, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
+        b.LabelAt("MusicLabel", root, "", {0, -368}, 18, 2, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     music->depth = 1;
 
     // The banner that slides in from the top when an objective is met. It hangs from its pivot, so that at
@@ -436,12 +407,12 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     // It stays between the score and the pause button; a long objective wraps and shrinks inside it.
     const float bannerHalf = layout.BannerHalf();
     GameObject* banner = b.AddPanel("MiniPanelObj", root, kBannerDepth, {0, 410})->gameObject();
-    b.AddSprite("Back", banner, "banner", {0, 30}, {2.0f * bannerHalf, 96}, 0);
+    b.SpriteAt("Back", banner, "banner", {0, 30}, {2.0f * bannerHalf, 96}, 0);
     Label* bannerText =
-        b.AddFittedLabel("Label", banner, "", {26, 26}, 34, static_cast<int>(2.0f * bannerHalf - 132.0f),
-                         "InterfaceOutline", kWhite, 2);
+        FittedLabel(b, "Label", banner, "", {26, 26}, 34, static_cast<int>(2.0f * bannerHalf - 132.0f),
+                    "InterfaceOutline", kWhite, 2);
     bannerText->height = 64;
-    b.AddSprite("Tick", banner, "tick", {-bannerHalf + 58.0f, 26}, {50, 50}, 1);
+    b.SpriteAt("Tick", banner, "tick", {-bannerHalf + 58.0f, 26}, {50, 50}, 1);
     menu->miniPanelObj = banner;
     menu->_flashParticles = b.Object("FlashParticles", root, {0, 320});
 

@@ -19,6 +19,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
 #include "lottery/Loterie.h"
 #include "lottery/LotteryOdds.h"
@@ -44,59 +45,12 @@ constexpr int kOddsDepth = 45;
 constexpr int kLoadingDepth = 50;
 constexpr int kHandDepth = 60;
 
-struct Builder {
-    engine::Scene& scene;
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) {
-        auto* s = go->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return AddSprite(Object(name, parent, at), sprite, size, depth);
-    }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "InterfaceOutline",
-                   glm::vec4 color = kWhite) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    Label* Fit(Label* l, int width, int height = 0) {
-        l->overflowMethod = Label::Overflow::ShrinkContent;
-        l->SetDimensions(width, height);
-        return l;
-    }
-    Panel* AddPanel(const std::string& name, GameObject* parent, int depth, glm::vec2 at = {0, 0}) {
-        auto* p = Object(name, parent, at)->AddComponent<Panel>();
-        p->depth = depth;
-        return p;
-    }
-    template <class Fn>
-    Button* AddButton(GameObject* go, Fn fn) {
-        auto* button = go->AddComponent<Button>();
-        button->onClick.Add(std::move(fn));
-        return button;
-    }
-};
-
 std::string Text(const std::string& key) {
     return Lang::Get(key).value_or(key);
 }
 
 // Cupcakes leaving the counter, copied at "CupcakesFXposition" on a paid spin.
-GameObject* CupcakeBurst(Builder& b, const std::string& name, GameObject* parent, float reach) {
+GameObject* CupcakeBurst(const WidgetBuilder& b, const std::string& name, GameObject* parent, float reach) {
     Panel* fx = b.AddPanel(name, parent, 5);
     GameObject* go = fx->gameObject();
     const glm::vec2 to[] = {{-1.0f, -0.6f}, {-0.4f, -1.0f}, {0.3f, -1.1f},
@@ -121,58 +75,23 @@ GameObject* CupcakeBurst(Builder& b, const std::string& name, GameObject* parent
     return go;
 }
 
-}  // namespace
+// What the parts of the screen share while they are built.
+struct Parts {
+    const WidgetBuilder& b;
+    GameObject* root;
+    Loterie* loto;
+    float W, H;
+    bool narrow, rtl;
+};
 
-void BuildLotoScene(engine::Scene& scene) {
-    Builder b{scene};
-    Lang::Init();
-    const bool narrow = UIRoot::IsNarrow();
-    const bool rtl = Lang::currentLang == "ar";
-    auto* mainCamera = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
-    mainCamera->backgroundColor = {0.55f, 0.42f, 0.85f, 1.0f};
-    mainCamera->cullingMask &= ~(1u << kPopupLayer);
-    GameObject* sun = scene.CreateObject("Directional Light");
-    sun->AddComponent<engine::Light>();
-    sun->transform().SetLocalEulerAngles({30.0f, -20.0f, 0.0f});
-
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float H = static_cast<float>(UIRoot::kVirtualHeight);
-    const float top = H * 0.5f;
-    // The won models and the sparkles: seen by the interface's camera, drawn over the widgets.
-    GameObject* uiCamera = root->GetComponent<UIRoot>()->Camera()->gameObject();
-    auto* over = uiCamera->AddComponent<engine::Camera>();
-    over->orthographic = true;
-    over->orthographicSize = 1.0f;  // the root's half height in world units
-    over->nearClipPlane = -50.0f;
-    over->farClipPlane = 50.0f;
-    over->clearFlags = engine::Camera::ClearFlags::DepthOnly;
-    over->cullingMask = 1u << kPopupLayer;
-    over->overInterface = true;
-    over->depth = 10.0f;
-
-    auto* loto = root->AddComponent<Loterie>();
-    root->AddComponent<CustomTracking>();
-    loto->_cameraUI = uiCamera;
-    engine::Weak<Loterie> weak(loto);
-    auto call = [weak](void (Loterie::*fn)()) {
-        return [weak, fn] {
-            if (weak) (weak.Get()->*fn)();
-        };
-    };
-
-    // The screen.
-    GameObject* screen = b.Object("Screen", root);
-    Sprite* sky = b.SpriteAt("Background", screen, "white", {0, 0}, {W + 8, H + 8}, -20);
-    sky->color = {0.62f, 0.5f, 0.95f, 1.0f};
-    Sprite* glow = b.SpriteAt("Glow", screen, "white", {0, -top * 0.5f}, {W + 8, H * 0.5f + 8}, -19);
-    glow->color = {1.0f, 0.62f, 0.85f, 0.45f};
-
-    // The wheel on the left, the controls in the column to its right.
+// The wheel on the left, the controls in the column to its right. Returns the column's x.
+float BuildWheel(const Parts& p, GameObject* screen) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
     const glm::vec2 wheelAt =
-        narrow ? glm::vec2(-250, -40) : glm::vec2(std::max(-W * 0.5f + 340.0f, -420.0f), -40);
-    const float wheelScale = narrow ? 0.86f : 1.0f;
-    const float column = narrow ? 180.0f : (wheelAt.x + kWheelRadius + W * 0.5f) * 0.5f;
+        p.narrow ? glm::vec2(-250, -40) : glm::vec2(std::max(-p.W * 0.5f + 340.0f, -420.0f), -40);
+    const float wheelScale = p.narrow ? 0.86f : 1.0f;
+    const float column = p.narrow ? 180.0f : (wheelAt.x + kWheelRadius + p.W * 0.5f) * 0.5f;
     GameObject* wheelGroup = b.Object("WheelGroup", screen, wheelAt);
     wheelGroup->transform().SetLocalScale(glm::vec3(wheelScale));
     Sprite* rays =
@@ -204,13 +123,19 @@ void BuildLotoScene(engine::Scene& scene) {
     ps->worldSpace = false;
     ps->additive = true;
     loto->particleRoue = ps;
+    return column;
+}
 
-    GameObject* header = b.Object("Header", screen, narrow ? glm::vec2(180, 326) : glm::vec2(column, 318));
+// The header, the cupcake counter, the price, the spin, odds and home buttons; returns the odds button.
+GameObject* BuildControls(const Parts& p, GameObject* screen, float column) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
+    GameObject* header = b.Object("Header", screen, p.narrow ? glm::vec2(180, 326) : glm::vec2(column, 318));
     b.SpriteAt("Banner", header, "banner", {0, 0}, {560, 96}, 3);
     b.Fit(b.LabelAt("Label", header, "Loterie", {0, 6}, 52, 4, "Title"), 420, 70);
 
     GameObject* counter =
-        b.Object("CupcakePanel", screen, narrow ? glm::vec2(-505, 265) : glm::vec2(-W * 0.5f + 25, 318));
+        b.Object("CupcakePanel", screen, p.narrow ? glm::vec2(-505, 265) : glm::vec2(-p.W * 0.5f + 25, 318));
     b.SpriteAt("Back", counter, "panel", {125, 0}, {250, 86}, 3);
     b.SpriteAt("Cupcake", counter, "cupcake", {52, 2}, {64, 64}, 4);
     Label* total = b.LabelAt("TotalCupcake", counter, "0", {160, 2}, 40, 5);
@@ -219,19 +144,19 @@ void BuildLotoScene(engine::Scene& scene) {
     b.Object("CupcakesFXposition", counter, {160, 0});
 
     GameObject* price =
-        b.Object("PriceCont", screen, narrow ? glm::vec2(318, -22) : glm::vec2(column + 120, -20));
+        b.Object("PriceCont", screen, p.narrow ? glm::vec2(318, -22) : glm::vec2(column + 120, -20));
     b.SpriteAt("Back", price, "panel", {0, 0}, {200, 96}, 3);
-    Label* priceLabel = b.LabelAt("Price", price, "200", {rtl ? 28.0f : -26.0f, 2}, 42, 5);
+    Label* priceLabel = b.LabelAt("Price", price, "200", {p.rtl ? 28.0f : -26.0f, 2}, 42, 5);
     b.Fit(priceLabel, 120, 60);
-    Sprite* priceCupcake = b.SpriteAt("Cupcake", price, "cupcake", {rtl ? -56.0f : 58.0f, 2}, {54, 54}, 4);
+    Sprite* priceCupcake = b.SpriteAt("Cupcake", price, "cupcake", {p.rtl ? -56.0f : 58.0f, 2}, {54, 54}, 4);
     loto->priceCont = price;
     loto->priceCupcake = priceCupcake;
 
     GameObject* go =
-        b.Object("ButtonLoterie", screen, narrow ? glm::vec2(141, -11) : glm::vec2(column - 90, -10));
+        b.Object("ButtonLoterie", screen, p.narrow ? glm::vec2(141, -11) : glm::vec2(column - 90, -10));
     b.AddSprite(go, "button_go", {170, 170}, 4);
     b.Fit(b.LabelAt("Label", go, Text("LotoSpin"), {0, 4}, 40, 5), 140, 80);
-    loto->buttonGo = b.AddButton(go, call(&Loterie::ClickButtonGo));
+    loto->buttonGo = b.AddButton(go, engine::WeakCall(loto, &Loterie::ClickButtonGo));
     auto* pulse = go->AddComponent<TweenScale>();
     pulse->from = glm::vec3(1.0f);
     pulse->to = glm::vec3(1.08f);
@@ -239,25 +164,25 @@ void BuildLotoScene(engine::Scene& scene) {
     pulse->style = Tweener::Style::PingPong;
 
     GameObject* odds =
-        b.Object("ButtonOdds", screen, narrow ? glm::vec2(230, -190) : glm::vec2(column + 20, -190));
+        b.Object("ButtonOdds", screen, p.narrow ? glm::vec2(230, -190) : glm::vec2(column + 20, -190));
     b.AddSprite(odds, "button_info", {96, 96}, 4);
     b.Fit(b.LabelAt("Label", odds, Text("OddsTitle"), {0, -72}, 26, 5), 260, 34);
 
     GameObject* home =
-        b.Object("ButtonHome", screen, narrow ? glm::vec2(413, -293) : glm::vec2(W * 0.5f - 95, -293));
+        b.Object("ButtonHome", screen, p.narrow ? glm::vec2(413, -293) : glm::vec2(p.W * 0.5f - 95, -293));
     b.AddSprite(home, "button_home", {120, 120}, 4);
-    loto->buttonHome = b.AddButton(home, call(&Loterie::ClickButtonHome));
+    loto->buttonHome = b.AddButton(home, engine::WeakCall(loto, &Loterie::ClickButtonHome));
+    return odds;
+}
 
-    // The cupcake bursts of a paid spin.
-    GameObject* templates = b.Object("Templates", root);
-    templates->SetActive(false);
-    loto->templateCupcakesTablet = CupcakeBurst(b, "CupcakesFXTablet", templates, 150.0f);
-    loto->templateCupcakesPhone = CupcakeBurst(b, "CupcakesFXPhone", templates, 190.0f);
-
-    // The result popup.
-    Panel* popup = b.AddPanel("PopupResult", root, kPopupDepth);
+// The result popup.
+void BuildResultPopup(const Parts& p) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
+    Panel* popup = b.AddPanel("PopupResult", p.root, kPopupDepth);
     loto->popupResult = popup->gameObject();
-    Sprite* black = b.SpriteAt("BlackBackground", popup->gameObject(), "white", {0, 0}, {W + 8, H + 8}, 0);
+    Sprite* black =
+        b.SpriteAt("BlackBackground", popup->gameObject(), "white", {0, 0}, {p.W + 8, p.H + 8}, 0);
     black->color = {0.05f, 0.03f, 0.15f, 1.0f};
     black->alpha = 0.0f;
     black->gameObject()->AddComponent<HitBox>();
@@ -289,17 +214,21 @@ void BuildLotoScene(engine::Scene& scene) {
     GameObject* cont = b.Object("ButtonContinue", card, {111, -262});
     Sprite* contSprite = b.AddSprite(cont, "button_green", {150, 120}, 6);
     b.SpriteAt("Tick", cont, "tick", {0, 4}, {76, 76}, 7);
-    b.AddButton(cont, call(&Loterie::ClickButtonContinue));
+    b.AddButton(cont, engine::WeakCall(loto, &Loterie::ClickButtonContinue));
     loto->buttonContinue = contSprite;
     cont->SetActive(false);
     GameObject* link = b.Object("ButtonLink", card, {-111, -258});
     Sprite* linkSprite = b.AddSprite(link, "button_character", {140, 140}, 6);
-    b.AddButton(link, call(&Loterie::ClickButtonLink));
+    b.AddButton(link, engine::WeakCall(loto, &Loterie::ClickButtonLink));
     loto->buttonLink = linkSprite;
     popup->gameObject()->SetActive(false);
+}
 
-    // The video offer: present, never opened by this screen.
-    Panel* video = b.AddPanel("PopupVideo", root, kPopupDepth + 1);
+// The video offer: present, never opened by this screen.
+void BuildVideoPopup(const Parts& p) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
+    Panel* video = b.AddPanel("PopupVideo", p.root, kPopupDepth + 1);
     Sprite* videoBack = b.SpriteAt("VideoBackground", video->gameObject(), "panel", {0, 0}, {600, 380}, 1);
     videoBack->alpha = 0.0f;
     loto->videoBackground = videoBack;
@@ -308,19 +237,24 @@ void BuildLotoScene(engine::Scene& scene) {
     videoText->alpha = 0.0f;
     loto->textVideo = videoText;
     Sprite* watch = b.SpriteAt("ButtonVideo", video->gameObject(), "button_play", {80, -110}, {110, 110}, 3);
-    b.AddButton(watch->gameObject(), call(&Loterie::ClosePopupVideoRewarded));
+    b.AddButton(watch->gameObject(), engine::WeakCall(loto, &Loterie::ClosePopupVideoRewarded));
     loto->buttonVideo = watch;
     Sprite* closeVideo =
         b.SpriteAt("ButtonCloseVideo", video->gameObject(), "button_close", {-80, -110}, {110, 110}, 3);
-    b.AddButton(closeVideo->gameObject(), call(&Loterie::ClosePopupVideoDontWatchAdd));
+    b.AddButton(closeVideo->gameObject(), engine::WeakCall(loto, &Loterie::ClosePopupVideoDontWatchAdd));
     loto->buttonCloseVideo = closeVideo;
     video->gameObject()->SetActive(false);
+}
 
-    // "What can I win?"
-    Panel* oddsRoot = b.AddPanel("OddsPanel", root, kOddsDepth);
+// "What can I win?" The odds button opens it.
+void BuildOddsPanel(const Parts& p, GameObject* odds) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
+    Panel* oddsRoot = b.AddPanel("OddsPanel", p.root, kOddsDepth);
     auto* oddsPanel = oddsRoot->gameObject()->AddComponent<LotteryOdds>();
     oddsPanel->panel = oddsRoot->gameObject();
-    Sprite* oddsBlack = b.SpriteAt("Backdrop", oddsRoot->gameObject(), "white", {0, 0}, {W * 2, H * 2}, 0);
+    Sprite* oddsBlack =
+        b.SpriteAt("Backdrop", oddsRoot->gameObject(), "white", {0, 0}, {p.W * 2, p.H * 2}, 0);
     oddsBlack->color = {0.05f, 0.03f, 0.15f, 0.6f};
     oddsBlack->gameObject()->AddComponent<HitBox>();
     const float oddsWidth = 820.0f;
@@ -332,21 +266,21 @@ void BuildLotoScene(engine::Scene& scene) {
     const int order[5] = {Loterie::kCharacter, Loterie::kHat, Loterie::kBoard, Loterie::kTrick,
                           Loterie::kCupcakes};
     const char* icons[5] = {"odds_character", "odds_hat", "odds_board", "odds_cupcakes", "odds_trick"};
-    const float side = rtl ? -1.0f : 1.0f;
+    const float side = p.rtl ? -1.0f : 1.0f;
     for (int row = 0; row < 5; ++row) {
         const int kind = order[row];
         GameObject* line = b.Object(std::string("Row") + std::to_string(kind), oddsRoot->gameObject(),
                                     {0, 150.0f - row * 78.0f});
         b.SpriteAt("Icon", line, icons[kind], {side * -330.0f, 0}, {66, 66}, 3);
         Label* name = b.LabelAt("Name", line, "", {side * -284.0f, 0}, 30, 3, "Interface", kInk);
-        name->pivot = rtl ? Pivot::Right : Pivot::Left;
+        name->pivot = p.rtl ? Pivot::Right : Pivot::Left;
         b.Fit(name, 330, 40);
         oddsPanel->name[kind] = name;
         b.SpriteAt("GaugeBack", line, "bar_back", {side * 150.0f, 0}, {200, 40}, 3);
         Sprite* gauge = b.SpriteAt("Gauge", line, "bar_fill", {side * 150.0f, 0}, {200, 40}, 4);
         gauge->type = Sprite::Type::Filled;
         gauge->fillDirection = Sprite::FillDirection::Horizontal;
-        gauge->invert = rtl;
+        gauge->invert = p.rtl;
         oddsPanel->gauge[kind] = gauge;
         Label* pct = b.LabelAt("Percent", line, "", {side * 310.0f, 0}, 34, 4);
         b.Fit(pct, 100, 44);
@@ -365,10 +299,14 @@ void BuildLotoScene(engine::Scene& scene) {
         if (weakOdds) weakOdds->Open();
     });
     oddsRoot->gameObject()->SetActive(false);
+}
 
-    // The loading cover while the next scene loads.
-    GameObject* loading = b.AddPanel("LoadingScreen", root, kLoadingDepth)->gameObject();
-    Sprite* cover = b.SpriteAt("Back", loading, "white", {0, 0}, {W + 8, H + 8}, 0);
+// The loading cover while the next scene loads. Then the pointing hand of keys and gamepad.
+void BuildLoadingAndHand(const Parts& p) {
+    const WidgetBuilder& b = p.b;
+    Loterie* loto = p.loto;
+    GameObject* loading = b.AddPanel("LoadingScreen", p.root, kLoadingDepth)->gameObject();
+    Sprite* cover = b.SpriteAt("Back", loading, "white", {0, 0}, {p.W + 8, p.H + 8}, 0);
     cover->color = {1.0f, 0.86f, 0.92f, 1.0f};
     cover->gameObject()->AddComponent<HitBox>();
     b.SpriteAt("Cupcake", loading, "cupcake", {0, 30}, {170, 170}, 1);
@@ -376,17 +314,19 @@ void BuildLotoScene(engine::Scene& scene) {
     loto->_LoadingScreen = loading;
 
     // Keys and gamepad: a pointing hand on the selected button.
-    GameObject* hand = b.AddPanel("Hand", root, kHandDepth)->gameObject();
+    GameObject* hand = b.AddPanel("Hand", p.root, kHandDepth)->gameObject();
     auto* anim = hand->AddComponent<HandAnimation>();
     const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
     for (int i = 0; i < 4; ++i)
         anim->allHands.push_back(
             b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 1));
-    auto* nav = b.Object("Navigation", root)->AddComponent<MenuNavigation>();
+    auto* nav = b.Object("Navigation", p.root)->AddComponent<MenuNavigation>();
     nav->hand = hand;
     loto->navigationManager = nav;
+}
 
-    // Sounds.
+// The lottery's sounds.
+void BuildSounds(const WidgetBuilder& b, GameObject* root) {
     GameObject* soundObject = b.Object("SoundManagerLoto", root);
     auto* sound = soundObject->AddComponent<SoundManagerLoto>();
     sound->_source = b.Object("Source", soundObject)->AddComponent<engine::AudioSource>();
@@ -400,6 +340,63 @@ void BuildLotoScene(engine::Scene& scene) {
     sound->_lotoGoodGiftTrick = engine::AudioClips::Load("Sons/Loto/gift_trick");
     sound->_lotoWheel = engine::AudioClips::Load("Sons/Loto/wheel");
     sound->_lotoSpendCupcakes = engine::AudioClips::Load("Sons/Loto/spend_cupcakes");
+}
+
+}  // namespace
+
+void BuildLotoScene(engine::Scene& scene) {
+    const WidgetBuilder b{scene, kWhite, "InterfaceOutline"};
+    Lang::Init();
+    const bool narrow = UIRoot::IsNarrow();
+    const bool rtl = Lang::currentLang == "ar";
+    auto* mainCamera = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    mainCamera->backgroundColor = {0.55f, 0.42f, 0.85f, 1.0f};
+    mainCamera->cullingMask &= ~(1u << kPopupLayer);
+    GameObject* sun = scene.CreateObject("Directional Light");
+    sun->AddComponent<engine::Light>();
+    sun->transform().SetLocalEulerAngles({30.0f, -20.0f, 0.0f});
+
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float H = static_cast<float>(UIRoot::kVirtualHeight);
+    const float top = H * 0.5f;
+    // The won models and the sparkles: seen by the interface's camera, drawn over the widgets.
+    GameObject* uiCamera = root->GetComponent<UIRoot>()->Camera()->gameObject();
+    auto* over = uiCamera->AddComponent<engine::Camera>();
+    over->orthographic = true;
+    over->orthographicSize = 1.0f;  // the root's half height in world units
+    over->nearClipPlane = -50.0f;
+    over->farClipPlane = 50.0f;
+    over->clearFlags = engine::Camera::ClearFlags::DepthOnly;
+    over->cullingMask = 1u << kPopupLayer;
+    over->overInterface = true;
+    over->depth = 10.0f;
+
+    auto* loto = root->AddComponent<Loterie>();
+    root->AddComponent<CustomTracking>();
+    loto->_cameraUI = uiCamera;
+    // The screen.
+    GameObject* screen = b.Object("Screen", root);
+    Sprite* sky = b.SpriteAt("Background", screen, "white", {0, 0}, {W + 8, H + 8}, -20);
+    sky->color = {0.62f, 0.5f, 0.95f, 1.0f};
+    Sprite* glow = b.SpriteAt("Glow", screen, "white", {0, -top * 0.5f}, {W + 8, H * 0.5f + 8}, -19);
+    glow->color = {1.0f, 0.62f, 0.85f, 0.45f};
+
+    const Parts parts{b, root, loto, W, H, narrow, rtl};
+    const float column = BuildWheel(parts, screen);
+    GameObject* odds = BuildControls(parts, screen, column);
+
+    // The cupcake bursts of a paid spin.
+    GameObject* templates = b.Object("Templates", root);
+    templates->SetActive(false);
+    loto->templateCupcakesTablet = CupcakeBurst(b, "CupcakesFXTablet", templates, 150.0f);
+    loto->templateCupcakesPhone = CupcakeBurst(b, "CupcakesFXPhone", templates, 190.0f);
+
+    BuildResultPopup(parts);
+    BuildVideoPopup(parts);
+    BuildOddsPanel(parts, odds);
+    BuildLoadingAndHand(parts);
+    BuildSounds(b, root);
 }
 
 }  // namespace game

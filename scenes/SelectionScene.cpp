@@ -1,5 +1,6 @@
 #include "scenes/SelectionScene.h"
 
+#include <array>
 #include <string>
 
 #include "engine/audio/AudioClips.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
 #include "shop/InstantiateCaroussel.h"
 #include "shop/InstantiateCarousselTricks.h"
@@ -38,70 +40,39 @@ using namespace engine::ui;
 constexpr int kPopupDepth = 40;
 constexpr float kRowY = 20.0f;
 
-struct Builder {
-    engine::Scene& scene;
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        auto* s = Object(name, parent, at)->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "Interface",
-                   glm::vec4 color = ShopLook::kInk) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    Button* ButtonAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return SpriteAt(name, parent, sprite, at, size, depth)->gameObject()->AddComponent<Button>();
-    }
-    // A 3D block of the shop's furniture, drawn by the interface's camera behind every widget.
-    engine::MeshRenderer* Block(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec3 size,
-                                glm::vec4 color, float emission = 0.0f) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
-        go->layer = ShopLook::kInterfaceLayer;
-        auto* r = go->AddComponent<engine::MeshRenderer>();
-        r->mesh = engine::MeshBuilder::Box(size);
-        r->material.color = color;
-        r->material.emission = emission;
-        return r;
-    }
-    // A flat striped picture facing the viewer (wallpaper, the awning), `stripes` pairs across.
-    void Stripes(const std::string& name, GameObject* parent, glm::vec3 at, glm::vec2 size, glm::vec4 color,
-                 float stripes, float emission) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
-        go->layer = ShopLook::kInterfaceLayer;
-        auto* r = go->AddComponent<engine::MeshRenderer>();
-        auto mesh = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddQuad(*mesh, glm::mat4(1.0f), size, glm::vec4(1.0f));
-        r->mesh = mesh;
-        r->material.color = color;
-        r->material.mainTexture = engine::Texture::Named("stripes");
-        r->material.mainTextureScale = {stripes / 4.0f, 1.0f};
-        r->material.emission = emission;
-        r->material.doubleSided = true;
-    }
-};
+// A 3D block of the shop's furniture, drawn by the interface's camera behind every widget.
+engine::MeshRenderer* Block(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec3 at,
+                            glm::vec3 size, glm::vec4 color, float emission = 0.0f) {
+    GameObject* go = b.scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
+    go->layer = ShopLook::kInterfaceLayer;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshBuilder::Box(size);
+    r->material.color = color;
+    r->material.emission = emission;
+    return r;
+}
+// A flat striped picture facing the viewer (wallpaper, the awning), `stripes` pairs across.
+void Stripes(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec3 at,
+             glm::vec2 size, glm::vec4 color, float stripes, float emission) {
+    GameObject* go = b.scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition(at + glm::vec3(0.0f, 0.0f, ShopLook::kDepth));
+    go->layer = ShopLook::kInterfaceLayer;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    auto mesh = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddQuad(*mesh, glm::mat4(1.0f), size, glm::vec4(1.0f));
+    r->mesh = mesh;
+    r->material.color = color;
+    r->material.mainTexture = engine::Texture::Named("stripes");
+    r->material.mainTextureScale = {stripes / 4.0f, 1.0f};
+    r->material.emission = emission;
+    r->material.doubleSided = true;
+}
 
 // A carousel's object: a clipping panel the row scrolls in, and the parents of its places.
 template <class T>
-T* MakeCarousel(Builder& b, const std::string& containerName, float width, float direction, T* carousel,
-                ShopCarousel*& out) {
+T* MakeCarousel(const WidgetBuilder& b, const std::string& containerName, float width, float direction,
+                T* carousel, ShopCarousel*& out) {
     out = carousel;
     carousel->rowDirection = direction;
     GameObject* panel = carousel->gameObject();
@@ -129,25 +100,15 @@ T* MakeCarousel(Builder& b, const std::string& containerName, float width, float
     return carousel;
 }
 
-GameObject* Panelled(Builder& b, const std::string& name, GameObject* root) {
+GameObject* Panelled(const WidgetBuilder& b, const std::string& name, GameObject* root) {
     GameObject* go = b.Object(name, root);
     go->AddComponent<Panel>();
     go->AddComponent<ScrollView>();
     return go;
 }
 
-}  // namespace
-
-void BuildSelectionScene(engine::Scene& scene) {
-    Builder b{scene};
-    scene.CreateObject("Main Camera");
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float top = UIRoot::kVirtualHeight * 0.5f;
-    const bool rtl = Lang::currentLang == "ar";
-    const float side = rtl ? -1.0f : 1.0f;  // Arabic reads from the right: the rows and the bar mirrored
-
-    // A shop window: a warm wall, the counter the stands are on, a key light from above the window.
+// A shop window: a warm wall, the counter the stands are on, a key light from above the window.
+void BuildShopWindow(const WidgetBuilder& b, GameObject* root, float W, float top) {
     auto* camera = root->GetComponent<UIRoot>()->Camera()->gameObject()->AddComponent<engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 1.0f;
@@ -155,27 +116,29 @@ void BuildSelectionScene(engine::Scene& scene) {
     camera->farClipPlane = 50.0f;
     camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
     camera->backgroundColor = ShopLook::kWall;
-    engine::RenderSettings::Of(scene).ambientLight = {0.5f, 0.47f, 0.52f, 1.0f};
-    GameObject* sun = scene.CreateObject("Shop Light");
+    engine::RenderSettings::Of(b.scene).ambientLight = {0.5f, 0.47f, 0.52f, 1.0f};
+    GameObject* sun = b.scene.CreateObject("Shop Light");
     sun->transform().SetLocalEulerAngles({38.0f, -20.0f, 0.0f});
     auto* light = sun->AddComponent<engine::Light>();
     light->color = {1.0f, 0.95f, 0.86f};
     light->intensity = 0.85f;
     GameObject* room = b.Object("Room", root);
     const float counterTop = kRowY + ShopLook::kStandTop - 30.0f;
-    b.Block("Counter", room, {0.0f, (counterTop - top) * 0.5f, 400.0f}, {W + 40.0f, counterTop + top, 300.0f},
-            {0.93f, 0.55f, 0.68f, 1.0f});
-    b.Block("CounterEdge", room, {0.0f, counterTop - 8.0f, 240.0f}, {W + 40.0f, 16.0f, 20.0f},
-            {1.0f, 0.93f, 0.62f, 1.0f}, 0.3f);
-    b.Stripes("Wallpaper", room, {0.0f, 0.0f, 900.0f}, {W + 40.0f, UIRoot::kVirtualHeight + 40.0f},
-              {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
-    b.Stripes("Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
-              W / 90.0f, 0.6f);
+    Block(b, "Counter", room, {0.0f, (counterTop - top) * 0.5f, 400.0f},
+          {W + 40.0f, counterTop + top, 300.0f}, {0.93f, 0.55f, 0.68f, 1.0f});
+    Block(b, "CounterEdge", room, {0.0f, counterTop - 8.0f, 240.0f}, {W + 40.0f, 16.0f, 20.0f},
+          {1.0f, 0.93f, 0.62f, 1.0f}, 0.3f);
+    Stripes(b, "Wallpaper", room, {0.0f, 0.0f, 900.0f}, {W + 40.0f, UIRoot::kVirtualHeight + 40.0f},
+            {1.0f, 0.93f, 0.96f, 1.0f}, W / 45.0f, 0.85f);
+    Stripes(b, "Awning", room, {0.0f, top - 24.0f, 500.0f}, {W + 40.0f, 48.0f}, {0.62f, 0.82f, 1.0f, 1.0f},
+            W / 90.0f, 0.6f);
+}
 
-    auto* menu = root->AddComponent<UIChangeMenu>();
-
-    // The four carousels, one shown at a time.
-    ShopCarousel* carousels[4] = {};
+// The four carousels, one shown at a time. The character, hat and board carousels are returned (the tricks'
+// is not one of them).
+std::array<InstantiateCaroussel*, 3> BuildCarousels(const WidgetBuilder& b, GameObject* root, float W,
+                                                    float side, UIChangeMenu* menu,
+                                                    ShopCarousel* (&carousels)[4]) {
     auto* chars = MakeCarousel(b, "CharactersContainer", W, side,
                                Panelled(b, "PanelChars", root)
                                    ->AddComponent<InstantiateCaroussel>(InstantiateCaroussel::kCharacters),
@@ -196,20 +159,28 @@ void BuildSelectionScene(engine::Scene& scene) {
     menu->_panelSkates = skates;
     menu->_panelTricks = tricks;
     menu->rowDirection = side;
+    return {chars, hats, skates};
+}
 
-    // The counter, and the way back to the map.
+// The counter of cupcakes and the home button; returns the counter.
+GameObject* BuildCounterAndHome(const WidgetBuilder& b, GameObject* root, float W, float top, float side,
+                                UIChangeMenu* menu, Button*& home) {
     GameObject* counter = b.Object("Cupackes", root, {side * (W * 0.5f - 165.0f), top - 62.0f});
     b.SpriteAt("Back", counter, "panel", {0, 0}, {270, 88}, 10);
     b.SpriteAt("Cupcake", counter, "cupcake", {-88, 2}, {66, 66}, 11);
     Label* balance = b.LabelAt("Label", counter, "0", {-44, 2}, 44, 12, "InterfaceOutline", ShopLook::kWhite);
     balance->pivot = Pivot::Left;
     menu->_labelCupcakes = balance;
-    Button* home =
-        b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
+    home = b.ButtonAt("Home", root, "button_home", {-side * (W * 0.5f - 80.0f), top - 70.0f}, {112, 112}, 10);
     home->onClick.Add([] { engine::SceneManager::LoadScene("LevelSelection"); });
     menu->_buttonHomeGB = home->gameObject();
+    return counter;
+}
 
-    // The tabs.
+// The tabs, the home button and the carousel's place on the grid that keys and gamepad walk.
+std::vector<UICoordinate> BuildTabs(const WidgetBuilder& b, GameObject* root, float W, float top, float side,
+                                    UIChangeMenu* menu, Button* home) {
+    std::vector<UICoordinate> screenGrid;
     GameObject* tabs = b.Object("PannelButtons", root, {0.0f, -top + 76.0f});
     menu->_panelButtonsGB = tabs;
     menu->narrowButtonsAt = {0.0f, -top + 70.0f, 0.0f};
@@ -222,27 +193,31 @@ void BuildSelectionScene(engine::Scene& scene) {
                    {"Hats", "button_hat", &UIChangeMenu::ChooseHats},
                    {"Skates", "button_skate", &UIChangeMenu::ChooseSkates},
                    {"Tricks", "button_figure", &UIChangeMenu::ChooseTricks}};
-    std::vector<UICoordinate> screenGrid;
-    Weak<UIChangeMenu> weakMenu(menu);
     for (int i = 0; i < 4; ++i) {
         const float x = (i - 1.5f) * 150.0f * side;
         Button* tab = b.ButtonAt(tabList[i].name, tabs, tabList[i].sprite, {x, 0}, {124, 124}, 10);
-        auto choose = tabList[i].choose;
-        tab->onClick.Add([weakMenu, choose] {
-            if (weakMenu) (weakMenu.Get()->*choose)();
-        });
+        tab->onClick.Add(engine::WeakCall(menu, tabList[i].choose));
         screenGrid.emplace_back(tab, i, 0);
     }
     screenGrid.emplace_back(home, 0, 2);
     // Entry 5 stands for the carousel: it follows the place chosen with the keys or the gamepad.
     GameObject* focus = b.Object("CarouselFocus", root);
     auto* focusButton = focus->AddComponent<Button>();
-    focusButton->onClick.Add([weakMenu] {
-        if (weakMenu) weakMenu->ValidationClicked();
-    });
+    focusButton->onClick.Add(engine::WeakCall(menu, &UIChangeMenu::ValidationClicked));
     screenGrid.emplace_back(focusButton, 0, 1);
+    return screenGrid;
+}
 
-    // The purchase popup, over everything.
+// The purchase popup, over everything: its parts are shared by every carousel.
+struct PurchasePopup {
+    Sprite* dark;
+    Sprite* panel;
+    Label* text;
+    Button* close;
+    Button* buy;
+};
+PurchasePopup BuildPurchasePopup(const WidgetBuilder& b, GameObject* root, float W, UIChangeMenu* menu) {
+    Weak<UIChangeMenu> weakMenu(menu);
     GameObject* popup = b.Object("PopUpVente", root);
     popup->AddComponent<Panel>()->depth = kPopupDepth;
     Sprite* dark =
@@ -269,26 +244,12 @@ void BuildSelectionScene(engine::Scene& scene) {
     });
     menu->UiArrayCanBuy = {UICoordinate(buy, 0, 0), UICoordinate(close, 1, 0)};
     menu->UiArrayCannotBuy = {UICoordinate(close, 0, 0), UICoordinate(close, 0, 0)};
+    return {dark, panel, text, close, buy};
+}
 
-    // What every carousel shares: the popup, the counter, the sounds.
-    auto* source = b.Object("Sound", root)->AddComponent<engine::AudioSource>();
-    const engine::AudioClip* select = engine::AudioClips::Load("Sons/Menu/select");
-    const engine::AudioClip* unlock = engine::AudioClips::Load("Sons/Menu/unlock_item");
-    const engine::AudioClip* refuse = engine::AudioClips::Load("Sons/Menu/locked");
-    for (ShopCarousel* c : carousels) {
-        c->_backgroundDarkVente = dark->gameObject();
-        c->_backgroundVente = panel->gameObject();
-        c->_labelVente = text->gameObject();
-        c->_closeVente = close->gameObject();
-        c->_buyVente = buy->gameObject();
-        c->_cupcakesTotalLabel = counter;
-        c->_source = source;
-        c->_sonSelection = select;
-        c->_sonExplosionUnlock = unlock;
-    }
-    for (InstantiateCaroussel* c : {chars, hats, skates}) c->_sonLocked = refuse;
-
-    // Keys and gamepad: the screen's grid and the popup's.
+// Keys and gamepad: the screen's grid and the popup's, with the pointing hand.
+void BuildNavigation(const WidgetBuilder& b, GameObject* root, UIChangeMenu* menu,
+                     std::vector<UICoordinate> screenGrid) {
     GameObject* hand = b.Object("Hand", root);
     auto* anim = hand->AddComponent<HandAnimation>();
     const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
@@ -308,6 +269,48 @@ void BuildSelectionScene(engine::Scene& scene) {
     popupNav->UiArray = {menu->UiArrayCanBuy.begin(), menu->UiArrayCanBuy.end()};
     popupNav->hand = hand;
     menu->popupNavigationScript = popupNav;
+}
+
+}  // namespace
+
+void BuildSelectionScene(engine::Scene& scene) {
+    const WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float top = UIRoot::kVirtualHeight * 0.5f;
+    const bool rtl = Lang::currentLang == "ar";
+    const float side = rtl ? -1.0f : 1.0f;  // Arabic reads from the right: the rows and the bar mirrored
+
+    BuildShopWindow(b, root, W, top);
+    auto* menu = root->AddComponent<UIChangeMenu>();
+
+    ShopCarousel* carousels[4] = {};
+    const std::array<InstantiateCaroussel*, 3> located = BuildCarousels(b, root, W, side, menu, carousels);
+    Button* home = nullptr;
+    GameObject* counter = BuildCounterAndHome(b, root, W, top, side, menu, home);
+    std::vector<UICoordinate> screenGrid = BuildTabs(b, root, W, top, side, menu, home);
+    const PurchasePopup popup = BuildPurchasePopup(b, root, W, menu);
+
+    // What every carousel shares: the popup, the counter, the sounds.
+    auto* source = b.Object("Sound", root)->AddComponent<engine::AudioSource>();
+    const engine::AudioClip* select = engine::AudioClips::Load("Sons/Menu/select");
+    const engine::AudioClip* unlock = engine::AudioClips::Load("Sons/Menu/unlock_item");
+    const engine::AudioClip* refuse = engine::AudioClips::Load("Sons/Menu/locked");
+    for (ShopCarousel* c : carousels) {
+        c->_backgroundDarkVente = popup.dark->gameObject();
+        c->_backgroundVente = popup.panel->gameObject();
+        c->_labelVente = popup.text->gameObject();
+        c->_closeVente = popup.close->gameObject();
+        c->_buyVente = popup.buy->gameObject();
+        c->_cupcakesTotalLabel = counter;
+        c->_source = source;
+        c->_sonSelection = select;
+        c->_sonExplosionUnlock = unlock;
+    }
+    for (InstantiateCaroussel* c : located) c->_sonLocked = refuse;
+
+    BuildNavigation(b, root, menu, std::move(screenGrid));
 }
 
 }  // namespace game

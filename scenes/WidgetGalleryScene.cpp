@@ -13,6 +13,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 
 namespace game {
 namespace {
@@ -27,69 +28,49 @@ constexpr const char* kArabicHello =
 constexpr const char* kArabicCupcakes = "\uFEDA\uFECC\uFEDC\uFEDF\uFE8D \uFEB2\uFEE8\uFE97 \uFEFB";
 constexpr const char* kArabicName = "\uFE94\uFEF4\uFE91\uFEAE\uFECC\uFEDF\uFE8D";
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
+// A picture fitted into a box, keeping its proportions.
+Sprite* Thumbnail(const WidgetBuilder& b, const std::string& sprite, GameObject* parent, glm::vec2 at,
+                  glm::vec2 box, int depth) {
+    const glm::vec2 natural = SpriteAtlas::Instance().Get(sprite).size;
+    const float k = std::min(box.x / natural.x, box.y / natural.y);
+    return b.SpriteAt(sprite, parent, sprite, at, glm::max(natural * k, glm::vec2(1.0f)), depth);
+}
 
-struct Builder {
-    engine::Scene& scene;
+Sprite* Section(const WidgetBuilder& b, const std::string& name, GameObject* parent, glm::vec2 center,
+                glm::vec2 size, const std::string& title) {
+    Sprite* back = b.SpriteAt(name, parent, "panel", center, size, 1);
+    Label* caption = b.LabelAt("Title", back->gameObject(), title, {0.0f, size.y * 0.5f - 22.0f}, 20, 3);
+    caption->color = {0.85f, 0.42f, 0.0f, 1.0f};
+    return back;
+}
 
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
+// Spreads labels over a row with equal gaps, from their printed widths.
+void SpreadRow(std::initializer_list<Label*> labels, float width) {
+    float total = 0.0f;
+    for (Label* l : labels) total += l->PrintedSize().x;
+    if (total > width * 0.92f) {  // narrow screens: smaller letters rather than overlaps
+        const float k = width * 0.92f / total;
+        total = 0.0f;
+        for (Label* l : labels) {
+            l->fontSize = static_cast<int>(l->fontSize * k);
+            total += l->PrintedSize().x;
+        }
     }
-    Sprite* AddSprite(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                      glm::vec2 size, int depth) {
-        auto* s = Object(name, parent, at)->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
+    const float gap = (width - total) / (labels.size() + 1);
+    float x = -width * 0.5f + gap;
+    for (Label* l : labels) {
+        const float w = l->PrintedSize().x;
+        glm::vec3 p = l->transform().LocalPosition();
+        l->transform().SetLocalPosition({x + w * 0.5f, p.y, 0.0f});
+        x += w + gap;
     }
-    Label* AddLabel(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                    int size, int depth, const std::string& font = "Interface", glm::vec4 color = kInk) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
-        l->color = color;
-        l->depth = depth;
-        return l;
-    }
-    // A picture fitted into a box, keeping its proportions.
-    Sprite* Thumbnail(const std::string& sprite, GameObject* parent, glm::vec2 at, glm::vec2 box, int depth) {
-        const glm::vec2 natural = SpriteAtlas::Instance().Get(sprite).size;
-        const float k = std::min(box.x / natural.x, box.y / natural.y);
-        return AddSprite(sprite, parent, sprite, at, glm::max(natural * k, glm::vec2(1.0f)), depth);
-    }
-    Sprite* Section(const std::string& name, GameObject* parent, glm::vec2 center, glm::vec2 size,
-                    const std::string& title) {
-        Sprite* back = AddSprite(name, parent, "panel", center, size, 1);
-        Label* caption = AddLabel("Title", back->gameObject(), title, {0.0f, size.y * 0.5f - 22.0f}, 20, 3);
-        caption->color = {0.85f, 0.42f, 0.0f, 1.0f};
-        return back;
-    }
-};
+}
 
-}  // namespace
-
-void BuildWidgetGallery(engine::Scene& scene) {
-    Builder b{scene};
-    scene.CreateObject("Main Camera");
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float H = UIRoot::kVirtualHeight;
-    const float left = -W * 0.5f, top = H * 0.5f;
-
-    Sprite* back = b.AddSprite("Background", root, "white", {0, 0}, {W + 4, H + 4}, -10);
-    back->color = {0.93f, 0.95f, 1.0f, 1.0f};
-    b.AddLabel("Heading", root, "Cupcake Skate: widget gallery", {0, top - 26}, 30, 5, "Title",
-               glm::vec4(1.0f));
-
-    // ---------------------------------------------------------------- every sprite by name
+// Every sprite of the atlas by name, in a grid across the top.
+void BuildSpriteGrid(const WidgetBuilder& b, GameObject* root, float W, float gridTop, float gridHeight) {
     const auto names = SpriteAtlas::Instance().Names();
-    const float gridTop = top - 52, gridHeight = H * 0.45f;
-    Sprite* grid = b.Section("Sprites", root, {0, gridTop - gridHeight * 0.5f}, {W - 24, gridHeight},
-                             std::to_string(names.size()) + " sprites");
+    Sprite* grid = Section(b, "Sprites", root, {0, gridTop - gridHeight * 0.5f}, {W - 24, gridHeight},
+                           std::to_string(names.size()) + " sprites");
     const int columns = std::max(6, static_cast<int>((W - 60) / 98));
     const int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
     const float cellW = (W - 60) / columns, cellH = (gridHeight - 44) / rows;
@@ -98,114 +79,86 @@ void BuildWidgetGallery(engine::Scene& scene) {
         const glm::vec2 cell(-((W - 60) * 0.5f) + cellW * (c + 0.5f),
                              gridHeight * 0.5f - 38 - cellH * (r + 0.5f));
         GameObject* holder = b.Object("Cell" + std::to_string(i), grid->gameObject(), cell);
-        b.Thumbnail(names[i], holder, {0, 7}, {cellW - 12, cellH - 22}, 4);
-        Label* name = b.AddLabel("Name", holder, names[i], {0, -cellH * 0.5f + 8}, 12, 5);
+        Thumbnail(b, names[i], holder, {0, 7}, {cellW - 12, cellH - 22}, 4);
+        Label* name = b.LabelAt("Name", holder, names[i], {0, -cellH * 0.5f + 8}, 12, 5);
         name->overflowMethod = Label::Overflow::ShrinkContent;
         name->SetDimensions(static_cast<int>(cellW - 4), 14);
     }
+}
 
-    // ---------------------------------------------------------------- three columns below
-    const float lowTop = gridTop - gridHeight - 8, lowHeight = lowTop + H * 0.5f - 8;
-    const float colW = (W - 24 - 20) / 3;
-    auto column = [&](int i) { return left + 12 + colW * (i + 0.5f) + 10 * i; };
-    const float lowY = lowTop - lowHeight * 0.5f;
-    const float fy = lowHeight * 0.5f;  // top of a column, in its own units
-    // Spreads labels over a row with equal gaps, from their printed widths.
-    auto row = [&](std::initializer_list<Label*> labels, float width) {
-        float total = 0.0f;
-        for (Label* l : labels) total += l->PrintedSize().x;
-        if (total > width * 0.92f) {  // narrow screens: smaller letters rather than overlaps
-            const float k = width * 0.92f / total;
-            total = 0.0f;
-            for (Label* l : labels) {
-                l->fontSize = static_cast<int>(l->fontSize * k);
-                total += l->PrintedSize().x;
-            }
-        }
-        const float gap = (width - total) / (labels.size() + 1);
-        float x = -width * 0.5f + gap;
-        for (Label* l : labels) {
-            const float w = l->PrintedSize().x;
-            glm::vec3 p = l->transform().LocalPosition();
-            l->transform().SetLocalPosition({x + w * 0.5f, p.y, 0.0f});
-            x += w + gap;
-        }
-    };
-
-    // Fonts: the three grades on a dark card, the others below.
-    Sprite* fonts = b.Section("Fonts", root, {column(0), lowY}, {colW, lowHeight}, "Fonts");
-    GameObject* f = fonts->gameObject();
-    Sprite* card = b.AddSprite("GradeCard", f, "panel_dark", {0, fy - 104}, {colW - 30, 124}, 2);
+// Fonts: the three grades on a dark card, the others below.
+void BuildFonts(const WidgetBuilder& b, GameObject* f, float colW, float fy) {
+    Sprite* card = b.SpriteAt("GradeCard", f, "panel_dark", {0, fy - 104}, {colW - 30, 124}, 2);
     GameObject* c = card->gameObject();
-    row({b.AddLabel("OK", c, "OK", {0, 24}, 40, 4, "GradeOK", glm::vec4(1.0f)),
-         b.AddLabel("GOOD", c, "GOOD", {0, 24}, 40, 4, "GradeGood", glm::vec4(1.0f)),
-         b.AddLabel("PERFECT", c, "PERFECT", {0, 24}, 36, 4, "GradePerfect", glm::vec4(1.0f))},
-        colW - 40);
-    row({b.AddLabel("BIEN", c, "BIEN", {0, -30}, 30, 4, "GradeGood", glm::vec4(1.0f)),
-         b.AddLabel("PARFAIT", c, "PARFAIT!", {0, -30}, 30, 4, "GradePerfect", glm::vec4(1.0f))},
-        colW - 40);
-    Label* sample = b.AddLabel("Interface", f, "Interface 1:05:50  x1.25", {0, fy - 192}, 24, 4);
+    SpreadRow({b.LabelAt("OK", c, "OK", {0, 24}, 40, 4, "GradeOK", glm::vec4(1.0f)),
+               b.LabelAt("GOOD", c, "GOOD", {0, 24}, 40, 4, "GradeGood", glm::vec4(1.0f)),
+               b.LabelAt("PERFECT", c, "PERFECT", {0, 24}, 36, 4, "GradePerfect", glm::vec4(1.0f))},
+              colW - 40);
+    SpreadRow({b.LabelAt("BIEN", c, "BIEN", {0, -30}, 30, 4, "GradeGood", glm::vec4(1.0f)),
+               b.LabelAt("PARFAIT", c, "PARFAIT!", {0, -30}, 30, 4, "GradePerfect", glm::vec4(1.0f))},
+              colW - 40);
+    Label* sample = b.LabelAt("Interface", f, "Interface 1:05:50  x1.25", {0, fy - 192}, 24, 4);
     sample->overflowMethod = Label::Overflow::ShrinkContent;
     sample->width = static_cast<int>(colW - 30);
-    Sprite* sky = b.AddSprite("Sky", f, "bar_fill", {0, fy - 238}, {colW - 40, 46}, 2);
+    Sprite* sky = b.SpriteAt("Sky", f, "bar_fill", {0, fy - 238}, {colW - 40, 46}, 2);
     sky->color = {0.55f, 0.8f, 1.0f, 1.0f};
-    Label* outline = b.AddLabel("Outline", sky->gameObject(), "InterfaceOutline 12345", {0, 0}, 24, 4,
-                                "InterfaceOutline", glm::vec4(1.0f));
+    Label* outline = b.LabelAt("Outline", sky->gameObject(), "InterfaceOutline 12345", {0, 0}, 24, 4,
+                               "InterfaceOutline", glm::vec4(1.0f));
     outline->overflowMethod = Label::Overflow::ShrinkContent;
     outline->width = static_cast<int>(colW - 60);
-    b.AddLabel("TitleFont", f, "You Win!", {0, fy - 290}, 34, 4, "Title", glm::vec4(1.0f));
+    b.LabelAt("TitleFont", f, "You Win!", {0, fy - 290}, 34, 4, "Title", glm::vec4(1.0f));
+}
 
-    // Text: French, Arabic right-aligned in a box, and the three alignments.
-    Sprite* texts = b.Section("Texts", root, {column(1), lowY}, {colW, lowHeight}, "French and Arabic");
-    GameObject* t = texts->gameObject();
+// Text: French, Arabic right-aligned in a box, and the three alignments.
+void BuildTexts(const WidgetBuilder& b, GameObject* t, float colW, float fy) {
     const int boxW = static_cast<int>(colW - 44);
     Label* french =
-        b.AddLabel("French", t,
-                   "Veux tu acheter le chapeau ?\nSon prix est de 150 cupcakes ! Noël, été, où, ça "
-                   "va, Français, fácil, Über.",
-                   {0, fy - 42}, 18, 4);
+        b.LabelAt("French", t,
+                  "Veux tu acheter le chapeau ?\nSon prix est de 150 cupcakes ! Noël, été, où, ça "
+                  "va, Français, fácil, Über.",
+                  {0, fy - 42}, 18, 4);
     french->overflowMethod = Label::Overflow::ShrinkContent;
     french->SetDimensions(boxW, 68);
     french->pivot = Pivot::Top;
     french->alignment = Label::Alignment::Left;
     Sprite* arBox =
-        b.AddSprite("ArabicBox", t, "objective_back", {0, fy - 158}, {static_cast<float>(boxW + 16), 84}, 2);
+        b.SpriteAt("ArabicBox", t, "objective_back", {0, fy - 158}, {static_cast<float>(boxW + 16), 84}, 2);
     for (auto [name, text, y, size] : {std::tuple{"ArabicHello", kArabicHello, 16.0f, 26},
                                        std::tuple{"ArabicCupcakes", kArabicCupcakes, -18.0f, 22}}) {
-        Label* ar = b.AddLabel(name, arBox->gameObject(), text, {0, y}, size, 4);
+        Label* ar = b.LabelAt(name, arBox->gameObject(), text, {0, y}, size, 4);
         ar->overflowMethod = Label::Overflow::ClampContent;
         ar->SetDimensions(boxW - 24, 36);
         ar->alignment = Label::Alignment::Right;
     }
-    Label* langs = b.AddLabel("Languages", t, std::string("English Français Deutsch Español ") + kArabicName,
-                              {0, fy - 218}, 19, 4);
+    Label* langs = b.LabelAt("Languages", t, std::string("English Français Deutsch Español ") + kArabicName,
+                             {0, fy - 218}, 19, 4);
     langs->overflowMethod = Label::Overflow::ShrinkContent;
     langs->SetDimensions(boxW, 24);
     Sprite* alignBox =
-        b.AddSprite("AlignBox", t, "objective_back", {0, fy - 276}, {static_cast<float>(boxW + 16), 84}, 2);
+        b.SpriteAt("AlignBox", t, "objective_back", {0, fy - 276}, {static_cast<float>(boxW + 16), 84}, 2);
     for (auto [name, align, y] : {std::tuple{"Left", Label::Alignment::Left, 22.0f},
                                   std::tuple{"Center", Label::Alignment::Center, 0.0f},
                                   std::tuple{"Right", Label::Alignment::Right, -22.0f}}) {
-        Label* l = b.AddLabel(name, alignBox->gameObject(), std::string(name) + " aligned", {0, y}, 17, 4);
+        Label* l = b.LabelAt(name, alignBox->gameObject(), std::string(name) + " aligned", {0, y}, 17, 4);
         l->overflowMethod = Label::Overflow::ClampContent;
         l->SetDimensions(boxW - 24, 22);
         l->alignment = align;
         l->color = {0.2f, 0.45f, 0.8f, 1.0f};
     }
+}
 
-    // Widgets: button states, a disabled offer, a faded panel, fills, a scroll view and a tween.
-    Sprite* widgets = b.Section("Widgets", root, {column(2), lowY}, {colW, lowHeight}, "Widgets");
-    GameObject* w = widgets->gameObject();
+// Button states and a disabled offer.
+void BuildButtonStates(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
     const char* states[] = {"Normal", "Hover", "Pressed", "Disabled"};
     const float bw = (colW - 36) / 4;
     for (int i = 0; i < 4; ++i) {
-        Sprite* s = b.AddSprite(states[i], w, "button_green", {-colW * 0.5f + 18 + bw * (i + 0.5f), fy - 70},
-                                {bw - 6, 54}, 3);
+        Sprite* s = b.SpriteAt(states[i], w, "button_green", {-colW * 0.5f + 18 + bw * (i + 0.5f), fy - 70},
+                               {bw - 6, 54}, 3);
         auto* button = s->gameObject()->AddComponent<Button>();
         button->hoverSprite = "button_blue";
         button->pressedSprite = "button_orange";
-        Label* l = b.AddLabel("Label", s->gameObject(), states[i], {0, 2}, 16, 4, "InterfaceOutline",
-                              glm::vec4(1.0f));
+        Label* l = b.LabelAt("Label", s->gameObject(), states[i], {0, 2}, 16, 4, "InterfaceOutline",
+                             glm::vec4(1.0f));
         l->overflowMethod = Label::Overflow::ShrinkContent;
         l->SetDimensions(static_cast<int>(bw - 22), 24);
         if (i == 1) button->SetState(Button::State::Hover);
@@ -213,36 +166,40 @@ void BuildWidgetGallery(engine::Scene& scene) {
         if (i == 3) button->isEnabled = false;
     }
     const float rowY = fy - 146;
-    Sprite* offer =
-        b.AddSprite("Offer", w, "multiplierActive2", {-colW * 0.5f + 18 + 66, rowY}, {132, 66}, 3);
+    Sprite* offer = b.SpriteAt("Offer", w, "multiplierActive2", {-colW * 0.5f + 18 + 66, rowY}, {132, 66}, 3);
     auto* offerButton = offer->gameObject()->AddComponent<Button>();
     offerButton->disabledSprite = "multiplierInactive2";
     offerButton->isEnabled = false;
-    b.AddLabel("LabelTimer", offer->gameObject(), "9:59", {0, -14}, 14, 4, "InterfaceOutline",
-               glm::vec4(1.0f));
+    b.LabelAt("LabelTimer", offer->gameObject(), "9:59", {0, -14}, 14, 4, "InterfaceOutline",
+              glm::vec4(1.0f));
+}
 
-    // A faded panel: its alpha fades the star and the label inside it.
+// A faded panel: its alpha fades the star and the label inside it. Then a gauge and a bar, filled in part.
+void BuildFadesAndFills(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
+    const float rowY = fy - 146;
     const float offerRight = -colW * 0.5f + 18 + 132, gaugeLeft = colW * 0.5f - 66 - 36;
     auto* faded = b.Object("FadedPanel", w, {(offerRight + gaugeLeft) * 0.5f, rowY})->AddComponent<Panel>();
     faded->alpha = 0.35f;
-    b.AddSprite("Star", faded->gameObject(), "star", {0, 8}, {54, 54}, 4);
-    b.AddLabel("Label", faded->gameObject(), "alpha 0.35", {0, -30}, 14, 5);
+    b.SpriteAt("Star", faded->gameObject(), "star", {0, 8}, {54, 54}, 4);
+    b.LabelAt("Label", faded->gameObject(), "alpha 0.35", {0, -30}, 14, 5);
 
-    Sprite* gauge = b.AddSprite("Gauge", w, "jump_fill", {colW * 0.5f - 66, rowY}, {66, 66}, 4);
+    Sprite* gauge = b.SpriteAt("Gauge", w, "jump_fill", {colW * 0.5f - 66, rowY}, {66, 66}, 4);
     gauge->type = Sprite::Type::Filled;
     gauge->fillAmount = 0.65f;
-    b.AddSprite("Ring", gauge->gameObject(), "jump_ring", {0, 0}, {72, 72}, 5);
+    b.SpriteAt("Ring", gauge->gameObject(), "jump_ring", {0, 0}, {72, 72}, 5);
 
-    Sprite* bar = b.AddSprite("Bar", w, "bar_back", {0, fy - 206}, {colW - 36, 30}, 3);
-    Sprite* fill = b.AddSprite("Fill", bar->gameObject(), "bar_fill", {0, 0}, {colW - 46, 22}, 4);
+    Sprite* bar = b.SpriteAt("Bar", w, "bar_back", {0, fy - 206}, {colW - 36, 30}, 3);
+    Sprite* fill = b.SpriteAt("Fill", bar->gameObject(), "bar_fill", {0, 0}, {colW - 46, 22}, 4);
     fill->type = Sprite::Type::Filled;
     fill->fillDirection = Sprite::FillDirection::Horizontal;
     fill->fillAmount = 0.6f;
-    b.AddLabel("Percent", bar->gameObject(), "60%", {0, 1}, 14, 5);
+    b.LabelAt("Percent", bar->gameObject(), "60%", {0, 1}, 14, 5);
+}
 
-    // A scroll view: a row of cupcakes and hearts cut by its window.
+// A scroll view: a row of cupcakes and hearts cut by its window. Then a pulsing tween.
+void BuildScrollAndTween(const WidgetBuilder& b, GameObject* w, float colW, float fy) {
     const float viewW = colW - 48;
-    b.AddSprite("Frame", w, "bar_back", {0, fy - 258}, {colW - 36, 64}, 2)->color = {0.85f, 0.9f, 1.0f, 1.0f};
+    b.SpriteAt("Frame", w, "bar_back", {0, fy - 258}, {colW - 36, 64}, 2)->color = {0.85f, 0.9f, 1.0f, 1.0f};
     GameObject* scrollGo = b.Object("ScrollView", w, {0, fy - 258});
     auto* scrollPanel = scrollGo->AddComponent<Panel>();
     scrollPanel->clipping = true;
@@ -250,19 +207,56 @@ void BuildWidgetGallery(engine::Scene& scene) {
     scrollPanel->depth = 1;
     scrollGo->AddComponent<ScrollView>();
     for (int i = 0; i < 12; ++i)
-        b.AddSprite("Item" + std::to_string(i), scrollGo, i % 2 ? "heart" : "cupcake",
-                    {-viewW * 0.5f + 26 + i * 54.0f, 0}, {46, 46}, 3);
+        b.SpriteAt("Item" + std::to_string(i), scrollGo, i % 2 ? "heart" : "cupcake",
+                   {-viewW * 0.5f + 26 + i * 54.0f, 0}, {46, 46}, 3);
 
-    Sprite* pulse = b.AddSprite("Pulse", w, "gift", {colW * 0.5f - 50, fy - 310}, {48, 48}, 4);
+    Sprite* pulse = b.SpriteAt("Pulse", w, "gift", {colW * 0.5f - 50, fy - 310}, {48, 48}, 4);
     auto* tween = pulse->gameObject()->AddComponent<TweenScale>();
     tween->from = glm::vec3(0.9f);
     tween->to = glm::vec3(1.1f);
     tween->duration = 0.6f;
     tween->style = Tweener::Style::PingPong;
     tween->ease = engine::Ease::InOutSine;
-    Label* hint = b.AddLabel("Hint", w, "a scroll view, fills and a tween", {-34, fy - 310}, 15, 4);
+    Label* hint = b.LabelAt("Hint", w, "a scroll view, fills and a tween", {-34, fy - 310}, 15, 4);
     hint->overflowMethod = Label::Overflow::ShrinkContent;
     hint->width = static_cast<int>(colW - 110);
+}
+
+}  // namespace
+
+void BuildWidgetGallery(engine::Scene& scene) {
+    WidgetBuilder b{scene};
+    scene.CreateObject("Main Camera");
+    GameObject* root = UIRoot::Create(scene);
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
+    const float H = UIRoot::kVirtualHeight;
+    const float left = -W * 0.5f, top = H * 0.5f;
+
+    Sprite* back = b.SpriteAt("Background", root, "white", {0, 0}, {W + 4, H + 4}, -10);
+    back->color = {0.93f, 0.95f, 1.0f, 1.0f};
+    b.LabelAt("Heading", root, "Cupcake Skate: widget gallery", {0, top - 26}, 30, 5, "Title",
+              glm::vec4(1.0f));
+
+    const float gridTop = top - 52, gridHeight = H * 0.45f;
+    BuildSpriteGrid(b, root, W, gridTop, gridHeight);
+
+    // Three columns below: fonts, texts, widgets.
+    const float lowTop = gridTop - gridHeight - 8, lowHeight = lowTop + H * 0.5f - 8;
+    const float colW = (W - 24 - 20) / 3;
+    auto column = [&](int i) { return left + 12 + colW * (i + 0.5f) + 10 * i; };
+    const float lowY = lowTop - lowHeight * 0.5f;
+    const float fy = lowHeight * 0.5f;  // top of a column, in its own units
+    BuildFonts(b, Section(b, "Fonts", root, {column(0), lowY}, {colW, lowHeight}, "Fonts")->gameObject(),
+               colW, fy);
+    BuildTexts(
+        b, Section(b, "Texts", root, {column(1), lowY}, {colW, lowHeight}, "French and Arabic")->gameObject(),
+        colW, fy);
+    // Widgets: button states, a disabled offer, a faded panel, fills, a scroll view and a tween.
+    GameObject* w =
+        Section(b, "Widgets", root, {column(2), lowY}, {colW, lowHeight}, "Widgets")->gameObject();
+    BuildButtonStates(b, w, colW, fy);
+    BuildFadesAndFills(b, w, colW, fy);
+    BuildScrollAndTween(b, w, colW, fy);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/WidgetTweens.h"
 #include "progress/PersonalisationInformation.h"
 #include "services/MusicSound.h"
 
@@ -16,12 +17,7 @@ constexpr float kMarkSeconds = 0.15f;
 void ShowMark(engine::ui::Sprite* mark, bool soundOn) {
     if (!mark) return;
     const float to = soundOn ? 0.0f : 1.0f;
-    engine::Weak<engine::ui::Sprite> weak = mark;
-    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                       [weak](float a) {
-                           if (weak) weak->alpha = a;
-                       },
-                       to, kMarkSeconds, mark)
+    engine::ui::Fade(mark, to, kMarkSeconds)
         .SetEase(engine::Ease::OutQuart)
         .SetIgnoreTimeScale();  // the marks also move in a paused level's menu
     engine::Tweens::Scale(mark->transform(), glm::vec3(to), kMarkSeconds)

@@ -43,4 +43,12 @@ private:
     std::weak_ptr<char> anchor_;
 };
 
+// A handler that calls `method` on `target` while the target exists, and does nothing once it is destroyed.
+template <class T>
+auto WeakCall(T* target, void (T::*method)()) {
+    return [weak = Weak<T>(target), method] {
+        if (T* t = weak.Get()) (t->*method)();
+    };
+}
+
 }  // namespace engine
