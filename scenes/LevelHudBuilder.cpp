@@ -232,7 +232,7 @@ void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, const HudLayout& L
     marks->grade = menu.labelPlaquage;
     for (int i = 0; i < 3; ++i)
         for (float side : {-1.0f, 1.0f}) {
-            Sprite* mark = b.AddSprite("Mark", marks->gameObject(), "star", {side * 44.0f * (i + 1), 0}, {40, 40}, 3);
+            Sprite* mark = b.SpriteAt("Mark", marks->gameObject(), "star", {side * 44.0f * (i + 1), 0}, {40, 40}, 3);
             mark->SetEnabled(false);
             (side < 0 ? marks->left : marks->right).push_back(mark);
         }
