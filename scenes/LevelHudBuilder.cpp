@@ -20,8 +20,10 @@
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "level/U.h"
+#include "ui/level/HudLayout.h"
 #include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuManager.h"
+#include "ui/level/TutorialLevels.h"
 #include "ui/level/UIObjective.h"
 #include "ui/level/autoDestroyParticle.h"
 
@@ -132,31 +134,8 @@ GameObject* Effect(Builder& b, const std::string& name, GameObject* parent, glm:
 
 // ---------------------------------------------------------------- the HUD
 
-// Where the HUD's parts go: two rows along the top (score and banner and pause; cupcakes, special items
-// and clock), the trick's texts in the middle column, the combo between it and the right edge, the trick
-// names between the two big buttons. Wide screens follow the screen's edges; on narrow ones MenuManager moves
-// the groups to their fixed places, and every part keeps clear of the others in both.
-struct HudLayout {
-    float halfW;
-    float middleHalf = 240.0f;  // the middle column, both sides of 0
-    float BannerHalf() const {
-        // Between the score's box and the pause button: the score's box ends 362 in from the left edge on
-        // wide screens, and 150 left of the middle where MenuManager puts it on narrow ones.
-        const float left = UIRoot::IsNarrow() ? 150.0f : halfW - 362.0f;
-        return std::clamp(std::min(left, halfW - 124.0f), 130.0f, 330.0f);
-    }
-    float ComboX() const { return (halfW + middleHalf) * 0.5f; }
-    float ComboWidth() const { return halfW - middleHalf - 24.0f; }
-    float TricksWidth() const {
-        // Between the push and jump buttons, wherever MenuManager puts them.
-        const float inner = UIRoot::IsNarrow() ? 287.0f : halfW - 250.0f;
-        return 2.0f * inner - 24.0f;
-    }
-};
-
-void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
-    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
-    const float halfW = L.halfW;
+// The HUD's parts; HudLayout places those that follow the screen's shape.
+void BuildHud(Builder& b, GameObject* root, MenuManager& menu, HudLayout& layout) {
     Weak<MenuManager> weak = &menu;
 
     Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
@@ -164,16 +143,16 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
 
     // Level score, top left, beside a star. While it counts it swells, within its own box: it never grows
     // over the cupcakes below it or the banner beside it.
-    GameObject* total = b.Object("TotalScore", hud, {-halfW + 187.0f, 320.0f});
+    GameObject* total = b.Object("TotalScore", hud);
     b.AddSprite("Star", total, "star", {-85, 14}, {60, 60}, 1);
     Label* totalLabel = b.AddFittedLabel("Label", total, "0", {-45, 14}, 70, 220, "InterfaceOutline", kWhite);
     totalLabel->height = 100;
     totalLabel->pivot = Pivot::Left;
-    menu._labelTotalScoreGB = total;
+    layout.totalScore = menu._labelTotalScoreGB = total;
     menu.labelTotalScore = totalLabel;
 
     // Cupcakes of the run, under it; the icon bounces at each pick-up and the pick-up effect starts there.
-    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {-halfW + 147.0f, 250.0f}, 44);
+    Label* cupcakes = b.AddLabel("LabelCupcake", hud, "0", {0, 0}, 44);
     cupcakes->pivot = Pivot::Left;
     Sprite* icon = b.AddSprite("Cupcake", cupcakes->gameObject(), "cupcake", {-45, 4}, {52, 58}, 1);
     auto* bounce = icon->gameObject()->AddComponent<TweenScale>();
@@ -184,7 +163,7 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     bounce->ease = engine::Ease::OutElastic;
     bounce->SetEnabled(false);
     b.Object("cupcakeUIFX", cupcakes->gameObject(), {-45, 4});
-    menu._labelCupackeGB = cupcakes->gameObject();
+    layout.cupcakes = menu._labelCupackeGB = cupcakes->gameObject();
     menu.labelCupcake = cupcakes;
 
     // Special items of an item objective, second row in the middle: the item's 3D icon, the count, " / " and
@@ -201,20 +180,21 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     menu._objCountTotal = required->gameObject();
 
     // The level clock, second row on the right, under the pause button.
-    Label* timer = b.AddLabel("Timer", hud, "00:00", {halfW - 40.0f, 222.0f}, 44);
+    Label* timer = b.AddLabel("Timer", hud, "00:00", {0, 0}, 44);
     timer->pivot = Pivot::Right;
     timer->depth = 1;
     menu.labelTimerLevel = timer;
+    layout.timer = timer->gameObject();
 
-    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
+    Sprite* pause = b.AddSprite("PauseButton", hud, "button_pause", {0, 0}, {96, 96}, 3);
     auto* pauseButton = pause->gameObject()->AddComponent<Button>();
     pauseButton->onClick.Add([weak] {
         if (weak) weak->PauseButtonPressed();
     });
-    menu._pauseButtonGB = pause->gameObject();
+    layout.pauseButton = menu._pauseButtonGB = pause->gameObject();
 
     // The two big controls: push (also the landing tap and rail grab) and jump (hold to charge).
-    Sprite* push = b.AddSprite("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* push = b.AddSprite("PushButton", hud, "button_push", {0, 0}, {200, 200}, 3);
     push->gameObject()->AddComponent<Button>();  // shows the press; the trigger acts on the press itself
     auto* pushTrigger = push->gameObject()->AddComponent<EventTrigger>();
     pushTrigger->onPress.Add([weak] {
@@ -229,9 +209,9 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
         s->gameObject()->SetActive(false);
         picture->*field = s;
     }
-    menu._pushButtonGB = push->gameObject();
+    layout.pushButton = menu._pushButtonGB = push->gameObject();
 
-    Sprite* jump = b.AddSprite("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* jump = b.AddSprite("JumpButton", hud, "button_jump", {0, 0}, {200, 200}, 3);
     jump->gameObject()->AddComponent<Button>();
     auto* jumpTrigger = jump->gameObject()->AddComponent<EventTrigger>();
     jumpTrigger->onPress.Add([weak] {
@@ -240,7 +220,7 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     jumpTrigger->onRelease.Add([weak] {
         if (weak) weak->JumpKeyRel();
     });
-    menu._jumpButtonGB = jump->gameObject();
+    layout.jumpButton = menu._jumpButtonGB = jump->gameObject();
 
     // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
     Sprite* fill = b.AddSprite("FillJump", hud, "jump_fill", {0, -250}, {170, 170}, 4);
@@ -250,7 +230,7 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
 
     // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
     // in a box its swelling fonts shrink to.
-    const int column = static_cast<int>(2.0f * L.middleHalf);
+    const int column = static_cast<int>(2.0f * HudLayout::kMiddleHalf);
     auto middle = [&](const char* name, const char* text, float y, int size, const char* font, int height) {
         Label* l = b.AddFittedLabel(name, hud, text, {0, y}, size, column, font, kWhite);
         l->height = height;
@@ -264,14 +244,14 @@ void BuildHud(Builder& b, GameObject* root, MenuManager& menu) {
     menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 
     // The combo, between the middle column and the right edge.
-    const int comboWidth = static_cast<int>(L.ComboWidth());
-    menu.labelComboTxt =
-        b.AddFittedLabel("LabelComboTxt", hud, "COMBO", {L.ComboX(), 150}, 60, comboWidth, "Title", kWhite);
+    menu.labelComboTxt = b.AddFittedLabel("LabelComboTxt", hud, "COMBO", {0, 150}, 60, 0, "Title", kWhite);
     menu.labelComboTxt->height = 74;
-    menu.labelCombo =
-        b.AddFittedLabel("LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
+    menu.labelCombo = b.AddFittedLabel("LabelCombo", hud, "x2", {0, 76}, 60, 0, "Title", kWhite);
     menu.labelCombo->height = 74;
-    menu._particleCombo = b.Object("ParticleCombo", hud, {L.ComboX(), 110});
+    menu._particleCombo = b.Object("ParticleCombo", hud, {0, 110});
+    layout.comboText = menu.labelComboTxt;
+    layout.combo = menu.labelCombo;
+    layout.comboEffect = menu._particleCombo;
 }
 
 // ---------------------------------------------------------------- start menu
@@ -361,7 +341,7 @@ void BuildTutorial(Builder& b, GameObject* root, MenuManager& menu, const std::s
         return s;
     };
 
-    if (code == "M1N1") {
+    if (TutorialLevels::Of(code)->twoCards) {
         // Two cards: press the push button to push; hold the jump button to charge a jump.
         TutorialCard(b, tuto, "Background1", {-300, 68}, {480, 340});
         TutorialCard(b, tuto, "Background2", {300, 68}, {480, 340});
@@ -407,16 +387,17 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     camera->clearFlags = engine::Camera::ClearFlags::DepthOnly;
     camera->depth = 10.0f;
     auto* menu = root->AddComponent<MenuManager>();
+    auto* layout = root->AddComponent<HudLayout>();
 
-    BuildHud(b, root, *menu);
+    BuildHud(b, root, *menu, *layout);
 
     // The trick names of the chain in progress and the music's name: the skater's animation driver and the
     // music player write them. A long chain wraps onto a second line and its letters shrink, so that all of
     // it, its newest trick too, stays between the two big buttons.
-    const HudLayout layout{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
-    Label* tricks = b.AddFittedLabel("TricksLabel", root, "", {0, -128}, 40,
-                                     static_cast<int>(layout.TricksWidth()), "InterfaceOutline", kWhite, 1);
+    Label* tricks =
+        b.AddFittedLabel("TricksLabel", root, "", {0, -128}, 40, 0, "InterfaceOutline", kWhite, 1);
     tricks->height = 84;
+    layout->tricks = tricks;
     Label* music =
         b.AddLabel("MusicLabel", root, "", {0, -368}, 18, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     music->depth = 1;
@@ -424,20 +405,18 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     // The banner that slides in from the top when an objective is met. It hangs from its pivot, so that at
     // rest (y 410) it is wholly above the screen and shown (y 320) it seems to hang from the top edge.
     // It stays between the score and the pause button; a long objective wraps and shrinks inside it.
-    const float bannerHalf = layout.BannerHalf();
     GameObject* banner = b.AddPanel("MiniPanelObj", root, kBannerDepth, {0, 410})->gameObject();
-    b.AddSprite("Back", banner, "banner", {0, 30}, {2.0f * bannerHalf, 96}, 0);
-    Label* bannerText =
-        b.AddFittedLabel("Label", banner, "", {26, 26}, 34, static_cast<int>(2.0f * bannerHalf - 132.0f),
-                         "InterfaceOutline", kWhite, 2);
+    layout->bannerBack = b.AddSprite("Back", banner, "banner", {0, 30}, {0, 96}, 0);
+    Label* bannerText = b.AddFittedLabel("Label", banner, "", {26, 26}, 34, 0, "InterfaceOutline", kWhite, 2);
     bannerText->height = 64;
-    b.AddSprite("Tick", banner, "tick", {-bannerHalf + 58.0f, 26}, {50, 50}, 1);
+    layout->bannerText = bannerText;
+    layout->bannerTick = b.AddSprite("Tick", banner, "tick", {0, 26}, {50, 50}, 1)->gameObject();
     menu->miniPanelObj = banner;
+    layout->Apply();
     menu->_flashParticles = b.Object("FlashParticles", root, {0, 320});
 
     BuildStartMenu(b, root, *menu, level.code);
-    if (level.code == "M1N1" || level.code == "M1N2" || level.code == "M1N3")
-        BuildTutorial(b, root, *menu, level.code);
+    if (TutorialLevels::Of(level.code)) BuildTutorial(b, root, *menu, level.code);
 
     // Effect templates, copied at the spawn points; the holder keeps the originals still and unseen.
     GameObject* templates = b.Object("EffectTemplates", root);
