@@ -153,7 +153,8 @@ struct Builder {
         return go;
     }
     // The pointing hand: four pictures, pressing and lifting.
-    GameObject* Hand(GameObject* parent) {
+    // With `pressPrompt`, the hand names what presses the button it points at, for the device in hand.
+    GameObject* Hand(GameObject* parent, bool pressPrompt = true) {
         GameObject* hand = Object("Hand", parent);
         auto* anim = hand->AddComponent<HandAnimation>();
         anim->timeBetweenSprites = 0.12f;
@@ -162,6 +163,14 @@ struct Builder {
             Sprite* s = SpriteAt("Hand" + std::to_string(i), hand, "hand", {18.0f, -52.0f - drop[i]},
                                  {68, 80}, kHand);
             anim->allHands.push_back(s);
+        }
+        if (pressPrompt) {
+            // Beside the hand's finger tip, clear of the labels under the buttons.
+            Label* press = LabelAt("KeyPrompt", hand, "", {58, -92}, 22, kHand, "InterfaceOutline", kWhite);
+            press->pivot = Pivot::Left;
+            auto* prompt = press->gameObject()->AddComponent<KeyPrompt>();
+            prompt->action = "MainButton";
+            prompt->keys = {engine::Key::Enter};
         }
         return hand;
     }
@@ -467,7 +476,7 @@ void BuildPauseMenu(Builder& b, GameObject* root, EndGameUI* ui) {
     // The "no sound" marks lie over their buttons; the toggles show them while a sound is off.
     toggles->_noSound1 = b.SpriteAt("NoSound", effects, "no_sound", {0, 0}, {92, 92}, kButton + 1);
     toggles->_noSound2 = b.SpriteAt("NoSound", music, "no_sound", {0, 0}, {92, 92}, kButton + 1);
-    GameObject* hand = b.Hand(pause);
+    GameObject* hand = b.Hand(pause, false);  // the resume button names its own keys
     MenuNavigation* nav = b.Navigation(
         pause, hand,
         {UICoordinate(Builder::ButtonOf(resume), 2, 1), UICoordinate(Builder::ButtonOf(home), 1, 1),
