@@ -290,6 +290,26 @@ Tween MoveLocal(Transform& t, const glm::vec3& to, float duration) {
 Tween RotateLocal(Transform& t, const glm::vec3& toEulerDegrees, float duration) {
     return EulerTo(t, toEulerDegrees, duration);
 }
+Tween ScaleAxis(Transform& t, int axis, float to, float duration) {
+    Transform* tr = &t;
+    return To([tr, axis] { return tr->LocalScale()[axis]; },
+              [tr, axis](float v) {
+                  glm::vec3 s = tr->LocalScale();
+                  s[axis] = v;
+                  tr->SetLocalScale(s);
+              },
+              to, duration, t.gameObject());
+}
+Tween MoveLocalAxis(Transform& t, int axis, float to, float duration) {
+    Transform* tr = &t;
+    return To([tr, axis] { return tr->LocalPosition()[axis]; },
+              [tr, axis](float v) {
+                  glm::vec3 p = tr->LocalPosition();
+                  p[axis] = v;
+                  tr->SetLocalPosition(p);
+              },
+              to, duration, t.gameObject());
+}
 Tween ShakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
                     bool fadeOut) {
     return Shake(t, duration, strength, vibrato, randomness, fadeOut, false);

@@ -115,6 +115,9 @@ Tween Scale(Transform& t, const glm::vec3& to, float duration);
 Tween Move(Transform& t, const glm::vec3& to, float duration);        // world position
 Tween MoveLocal(Transform& t, const glm::vec3& to, float duration);
 Tween RotateLocal(Transform& t, const glm::vec3& toEulerDegrees, float duration);
+// One axis (0 x, 1 y, 2 z) of the local scale or position; the other two stay as they are each frame.
+Tween ScaleAxis(Transform& t, int axis, float to, float duration);
+Tween MoveLocalAxis(Transform& t, int axis, float to, float duration);
 // Shakes around the position at the start, vibrato shakes over the duration, each new direction within
 // `randomness` degrees of the reverse of the last; fadeOut shrinks them to nothing. Ends where it began.
 Tween ShakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato = 10,
