@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Address.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetTweens.h"
 #include "frontend/BundleSettings.h"
 #include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
@@ -48,6 +50,8 @@
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetActive;
+using engine::SetScale;
 using engine::Tweens::DelayedCall;
 using engine::ui::Button;
 using engine::ui::Label;
@@ -94,16 +98,12 @@ constexpr float kMusicVolume = 0.25f, kSkaterVolume = 0.75f;
 
 // Paths are looked up in the level scene, then among the objects that survive loads, inactive ones too.
 GameObject* Lookup(const std::string& path) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    if (GameObject* go = engine->ActiveScene().Find(path, true)) return go;
-    return engine->PersistentScene().Find(path, true);
+    return engine::FindAnywhere(path);
 }
 
 template <class T>
 T* LookupComponent(const std::string& path) {
-    GameObject* go = Lookup(path);
-    return go ? go->GetComponent<T>() : nullptr;
+    return engine::Find<T>(path);
 }
 
 // Paths of the screen's parts, looked up when the level is made.
@@ -166,17 +166,7 @@ const std::pair<engine::Weak<GameObject> EndGameUI::*, float> kArabicButtonsX[] 
 constexpr float kButtonsRowY = -114.7f;
 
 GameObject* ChildOf(GameObject* parent, const std::string& path) {
-    if (!parent) return nullptr;
-    engine::Transform* t = parent->transform().Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-
-void SetActive(GameObject* go, bool active) {
-    if (go) go->SetActive(active);
-}
-
-void SetScale(GameObject* go, float scale) {
-    if (go) go->transform().SetLocalScale(glm::vec3(scale));
+    return engine::FindBelow(parent, path);
 }
 
 bool ScaleIsZero(GameObject* go) {
@@ -190,16 +180,8 @@ void ScaleTo(GameObject* go, float scale, float duration, Ease ease, float delay
     engine::Tweens::Scale(go->transform(), glm::vec3(scale), duration).SetEase(ease).SetDelay(delay);
 }
 
-void FadeTo(GameObject* go, float alpha, float duration, Ease ease = Ease::Default) {
-    Widget* w = go ? go->GetComponent<Widget>() : nullptr;
-    if (!w) return;
-    engine::Weak<Widget> weak(w);
-    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                       [weak](float a) {
-                           if (weak) weak->alpha = a;
-                       },
-                       alpha, duration, w)
-        .SetEase(ease);
+void FadeTo(GameObject* go, float alpha, float duration) {
+    engine::ui::Fade(go ? go->GetComponent<Widget>() : nullptr, alpha, duration);
 }
 
 void SetAlpha(GameObject* go, float alpha) {
@@ -828,19 +810,10 @@ void EndGameUI::ShowRewardedAdLoose() {
     PlayLevelSound(&SoundManagerIngame::_cupcakesWonAfterAd);
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) {
         engine::Transform& t = icon->transform();
-        engine::Weak<Sprite> weak(icon);
-        auto get = [weak] { return weak ? weak->transform().LocalScale().x : 1.0f; };
-        auto set = [weak](float x) {
-            if (!weak) return;
-            glm::vec3 s = weak->transform().LocalScale();
-            weak->transform().SetLocalScale({x, s.y, s.z});
-        };
-        engine::Tweens::To(get, set, 0.0f, kOfferIconTurn, icon).SetEase(Ease::InSine).OnComplete([this] {
+        engine::Tweens::ScaleAxis(t, 0, 0.0f, kOfferIconTurn).SetEase(Ease::InSine).OnComplete([this] {
             SwitchSprite();
         });
-        engine::Tweens::To(get, set, 1.0f, kOfferIconTurn, icon)
-            .SetEase(Ease::OutSine)
-            .SetDelay(kOfferIconTurn);
+        engine::Tweens::ScaleAxis(t, 0, 1.0f, kOfferIconTurn).SetEase(Ease::OutSine).SetDelay(kOfferIconTurn);
         Spawn(_fxExplosionX2.Get(), &t, kOfferBurstPlace);
     } else {
         SwitchSprite();

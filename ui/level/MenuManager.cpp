@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Keyboard.h"
 #include "engine/render/ModelLibrary.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetTweens.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
@@ -31,6 +33,8 @@
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetActive;
+using engine::SetScale;
 using engine::Weak;
 using engine::ui::Label;
 using engine::ui::Sprite;
@@ -71,30 +75,13 @@ bool Met(int k) {
 
 // ---------------------------------------------------------------- tween helpers
 
-engine::Tween Fade(Widget* w, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
-    if (!w) return {};
-    Weak<Widget> weak = w;
-    return Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                      [weak](float a) {
-                          if (weak) weak->alpha = a;
-                      },
-                      to, duration, w)
-        .SetDelay(delay)
-        .SetEase(ease);
+// The shared tweens, with the delay and ease every call here gives.
+engine::Tween AlphaTo(Widget* w, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
+    return engine::ui::Fade(w, to, duration).SetDelay(delay).SetEase(ease);
 }
-
-engine::Tween FontSize(Label* l, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
-    if (!l) return {};
-    Weak<Label> weak = l;
-    return Tweens::To([weak] { return weak ? static_cast<float>(weak->fontSize) : 0.0f; },
-                      [weak](float size) {
-                          if (weak) weak->fontSize = static_cast<int>(std::lround(size));
-                      },
-                      to, duration, l)
-        .SetDelay(delay)
-        .SetEase(ease);
+engine::Tween FontTo(Label* l, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
+    return engine::ui::FontSize(l, to, duration).SetDelay(delay).SetEase(ease);
 }
-
 engine::Tween Grow(GameObject* go, const glm::vec3& to, float duration, float delay, Ease ease) {
     if (!go) return {};
     return Tweens::Scale(go->transform(), to, duration).SetDelay(delay).SetEase(ease);
@@ -102,36 +89,14 @@ engine::Tween Grow(GameObject* go, const glm::vec3& to, float duration, float de
 engine::Tween Grow(engine::Component* c, const glm::vec3& to, float duration, float delay, Ease ease) {
     return Grow(c ? c->gameObject() : nullptr, to, duration, delay, ease);
 }
-
 // One axis of the scale (0 x, 1 y).
 engine::Tween GrowAxis(engine::Component* c, int axis, float to, float duration, float delay, Ease ease) {
     if (!c) return {};
-    Weak<GameObject> weak = c->gameObject();
-    return Tweens::To([weak, axis] { return weak ? weak->transform().LocalScale()[axis] : 0.0f; },
-                      [weak, axis](float v) {
-                          if (!weak) return;
-                          glm::vec3 s = weak->transform().LocalScale();
-                          s[axis] = v;
-                          weak->transform().SetLocalScale(s);
-                      },
-                      to, duration, c->gameObject())
-        .SetDelay(delay)
-        .SetEase(ease);
+    return Tweens::ScaleAxis(c->transform(), axis, to, duration).SetDelay(delay).SetEase(ease);
 }
-
 engine::Tween MoveLocalY(GameObject* go, float y, float duration, float delay, Ease ease) {
     if (!go) return {};
-    Weak<GameObject> weak = go;
-    return Tweens::To([weak] { return weak ? weak->transform().LocalPosition().y : 0.0f; },
-                      [weak](float v) {
-                          if (!weak) return;
-                          glm::vec3 p = weak->transform().LocalPosition();
-                          p.y = v;
-                          weak->transform().SetLocalPosition(p);
-                      },
-                      y, duration, go)
-        .SetDelay(delay)
-        .SetEase(ease);
+    return Tweens::MoveLocalAxis(go->transform(), 1, y, duration).SetDelay(delay).SetEase(ease);
 }
 
 // Turns back to no rotation the short way round.
@@ -154,17 +119,8 @@ engine::Tween Unrotate(GameObject* go, float duration, float delay, Ease ease) {
 void SetAlpha(Widget* w, float a) {
     if (w) w->alpha = a;
 }
-void SetScale(engine::Component* c, const glm::vec3& s) {
-    if (c) c->transform().SetLocalScale(s);
-}
-void SetScale(GameObject* go, const glm::vec3& s) {
-    if (go) go->transform().SetLocalScale(s);
-}
 void SetLocal(engine::Component* c, const glm::vec3& p) {
     if (c) c->transform().SetLocalPosition(p);
-}
-void SetActive(engine::Component* c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
 }
 
 // A copy of an effect template at a spawn point, with the spawn point's position and rotation.
@@ -331,10 +287,10 @@ void PlayTutorial(const MenuManager& m, const TutoStep (&steps)[N], bool narrow,
             case M::None:
                 continue;
             case M::FadeIn:
-                tween = Fade(w, 1.0f, kTutoFade, at, Ease::OutSine);
+                tween = AlphaTo(w, 1.0f, kTutoFade, at, Ease::OutSine);
                 break;
             case M::FadeInSlow:
-                tween = Fade(w, 1.0f, kTutoFadeSlow, at, Ease::OutSine);
+                tween = AlphaTo(w, 1.0f, kTutoFadeSlow, at, Ease::OutSine);
                 break;
             case M::Grow:
                 tween = Grow(w, glm::vec3(to), kTutoGrow, at, Ease::OutBack);
@@ -516,14 +472,14 @@ void MenuManager::SetLabelPlaquage(int typePlaquage) {
     if (Label* grade = labelPlaquage.Get()) {
         grade->alpha = 0.0f;
         grade->fontSize = L::kPopSize;
-        Fade(grade, 1.0f, L::kPopIn).OnComplete([this, typePlaquage] { FadeLabelPlaquage(typePlaquage); });
-        FontSize(grade, L::kGradeSize, L::kPopSettle);
+        AlphaTo(grade, 1.0f, L::kPopIn).OnComplete([this, typePlaquage] { FadeLabelPlaquage(typePlaquage); });
+        FontTo(grade, L::kGradeSize, L::kPopSettle);
     }
     if (Label* mult = labelMult.Get()) {
         mult->alpha = 0.0f;
         mult->fontSize = L::kPopSize;
-        Fade(mult, 1.0f, L::kPopIn, L::kMultiplierLag);
-        FontSize(mult, L::kGradeSize, L::kPopSettle, L::kMultiplierLag);
+        AlphaTo(mult, 1.0f, L::kPopIn, L::kMultiplierLag);
+        FontTo(mult, L::kGradeSize, L::kPopSettle, L::kMultiplierLag);
     }
 }
 
@@ -531,12 +487,12 @@ void MenuManager::FadeLabelPlaquage(int) {
     PlaySound(&SoundManagerIngame::_finalScore);
     for (Label* l :
          {labelCombo.Get(), labelComboTxt.Get(), labelPlaquage.Get(), labelMult.Get(), labelScore.Get()})
-        Fade(l, 0.0f, Landing::kFadeOut, Landing::kFadeOutAt);
+        AlphaTo(l, 0.0f, Landing::kFadeOut, Landing::kFadeOutAt);
     if (Label* final = labelFinalScore.Get()) {
         using L = Landing;
         final->fontSize = L::kScoreFrom;
-        Fade(final, 1.0f, L::kScoreIn, L::kScoreAt);
-        FontSize(final, L::kScoreSwell, L::kScoreSwellTime, L::kScoreAt, Ease::OutElastic).OnComplete([this] {
+        AlphaTo(final, 1.0f, L::kScoreIn, L::kScoreAt);
+        FontTo(final, L::kScoreSwell, L::kScoreSwellTime, L::kScoreAt, Ease::OutElastic).OnComplete([this] {
             FadeFinalScore();
         });
     }
@@ -545,8 +501,8 @@ void MenuManager::FadeLabelPlaquage(int) {
 void MenuManager::FadeFinalScore() {
     if (Label* final = labelFinalScore.Get()) {
         using L = Landing;
-        Fade(final, 0.0f, L::kScoreOut, L::kScoreOutAt);
-        FontSize(final, L::kScoreGone, L::kScoreShrink, L::kScoreOutAt).OnComplete([this] { EndTrick(); });
+        AlphaTo(final, 0.0f, L::kScoreOut, L::kScoreOutAt);
+        FontTo(final, L::kScoreGone, L::kScoreShrink, L::kScoreOutAt).OnComplete([this] { EndTrick(); });
     }
     Main* main = TheMain();
     if (!main) return;
@@ -576,11 +532,11 @@ void MenuManager::LevelScoreDisplay() {
     Label* total = labelTotalScore.Get();
     SoundManagerIngame* sound = Sound();
     if (onTweenTotalScore) {
-        FontSize(total, ScoreSwell::kSize, ScoreSwell::kIn, ScoreSwell::kInLag);
+        FontTo(total, ScoreSwell::kSize, ScoreSwell::kIn, ScoreSwell::kInLag);
         if (sound) sound->StartScoreUpdateSound();
         if (Main* main = TheMain(); main && total) total->text = std::to_string(main->totalScore);
     } else {
-        FontSize(total, ScoreSwell::kRestSize, ScoreSwell::kOut, ScoreSwell::kOutLag);
+        FontTo(total, ScoreSwell::kRestSize, ScoreSwell::kOut, ScoreSwell::kOutLag);
         if (sound) sound->StopScoreUpdateSound();
     }
 }
@@ -598,9 +554,9 @@ void MenuManager::UpdateCombo(int combo) {
     if (combo == 2)
         if (Label* caption = labelComboTxt.Get()) {
             caption->fontSize = 5;
-            FontSize(caption, 60.0f, 0.3f, 0.0f, Ease::OutBack);
+            FontTo(caption, 60.0f, 0.3f, 0.0f, Ease::OutBack);
         }
-    FontSize(labelCombo.Get(), 60.0f, 0.3f, 0.0f, Ease::OutBack);
+    FontTo(labelCombo.Get(), 60.0f, 0.3f, 0.0f, Ease::OutBack);
     Spawn(_particleTemplateCombo, _particleCombo);
 }
 
@@ -615,8 +571,8 @@ void MenuManager::ShowMiniObj(int idObj) {
         if (Label* text = banner->transform().GetChild(1)->gameObject()->GetComponent<Label>()) {
             text->text = Description(idObj);
             text->alpha = 0.0f;
-            Fade(text, 1.0f, Banner::kTextIn, Banner::kTextInAt).SetId(kBannerTween);
-            Fade(text, 0.0f, Banner::kTextOut, Banner::kTextOutAt).SetId(kBannerTween);
+            AlphaTo(text, 1.0f, Banner::kTextIn, Banner::kTextInAt).SetId(kBannerTween);
+            AlphaTo(text, 0.0f, Banner::kTextOut, Banner::kTextOutAt).SetId(kBannerTween);
         }
     banner->transform().SetLocalPosition({0.0f, Banner::kRestY, 0.0f});
     MoveLocalY(banner, Banner::kShownY, Banner::kSlide, 0.0f, Ease::OutQuad).SetId(kBannerTween);
@@ -680,7 +636,7 @@ void MenuManager::ValidateObjectives() {
         go->transform().SetLocalPosition({p.x, 30.0f, p.z});
         Grow(go, kOne, 0.3f, kDelay[k], Ease::InSine);
         MoveLocalY(go, 0.0f, 0.3f, kDelay[k], Ease::InSine);
-        Fade(mark, 1.0f, 0.2f, kDelay[k], Ease::InSine);
+        AlphaTo(mark, 1.0f, 0.2f, kDelay[k], Ease::InSine);
     }
 }
 
@@ -767,10 +723,10 @@ void MenuManager::CloseTuto() {
         const bool both = tutorial->twoCards;
         for (Widget* w : std::initializer_list<Widget*>{background1.Get(), label1.Get(), labelAction1.Get(),
                                                         label2.Get()})
-            Fade(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
+            AlphaTo(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
         if (both)
             for (Widget* w : std::initializer_list<Widget*>{background2.Get(), labelAction2.Get()})
-                Fade(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
+                AlphaTo(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
         SetActive(buttonPlay.Get(), true);
         SetActive(buttonCloseTuto.Get(), false);
         SetActive(fakeButton1.Get(), false);
@@ -794,7 +750,7 @@ void MenuManager::ShowStartMenu() {
         if (k == 2) grown.OnComplete([this] { SetWaitInputObjectives(); });
     }
     Grow(buttonPlay.Get(), kOne, 0.4f, 1.3f, Ease::OutBack);
-    Fade(buttonPlay.Get(), 1.0f, 0.25f, 1.3f, Ease::OutSine);
+    AlphaTo(buttonPlay.Get(), 1.0f, 0.25f, 1.3f, Ease::OutSine);
 }
 
 void MenuManager::SetWaitInputObjectives() {
