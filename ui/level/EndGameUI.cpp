@@ -96,17 +96,8 @@ constexpr float kDarkScreenAlpha = 0.75f;
 constexpr float kEffectLife = 2.0f, kWinEffectLife = 3.0f;
 constexpr float kMusicVolume = 0.25f, kSkaterVolume = 0.75f;
 
-// Paths are looked up in the level scene, then among the objects that survive loads, inactive ones too.
-GameObject* Lookup(const std::string& path) {
-    return engine::FindAnywhere(path);
-}
-
-template <class T>
-T* LookupComponent(const std::string& path) {
-    return engine::Find<T>(path);
-}
-
-// Paths of the screen's parts, looked up when the level is made.
+// Paths of the screen's parts, looked up when the level is made: in the level scene, then among the objects
+// that survive loads, inactive ones too.
 const std::pair<engine::Weak<GameObject> EndGameUI::*, const char*> kObjects[] = {
     {&EndGameUI::_replayLevelWinButton, "EndLevelUI/ObjectivesPanel/ReplayWin"},
     {&EndGameUI::_replayGameOverButton, "EndLevelUI/ObjectivesPanel/Replay"},
@@ -164,10 +155,6 @@ const std::pair<engine::Weak<GameObject> EndGameUI::*, float> kArabicButtonsX[] 
     {&EndGameUI::_highScoreButton, 17.0f},
 };
 constexpr float kButtonsRowY = -114.7f;
-
-GameObject* ChildOf(GameObject* parent, const std::string& path) {
-    return engine::FindBelow(parent, path);
-}
 
 bool ScaleIsZero(GameObject* go) {
     if (!go) return true;
@@ -265,7 +252,7 @@ SaveManager* EndGameUI::Save() const {
 
 PersonalisationInformation* EndGameUI::Info() const {
     GameObject* container = _informationContainer.Get();
-    if (!container) container = Lookup("InformationContainer");
+    if (!container) container = engine::FindAnywhere("InformationContainer");
     return container ? container->GetComponent<PersonalisationInformation>() : nullptr;
 }
 
@@ -298,9 +285,9 @@ void EndGameUI::FindWinner() {
     PersonalisationInformation* info = Info();
     if (!info || !_rufusUI) return;
     const std::string& p = info->_playerSelectedPath;
-    GameObject* model = ChildOf(_rufusUI.Get(), p + "(Clone)");
-    if (!model) model = ChildOf(_rufusUI.Get(), p);
-    _rufusAnimatorUI = ChildOf(model, p + "_rig");
+    GameObject* model = engine::FindBelow(_rufusUI.Get(), p + "(Clone)");
+    if (!model) model = engine::FindBelow(_rufusUI.Get(), p);
+    _rufusAnimatorUI = engine::FindBelow(model, p + "_rig");
     if (model) model->transform().SetLocalPosition(glm::vec3(0.0f));
 }
 
@@ -331,16 +318,16 @@ void EndGameUI::RefreshHud() const {
 // ------------------------------------------------------------ set-up
 
 void EndGameUI::FindParts() {
-    for (auto [member, path] : kObjects) this->*member = Lookup(path);
-    for (auto [member, path] : kLabels) this->*member = LookupComponent<Label>(path);
-    if (GameObject* time = ChildOf(_loadingScreen.Get(), "LoadingTimeLabel"))
+    for (auto [member, path] : kObjects) this->*member = engine::FindAnywhere(path);
+    for (auto [member, path] : kLabels) this->*member = engine::Find<Label>(path);
+    if (GameObject* time = engine::FindBelow(_loadingScreen.Get(), "LoadingTimeLabel"))
         _UI_loadingTimeLabel = time->GetComponent<Label>();
-    _scoreScore = ChildOf(gameObject(), "ScorePanel");
-    if (GameObject* score = ChildOf(_scoreScore.Get(), "Label"))
+    _scoreScore = engine::FindBelow(gameObject(), "ScorePanel");
+    if (GameObject* score = engine::FindBelow(_scoreScore.Get(), "Label"))
         _scoreScoreLabel = score->GetComponent<Label>();
-    _cupcakesSpriteEndGame = LookupComponent<Sprite>("EndLevelUI/CupcakesAndTimePanel/Cupcakes");
-    _fxLoose = ChildOf(_loosePopUpPub.Get(), "Particles");
-    _fxWin = ChildOf(_winPopUpPub.Get(), "Particles");
+    _cupcakesSpriteEndGame = engine::Find<Sprite>("EndLevelUI/CupcakesAndTimePanel/Cupcakes");
+    _fxLoose = engine::FindBelow(_loosePopUpPub.Get(), "Particles");
+    _fxWin = engine::FindBelow(_winPopUpPub.Get(), "Particles");
 }
 
 void EndGameUI::ArrangeForArabic() {
@@ -350,7 +337,7 @@ void EndGameUI::ArrangeForArabic() {
     // The objectives panel is mirrored for right-to-left reading; its texts are mirrored back so that
     // they read as written, each about its own box (which the scene centres on the text's place, so
     // that it stays inside its pill), and set against the right-hand side where Arabic starts.
-    if (GameObject* panel = Lookup("EndLevelUI/ObjectivesPanel"))
+    if (GameObject* panel = engine::FindAnywhere("EndLevelUI/ObjectivesPanel"))
         for (Label* text : panel->GetComponentsInChildren<Label>(true)) {
             glm::vec3 s = text->transform().LocalScale();
             text->transform().SetLocalScale({-std::abs(s.x), s.y, s.z});
@@ -399,8 +386,8 @@ void EndGameUI::Init() {
 
     // The mode button's words, until the HUD names them.
     for (GameObject* button : {_changeModeButtonEndGame.Get(), _changeModeButtonCM.Get()}) {
-        Label* easy = LabelOn(ChildOf(button, "LabelEasy"));
-        Label* normal = LabelOn(ChildOf(button, "LabelNormal"));
+        Label* easy = LabelOn(engine::FindBelow(button, "LabelEasy"));
+        Label* normal = LabelOn(engine::FindBelow(button, "LabelNormal"));
         if (easy && easy->text.empty()) easy->text = Text("easy");
         if (normal && normal->text.empty()) normal->text = Text("normal");
     }
@@ -438,7 +425,7 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     _levelEnded = true;
     RefreshHud();
     // The track's name belongs to the run, not to the screen that settles it.
-    if (GameObject* musicName = Lookup("UI Root/MusicLabel")) musicName->SetActive(false);
+    if (GameObject* musicName = engine::FindAnywhere("UI Root/MusicLabel")) musicName->SetActive(false);
 
     const bool crash = _TypeOfEnding == "Game Over";
     if (crash || _TypeOfEnding == "Win") {
@@ -620,7 +607,7 @@ void EndGameUI::ShowOffer(const Offer& offer) {
     SetPicture(button, kOfferPicture);
     if (Sprite* s = button ? button->GetComponent<Sprite>() : nullptr)
         s->SetDimensions(kOfferWidth, kOfferHeight);
-    if (GameObject* timer = ChildOf(panel, offer.timer)) {
+    if (GameObject* timer = engine::FindBelow(panel, offer.timer)) {
         timer->transform().SetLocalPosition(kOfferTimerPlace);
         if (Label* l = timer->GetComponent<Label>()) l->width = kOfferTimerWidth;
     }
@@ -636,7 +623,7 @@ void EndGameUI::ShowCrash(bool first) {
 
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) icon->spriteName = "cupcakeCrossed";
     // No sunshine for a crash: the light behind the skater turns pale.
-    if (GameObject* glow = ChildOf(gameObject(), "WinnerGlow"))
+    if (GameObject* glow = engine::FindBelow(gameObject(), "WinnerGlow"))
         if (auto* light = glow->GetComponent<engine::MeshRenderer>()) {
             light->material.color = {0.45f, 0.6f, 1.0f, light->material.color.a};
             if (auto* fade = glow->GetComponent<MaterialFollowsAlpha>()) fade->alphaScale = 0.25f;
@@ -898,7 +885,7 @@ void EndGameUI::FinishDoubling() {
 
 GameObject* EndGameUI::OfferButton(const Offer& offer) const {
     GameObject* panel = (this->*offer.panel).Get();
-    return *offer.button ? ChildOf(panel, offer.button) : panel;
+    return *offer.button ? engine::FindBelow(panel, offer.button) : panel;
 }
 
 void EndGameUI::RemoveSparkles(const Offer& offer) {
@@ -913,7 +900,7 @@ void EndGameUI::RefreshOffer(const Offer& offer) {
     Button* button = ButtonOn(OfferButton(offer));
     if (!panel || !save || !button) return;
     const Main* run = RunOf();
-    Label* label = LabelOn(ChildOf(panel, offer.timer));
+    Label* label = LabelOn(engine::FindBelow(panel, offer.timer));
     const bool used = save->*offer.used;
     const engine::DateTime now = engine::DeviceClock::Now();
     if (used && now < save->_minutesPourAd.AddSeconds(_minutesUntilNewAD * 60.0)) {
@@ -1064,7 +1051,7 @@ void EndGameUI::PauseLevel() {
         SetActive(_pauseMenu.Get(), true);
         for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
             SetActive(counter, false);
-        _pauseText = LookupComponent<Label>("UI Root/PauseMenuHUD/LabelPause");
+        _pauseText = engine::Find<Label>("UI Root/PauseMenuHUD/LabelPause");
         SetText(_pauseText.Get(), Text("Pause"));
     } else {
         engine::Time::timeScale = 1.0f;
@@ -1106,8 +1093,8 @@ void EndGameUI::RefreshModeButton(GameObject* button) {
     if (!button || !save) return;
     const bool easy = save->_gameMode == "easy";
     SetPicture(button, easy ? "button_easyMode" : "button_normalMode");
-    SetAlpha(ChildOf(button, "LabelEasy"), easy ? 1.0f : 0.5f);
-    SetAlpha(ChildOf(button, "LabelNormal"), easy ? 0.5f : 1.0f);
+    SetAlpha(engine::FindBelow(button, "LabelEasy"), easy ? 1.0f : 0.5f);
+    SetAlpha(engine::FindBelow(button, "LabelNormal"), easy ? 0.5f : 1.0f);
 }
 
 void EndGameUI::ChangeModeOn(GameObject* button) {
@@ -1117,8 +1104,8 @@ void EndGameUI::ChangeModeOn(GameObject* button) {
                               _EasyStarObjHUD3.Get()};
     if (save->_gameMode == "hard") {
         save->_gameMode = "easy";
-        SetAlpha(ChildOf(button, "LabelEasy"), 1.0f);
-        SetAlpha(ChildOf(button, "LabelNormal"), 0.5f);
+        SetAlpha(engine::FindBelow(button, "LabelEasy"), 1.0f);
+        SetAlpha(engine::FindBelow(button, "LabelNormal"), 0.5f);
         SetPicture(button, "button_easyMode");
         for (GameObject* overlay : overlays) {
             SetText(LabelOn(overlay), Text("OnlyNormal"));
@@ -1126,8 +1113,8 @@ void EndGameUI::ChangeModeOn(GameObject* button) {
         }
     } else if (save->_gameMode == "easy") {
         save->_gameMode = "hard";
-        SetAlpha(ChildOf(button, "LabelEasy"), 0.5f);
-        SetAlpha(ChildOf(button, "LabelNormal"), 1.0f);
+        SetAlpha(engine::FindBelow(button, "LabelEasy"), 0.5f);
+        SetAlpha(engine::FindBelow(button, "LabelNormal"), 1.0f);
         SetPicture(button, "button_normalMode");
         for (GameObject* overlay : overlays) ScaleTo(overlay, 0.0f, 0.15f, Ease::InOutSine);
     }
@@ -1154,8 +1141,8 @@ void EndGameUI::ShowEasyModeSuggestion() {
             EndGameUI* ui = self.Get();
             if (!ui) return;
             GameObject* button = ui->_changeModeButtonCM.Get();
-            SetText(LabelOn(ChildOf(button, "LabelEasy")), Text("easy"));
-            SetText(LabelOn(ChildOf(button, "LabelNormal")), Text("normal"));
+            SetText(LabelOn(engine::FindBelow(button, "LabelEasy")), Text("easy"));
+            SetText(LabelOn(engine::FindBelow(button, "LabelNormal")), Text("normal"));
             SetText(ui->_labelCM.Get(), Text("ChangeMode"));
             ui->RefreshModeButton(button);
             for (GameObject* go : {ui->_panelCM.Get(), ui->_closeCM.Get(), button}) {
@@ -1190,7 +1177,7 @@ void EndGameUI::CloseChangeGameMode() {
 }
 
 void EndGameUI::CloseAdZibber() {
-    GameObject* panel = Lookup("UI Root/ZIBBERAD");
+    GameObject* panel = engine::FindAnywhere("UI Root/ZIBBERAD");
     SetAlpha(panel, 0.0f);
     // Invisible, it must not keep catching taps either.
     SetActive(panel, false);

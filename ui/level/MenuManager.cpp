@@ -659,10 +659,6 @@ void MenuManager::PauseButtonPressed() {
     onPausePressed.Invoke();
 }
 
-void MenuManager::UnlockUpToLevel16() {
-    if (SaveManager* save = SaveManager::singleton) save->_maxLevelUnlocked = 16;
-}
-
 // ---------------------------------------------------------------- tutorials
 
 void MenuManager::LookUpTutorial(bool twoParts) {

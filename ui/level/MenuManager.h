@@ -116,7 +116,6 @@ public:
     void JumpKeyRel();
     void PauseButtonPressed();
     void setLabelMode();
-    void UnlockUpToLevel16();
 
     // ---- tutorials and start menu
     void InitStartMenu();
