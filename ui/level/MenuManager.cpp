@@ -401,31 +401,55 @@ void MenuManager::SpawnItemIcon() {
     enum class Turn { Local, Kept, World };
     struct Icon {
         const char* type;
-        const char* path;
+        const char* path;  // a model, or with `picture` a sprite
+        bool picture;
         glm::vec3 at;
         Turn turn;
         glm::vec3 degrees;
-        float scale;
+        glm::vec3 scale;
     };
-    // The helmet model is as big as the others (about one unit), so it takes their scale.
+    // The battery is drawn: a small tilted model of it showed stair-stepped edges, its sides being long and
+    // thin at the counter's size. The helmet model is as big as the others (about one unit), so it takes
+    // their scale.
     static const Icon icons[] = {
-        {"Piles", "ObjectivesAssets/Battery", {28.7f, 2.0f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f},
-        {"Pieces", "ObjectivesAssets/Coin", {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, 35.0f},
-        {"Casques", "ObjectivesAssets/Helmet", {14.8f, -16.6f, -1.0f}, Turn::Local, {15, 90, -6}, 65.0f},
-        {"Clefs", "ObjectivesAssets/key", {25.2f, -5.0f, 0.0f}, Turn::World, {0, 0, -80}, 50.0f},
+        {"Piles", "item_battery", true, {43.0f, 27.0f, 0.0f}, Turn::Local, {0, 0, -30}, {34, 60, 1}},
+        {"Pieces", "ObjectivesAssets/Coin", false, {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, glm::vec3(35)},
+        {"Casques",
+         "ObjectivesAssets/Helmet",
+         false,
+         {14.8f, -16.6f, -1.0f},
+         Turn::Local,
+         {15, 90, -6},
+         glm::vec3(65)},
+        {"Clefs",
+         "ObjectivesAssets/key",
+         false,
+         {25.2f, -5.0f, 0.0f},
+         Turn::World,
+         {0, 0, -80},
+         glm::vec3(50)},
     };
     static const Icon other = {
-        "", "ObjectivesAssets/Battery", {24.0f, -2.8f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f};
+        "", "ObjectivesAssets/Battery", false, {24.0f, -2.8f, 0.0f}, Turn::Local, {0, 0, -30}, glm::vec3(65)};
     const Icon* icon = &other;
     for (const Icon& i : icons)
         if (_typeObject == i.type) icon = &i;
-    GameObject* model = engine::ModelLibrary::Instantiate(icon->path, &holder->transform());
-    if (!model) return;
-    engine::Transform& t = model->transform();
+    GameObject* made = nullptr;
+    if (icon->picture) {
+        made = holder->scene()->CreateObject(icon->path, holder);
+        auto* sprite = made->AddComponent<Sprite>();
+        sprite->spriteName = icon->path;
+        sprite->SetDimensions(static_cast<int>(icon->scale.x), static_cast<int>(icon->scale.y));
+        sprite->depth = 1;
+    } else {
+        made = engine::ModelLibrary::Instantiate(icon->path, &holder->transform());
+        if (!made) return;
+        made->transform().SetLocalScale(icon->scale);
+    }
+    engine::Transform& t = made->transform();
     t.SetLocalPosition(icon->at);
     if (icon->turn == Turn::Local) t.SetLocalEulerAngles(icon->degrees);
     if (icon->turn == Turn::World) t.SetEulerAngles(icon->degrees);
-    t.SetLocalScale(glm::vec3(icon->scale));
 }
 
 // ---------------------------------------------------------------- running trick score and landing

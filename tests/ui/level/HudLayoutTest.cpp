@@ -5,6 +5,8 @@
 
 #include "engine/ui/Label.h"
 #include "engine/ui/LabelBoxes.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/Widget.h"
 #include "i18n/Lang.h"
@@ -165,6 +167,23 @@ TEST(HudLayout, ReLaidOutWhenTheWindowChangesShape) {
                 ADD_FAILURE() << "resized to " << sizes[i].w << "x" << sizes[i].h << " " << lang << ": " << p;
         }
     }
+}
+
+// The batteries' counter shows a drawn picture (its edges stay smooth at any size), tilted as the other
+// icons.
+TEST(HudLayout, TheBatteryCounterShowsADrawnIcon) {
+    LevelRun run("../../../content/levels/M1N13.json");
+    ASSERT_EQ(run.problem, "");
+    engine::GameObject* holder = engine::Engine::Current().ActiveScene().Find(
+        "UI Root/HUD/TopCenter/CollectablePanel/AssetToCollect", true);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->transform().ChildCount(), 1);
+    engine::GameObject* icon = holder->transform().GetChild(0)->gameObject();
+    auto* sprite = icon->GetComponent<engine::ui::Sprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->spriteName, "item_battery");
+    EXPECT_TRUE(engine::ui::SpriteAtlas::Instance().Has("item_battery"));
+    EXPECT_NEAR(icon->transform().LocalEulerAngles().z, 330.0f, 0.01f);  // leaning right, as the others
 }
 
 // Windows beyond the laid-out shapes show the nearest one whole, centred between bars.
