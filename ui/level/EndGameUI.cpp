@@ -760,7 +760,7 @@ void EndGameUI::GiftEarned() {
     ScaleTo(_nextLevelButton.Get(), 1.0f, kPopupTween, Ease::OutSine, 0.3f);
     ScaleTo(_giftCM.Get(), 0.0f, kPopupTween, Ease::InOutSine);
     if (GameObject* zone = _cupcakesZone.Get())
-        Spawn(_cupcakesSpent.Get(), &zone->transform(), glm::vec3(0.0f));
+        engine::Spawn(_cupcakesSpent.Get(), &zone->transform(), glm::vec3(0.0f), kEffectLife);
     SetNavigationEntry(0, _nextLevelButton.Get());
 }
 
@@ -801,7 +801,7 @@ void EndGameUI::ShowRewardedAdLoose() {
             SwitchSprite();
         });
         engine::Tweens::ScaleAxis(t, 0, 1.0f, kOfferIconTurn).SetEase(Ease::OutSine).SetDelay(kOfferIconTurn);
-        Spawn(_fxExplosionX2.Get(), &t, kOfferBurstPlace);
+        engine::Spawn(_fxExplosionX2.Get(), &t, kOfferBurstPlace, kEffectLife);
     } else {
         SwitchSprite();
     }
@@ -825,7 +825,7 @@ void EndGameUI::ShowRewardedAdWin() {
     if (_doneDuplicationOnce) return;
     _doneDuplicationOnce = true;
     if (Sprite* icon = _cupcakesSpriteEndGame.Get())
-        Spawn(_fxExplosionX2.Get(), &icon->transform(), kOfferBurstPlace);
+        engine::Spawn(_fxExplosionX2.Get(), &icon->transform(), kOfferBurstPlace, kEffectLife);
     SetActive(_panelArrow.Get(), false);
     if (Button* b = ButtonOn(OfferButton(kDoubleOffer))) b->isEnabled = false;
     Main* run = RunOf();
@@ -1207,13 +1207,4 @@ void EndGameUI::SetNavigationEntry(int index, GameObject* button) {
     MenuNavigation* nav = menuNavigationManager.Get();
     if (!nav || index < 0 || index >= static_cast<int>(nav->UiArray.size())) return;
     nav->UiArray[index].button = ButtonOn(button);
-}
-
-void EndGameUI::Spawn(GameObject* effectTemplate, engine::Transform* parent, const glm::vec3& localPosition) {
-    if (!effectTemplate || !parent) return;
-    GameObject* copy = engine::Instantiate(*effectTemplate, parent);
-    copy->SetActive(true);
-    copy->transform().SetLocalPosition(localPosition);
-    copy->transform().SetLocalScale(glm::vec3(1.0f));
-    engine::Destroy(copy, kEffectLife);
 }

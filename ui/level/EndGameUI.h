@@ -173,7 +173,6 @@ private:
     void FinishDoubling();
     void LeaveScreen();
     void RevealStar(int k);
-    void Spawn(GameObject* effectTemplate, engine::Transform* parent, const glm::vec3& localPosition);
 
     engine::Routine WinSequence();
     engine::Routine CrashSound();

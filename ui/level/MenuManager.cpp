@@ -125,11 +125,7 @@ void SetLocal(engine::Component* c, const glm::vec3& p) {
 
 // A copy of an effect template at a spawn point, with the spawn point's position and rotation.
 void Spawn(const Weak<GameObject>& effect, const Weak<GameObject>& at) {
-    if (!effect || !at) return;
-    GameObject* copy = engine::Instantiate(*effect, &at->transform());
-    copy->transform().SetLocalPosition(glm::vec3(0.0f));
-    copy->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    copy->SetActive(true);
+    if (effect && at) engine::Spawn(effect.Get(), &at->transform());
 }
 
 template <class T>
