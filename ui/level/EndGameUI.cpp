@@ -422,6 +422,7 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     if (engine::AudioSource* music = MusicSource()) music->Pause();
     for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
         ScaleTo(counter, 0.0f, kCountersOut, Ease::InBack);
+    const bool first = !_levelEnded;
     _levelEnded = true;
     RefreshHud();
     // The track's name belongs to the run, not to the screen that settles it.
@@ -429,7 +430,6 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
 
     const bool crash = _TypeOfEnding == "Game Over";
     if (crash || _TypeOfEnding == "Win") {
-        const bool first = !_settled;
         if (first) Settle(crash);
         crash ? ShowCrash(first) : ShowWin();
     }
@@ -532,7 +532,6 @@ void EndGameUI::WriteProgress(const LevelSettlement::Progress& p) {
 }
 
 void EndGameUI::Settle(bool crash) {
-    _settled = true;
     LevelSettlement::Progress progress = ReadProgress();
     const LevelSettlement::Run run = RunResult();
     _settlement = crash ? LevelSettlement::Crash(run, progress) : LevelSettlement::Win(run, progress);

@@ -193,7 +193,6 @@ private:
     bool Met(int k) const;
     GameObject* Star(int k) const;
 
-    bool _settled = false;
     LevelSettlement::Result _settlement;
     bool _keepTakenThisRun = false;
     bool _keepSwitched = false;
