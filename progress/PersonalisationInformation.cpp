@@ -23,6 +23,7 @@
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
 #include "ui/level/MenuManager.h"
+#include "ui/level/TutorialLevels.h"
 #include "shop/UIChangeMenu.h"
 
 namespace {
@@ -226,9 +227,7 @@ bool PersonalisationInformation::SetUpLevelScene() {
 
 void PersonalisationInformation::CloseTutorialPassed(const std::string& level) {
     const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 1;
-    const bool passed = (level == "M1N1" && maxLevel > 1) || (level == "M1N2" && maxLevel > 2) ||
-                        (level == "M1N3" && maxLevel > 3);
-    if (!passed) return;
+    if (!TutorialLevels::Passed(level, maxLevel)) return;
     // Closed through the interface, so that the start menu follows as after the close button.
     if (MenuManager* menu = _ingameMenuManager.Get()) menu->CloseTuto();
     if (engine::GameObject* tuto = engine::GameObject::Find("Tuto")) tuto->SetActive(false);

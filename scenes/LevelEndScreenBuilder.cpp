@@ -90,8 +90,9 @@ GameObject* ModeButton(const WidgetBuilder& b, const std::string& name, GameObje
     normal->pivot = Pivot::Left;
     return go;
 }
-// The pointing hand: four pictures, pressing and lifting.
-GameObject* Hand(const WidgetBuilder& b, GameObject* parent) {
+// The pointing hand: four pictures, pressing and lifting. With `pressPrompt`, the hand names what presses
+// the button it points at, for the device in hand.
+GameObject* Hand(const WidgetBuilder& b, GameObject* parent, bool pressPrompt = true) {
     GameObject* hand = b.Object("Hand", parent);
     auto* anim = hand->AddComponent<HandAnimation>();
     anim->timeBetweenSprites = 0.12f;
@@ -100,6 +101,14 @@ GameObject* Hand(const WidgetBuilder& b, GameObject* parent) {
         Sprite* s =
             b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {18.0f, -52.0f - drop[i]}, {68, 80}, kHand);
         anim->allHands.push_back(s);
+    }
+    if (pressPrompt) {
+        // Beside the hand's finger tip, clear of the labels under the buttons.
+        Label* press = b.LabelAt("KeyPrompt", hand, "", {58, -92}, 22, kHand, "InterfaceOutline", kWhite);
+        press->pivot = Pivot::Left;
+        auto* prompt = press->gameObject()->AddComponent<KeyPrompt>();
+        prompt->action = "MainButton";
+        prompt->keys = {engine::Key::Enter};
     }
     return hand;
 }
@@ -423,7 +432,7 @@ void BuildPauseMenu(const WidgetBuilder& b, GameObject* root, EndGameUI* ui) {
     // The "no sound" marks lie over their buttons; the toggles show them while a sound is off.
     toggles->_noSound1 = b.SpriteAt("NoSound", effects, "no_sound", {0, 0}, {92, 92}, kButton + 1);
     toggles->_noSound2 = b.SpriteAt("NoSound", music, "no_sound", {0, 0}, {92, 92}, kButton + 1);
-    GameObject* hand = Hand(b, pause);
+    GameObject* hand = Hand(b, pause, false);  // the resume button names its own keys
     MenuNavigation* nav =
         Navigation(b, pause, hand,
                    {UICoordinate(ButtonOf(resume), 2, 1), UICoordinate(ButtonOf(home), 1, 1),

@@ -22,8 +22,10 @@
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "level/U.h"
+#include "ui/level/HudLayout.h"
 #include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuManager.h"
+#include "ui/level/TutorialLevels.h"
 #include "ui/level/UIObjective.h"
 #include "ui/level/autoDestroyParticle.h"
 
@@ -104,44 +106,21 @@ GameObject* Effect(const WidgetBuilder& b, const std::string& name, GameObject* 
 
 // ---------------------------------------------------------------- the HUD
 
-// Where the HUD's parts go: two rows along the top (score and banner and pause; cupcakes, special items
-// and clock), the trick's texts in the middle column, the combo between it and the right edge, the trick
-// names between the two big buttons. Wide screens follow the screen's edges; on narrow ones MenuManager moves
-// the groups to their fixed places, and every part keeps clear of the others in both.
-struct HudLayout {
-    float halfW;
-    float middleHalf = 240.0f;  // the middle column, both sides of 0
-    float BannerHalf() const {
-        // Between the score's box and the pause button: the score's box ends 362 in from the left edge on
-        // wide screens, and 150 left of the middle where MenuManager puts it on narrow ones.
-        const float left = UIRoot::IsNarrow() ? 150.0f : halfW - 362.0f;
-        return std::clamp(std::min(left, halfW - 124.0f), 130.0f, 330.0f);
-    }
-    float ComboX() const { return (halfW + middleHalf) * 0.5f; }
-    float ComboWidth() const { return halfW - middleHalf - 24.0f; }
-    float TricksWidth() const {
-        // Between the push and jump buttons, wherever MenuManager puts them.
-        const float inner = UIRoot::IsNarrow() ? 287.0f : halfW - 250.0f;
-        return 2.0f * inner - 24.0f;
-    }
-};
-
 // The first two rows: the level score, the run's cupcakes, an item objective's count, the clock and the pause
 // button.
-void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
-    const float halfW = L.halfW;
+void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, HudLayout& layout, MenuManager& menu) {
     // Level score, top left, beside a star. While it counts it swells, within its own box: it never grows
     // over the cupcakes below it or the banner beside it.
-    GameObject* total = b.Object("TotalScore", hud, {-halfW + 187.0f, 320.0f});
+    GameObject* total = b.Object("TotalScore", hud);
     b.SpriteAt("Star", total, "star", {-85, 14}, {60, 60}, 1);
     Label* totalLabel = FittedLabel(b, "Label", total, "0", {-45, 14}, 70, 220, "InterfaceOutline", kWhite);
     totalLabel->height = 100;
     totalLabel->pivot = Pivot::Left;
-    menu._labelTotalScoreGB = total;
+    layout.totalScore = menu._labelTotalScoreGB = total;
     menu.labelTotalScore = totalLabel;
 
     // Cupcakes of the run, under it; the icon bounces at each pick-up and the pick-up effect starts there.
-    Label* cupcakes = b.LabelAt("LabelCupcake", hud, "0", {-halfW + 147.0f, 250.0f}, 44, 2);
+    Label* cupcakes = b.LabelAt("LabelCupcake", hud, "0", {0, 0}, 44, 2);
     cupcakes->pivot = Pivot::Left;
     Sprite* icon = b.SpriteAt("Cupcake", cupcakes->gameObject(), "cupcake", {-45, 4}, {52, 58}, 1);
     auto* bounce = icon->gameObject()->AddComponent<TweenScale>();
@@ -152,7 +131,7 @@ void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, const HudLayout& L,
     bounce->ease = engine::Ease::OutElastic;
     bounce->SetEnabled(false);
     b.Object("cupcakeUIFX", cupcakes->gameObject(), {-45, 4});
-    menu._labelCupackeGB = cupcakes->gameObject();
+    layout.cupcakes = menu._labelCupackeGB = cupcakes->gameObject();
     menu.labelCupcake = cupcakes;
 
     // Special items of an item objective, second row in the middle: the item's 3D icon, the count, " / " and
@@ -169,22 +148,22 @@ void BuildScoreRows(const WidgetBuilder& b, GameObject* hud, const HudLayout& L,
     menu._objCountTotal = required->gameObject();
 
     // The level clock, second row on the right, under the pause button.
-    Label* timer = b.LabelAt("Timer", hud, "00:00", {halfW - 40.0f, 222.0f}, 44, 2);
+    Label* timer = b.LabelAt("Timer", hud, "00:00", {0, 0}, 44, 2);
     timer->pivot = Pivot::Right;
     timer->depth = 1;
     menu.labelTimerLevel = timer;
+    layout.timer = timer->gameObject();
 
-    Sprite* pause = b.SpriteAt("PauseButton", hud, "button_pause", {halfW - 66.0f, 318.0f}, {96, 96}, 3);
+    Sprite* pause = b.SpriteAt("PauseButton", hud, "button_pause", {0, 0}, {96, 96}, 3);
     auto* pauseButton = pause->gameObject()->AddComponent<Button>();
     pauseButton->onClick.Add(engine::WeakCall(&menu, &MenuManager::PauseButtonPressed));
-    menu._pauseButtonGB = pause->gameObject();
+    layout.pauseButton = menu._pauseButtonGB = pause->gameObject();
 }
 
 // The two big controls, push and jump, with the jump gauge between them.
-void BuildControls(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
-    const float halfW = L.halfW;
+void BuildControls(const WidgetBuilder& b, GameObject* hud, HudLayout& layout, MenuManager& menu) {
     // The two big controls: push (also the landing tap and rail grab) and jump (hold to charge).
-    Sprite* push = b.SpriteAt("PushButton", hud, "button_push", {-halfW + 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* push = b.SpriteAt("PushButton", hud, "button_push", {0, 0}, {200, 200}, 3);
     push->gameObject()->AddComponent<Button>();  // shows the press; the trigger acts on the press itself
     auto* pushTrigger = push->gameObject()->AddComponent<EventTrigger>();
     pushTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::PushPressDown));
@@ -197,14 +176,14 @@ void BuildControls(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, 
         s->gameObject()->SetActive(false);
         picture->*field = s;
     }
-    menu._pushButtonGB = push->gameObject();
+    layout.pushButton = menu._pushButtonGB = push->gameObject();
 
-    Sprite* jump = b.SpriteAt("JumpButton", hud, "button_jump", {halfW - 150.0f, -245.0f}, {200, 200}, 3);
+    Sprite* jump = b.SpriteAt("JumpButton", hud, "button_jump", {0, 0}, {200, 200}, 3);
     jump->gameObject()->AddComponent<Button>();
     auto* jumpTrigger = jump->gameObject()->AddComponent<EventTrigger>();
     jumpTrigger->onPress.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyPress));
     jumpTrigger->onRelease.Add(engine::WeakCall(&menu, &MenuManager::JumpKeyRel));
-    menu._jumpButtonGB = jump->gameObject();
+    layout.jumpButton = menu._jumpButtonGB = jump->gameObject();
 
     // The jump gauge, between the controls: the disc fills up to the ring while a jump charges.
     Sprite* fill = b.SpriteAt("FillJump", hud, "jump_fill", {0, -250}, {170, 170}, 4);
@@ -214,10 +193,10 @@ void BuildControls(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, 
 }
 
 // The trick's scores, grade and multiplier in the middle column, and the combo beside them.
-void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, const HudLayout& L, MenuManager& menu) {
+void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, HudLayout& layout, MenuManager& menu) {
     // The trick's running score and its landed score, the grade and its multiplier: the middle column, each
     // in a box its swelling fonts shrink to.
-    const int column = static_cast<int>(2.0f * L.middleHalf);
+    const int column = static_cast<int>(2.0f * HudLayout::kMiddleHalf);
     auto middle = [&](const char* name, const char* text, float y, int size, const char* font, int height) {
         Label* l = FittedLabel(b, name, hud, text, {0, y}, size, column, font, kWhite);
         l->height = height;
@@ -240,25 +219,25 @@ void BuildTrickTexts(const WidgetBuilder& b, GameObject* hud, const HudLayout& L
     menu._particleComboPerfect = b.Object("ParticleComboPerfect", hud, {0, 76});
 
     // The combo, between the middle column and the right edge.
-    const int comboWidth = static_cast<int>(L.ComboWidth());
-    menu.labelComboTxt =
-        FittedLabel(b, "LabelComboTxt", hud, "COMBO", {L.ComboX(), 150}, 60, comboWidth, "Title", kWhite);
+    menu.labelComboTxt = FittedLabel(b, "LabelComboTxt", hud, "COMBO", {0, 150}, 60, 0, "Title", kWhite);
     menu.labelComboTxt->height = 74;
-    menu.labelCombo =
-        FittedLabel(b, "LabelCombo", hud, "x2", {L.ComboX(), 76}, 60, comboWidth, "Title", kWhite);
+    menu.labelCombo = FittedLabel(b, "LabelCombo", hud, "x2", {0, 76}, 60, 0, "Title", kWhite);
     menu.labelCombo->height = 74;
-    menu._particleCombo = b.Object("ParticleCombo", hud, {L.ComboX(), 110});
+    menu._particleCombo = b.Object("ParticleCombo", hud, {0, 110});
+    layout.comboText = menu.labelComboTxt;
+    layout.combo = menu.labelCombo;
+    layout.comboEffect = menu._particleCombo;
 }
 
-void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu) {
-    const HudLayout L{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
+// The HUD's parts; HudLayout places those that follow the screen's shape.
+void BuildHud(const WidgetBuilder& b, GameObject* root, MenuManager& menu, HudLayout& layout) {
 
     Panel* hudPanel = b.AddPanel("HUD", root, kHudDepth);
     GameObject* hud = hudPanel->gameObject();
 
-    BuildScoreRows(b, hud, L, menu);
-    BuildControls(b, hud, L, menu);
-    BuildTrickTexts(b, hud, L, menu);
+    BuildScoreRows(b, hud, layout, menu);
+    BuildControls(b, hud, layout, menu);
+    BuildTrickTexts(b, hud, layout, menu);
 }
 
 // ---------------------------------------------------------------- start menu
@@ -345,7 +324,7 @@ void BuildTutorial(const WidgetBuilder& b, GameObject* root, MenuManager& menu, 
         return s;
     };
 
-    if (code == "M1N1") {
+    if (TutorialLevels::Of(code)->twoCards) {
         // Two cards: press the push button to push; hold the jump button to charge a jump.
         TutorialCard(b, tuto, "Background1", {-300, 68}, {480, 340});
         TutorialCard(b, tuto, "Background2", {300, 68}, {480, 340});
@@ -388,16 +367,16 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     camera->clearFlags = engine::Camera::ClearFlags::DepthOnly;
     camera->depth = 10.0f;
     auto* menu = root->AddComponent<MenuManager>();
+    auto* layout = root->AddComponent<HudLayout>();
 
-    BuildHud(b, root, *menu);
+    BuildHud(b, root, *menu, *layout);
 
     // The trick names of the chain in progress and the music's name: the skater's animation driver and the
     // music player write them. A long chain wraps onto a second line and its letters shrink, so that all of
     // it, its newest trick too, stays between the two big buttons.
-    const HudLayout layout{UIRoot::kVirtualHeight * UIRoot::Aspect() * 0.5f};
-    Label* tricks = FittedLabel(b, "TricksLabel", root, "", {0, -128}, 40,
-                                static_cast<int>(layout.TricksWidth()), "InterfaceOutline", kWhite, 1);
+    Label* tricks = FittedLabel(b, "TricksLabel", root, "", {0, -128}, 40, 0, "InterfaceOutline", kWhite, 1);
     tricks->height = 84;
+    layout->tricks = tricks;
     Label* music =
         b.LabelAt("MusicLabel", root, "", {0, -368}, 18, 2, "Interface", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     music->depth = 1;
@@ -405,20 +384,18 @@ GameObject* LevelHudBuilder::Build(engine::Scene& scene, const LevelData& level)
     // The banner that slides in from the top when an objective is met. It hangs from its pivot, so that at
     // rest (y 410) it is wholly above the screen and shown (y 320) it seems to hang from the top edge.
     // It stays between the score and the pause button; a long objective wraps and shrinks inside it.
-    const float bannerHalf = layout.BannerHalf();
     GameObject* banner = b.AddPanel("MiniPanelObj", root, kBannerDepth, {0, 410})->gameObject();
-    b.SpriteAt("Back", banner, "banner", {0, 30}, {2.0f * bannerHalf, 96}, 0);
-    Label* bannerText =
-        FittedLabel(b, "Label", banner, "", {26, 26}, 34, static_cast<int>(2.0f * bannerHalf - 132.0f),
-                    "InterfaceOutline", kWhite, 2);
+    layout->bannerBack = b.SpriteAt("Back", banner, "banner", {0, 30}, {0, 96}, 0);
+    Label* bannerText = FittedLabel(b, "Label", banner, "", {26, 26}, 34, 0, "InterfaceOutline", kWhite, 2);
     bannerText->height = 64;
-    b.SpriteAt("Tick", banner, "tick", {-bannerHalf + 58.0f, 26}, {50, 50}, 1);
+    layout->bannerText = bannerText;
+    layout->bannerTick = b.SpriteAt("Tick", banner, "tick", {0, 26}, {50, 50}, 1)->gameObject();
     menu->miniPanelObj = banner;
+    layout->Apply();
     menu->_flashParticles = b.Object("FlashParticles", root, {0, 320});
 
     BuildStartMenu(b, root, *menu, level.code);
-    if (level.code == "M1N1" || level.code == "M1N2" || level.code == "M1N3")
-        BuildTutorial(b, root, *menu, level.code);
+    if (TutorialLevels::Of(level.code)) BuildTutorial(b, root, *menu, level.code);
 
     // Effect templates, copied at the spawn points; the holder keeps the originals still and unseen.
     GameObject* templates = b.Object("EffectTemplates", root);

@@ -9,20 +9,22 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Address.h"
 #include "engine/platform/Application.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitBox.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetTweens.h"
 #include "frontend/BundleSettings.h"
 #include "frontend/LoadScenes.h"
 #include "gameplay/InputManager.h"
@@ -33,7 +35,6 @@
 #include "level/Objective.h"
 #include "level/ObjectiveManager.h"
 #include "level/R.h"
-#include "ui/level/MenuManager.h"
 #include "progress/ComfortSettings.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveData.h"
@@ -44,10 +45,14 @@
 #include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
 #include "ui/level/MaterialFollowsAlpha.h"
+#include "ui/level/MenuManager.h"
 #include "ui/level/MenuNavigation.h"
+#include "ui/level/TutorialLevels.h"
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetActive;
+using engine::SetScale;
 using engine::Tweens::DelayedCall;
 using engine::ui::Button;
 using engine::ui::Label;
@@ -60,7 +65,6 @@ namespace {
 constexpr const char* kWinText = "You Win!";
 constexpr const char* kGameOverText = "Game over";
 constexpr const char* kLevelMap = "LevelSelection";
-constexpr int kFirstWorldLevels = 15;
 constexpr int kDoublingSteps = 15;
 constexpr int kGiftCupcakes = 100;
 constexpr int kGiftStep = 5;
@@ -72,33 +76,86 @@ const glm::vec3 kOfferTimerPlace{0.8f, -33.0f, 0.0f};
 constexpr int kOfferTimerWidth = 280;
 const glm::vec3 kOfferBurstPlace{100.0f, 0.0f, 0.0f};
 
-// Paths are looked up in the level scene, then among the objects that survive loads, inactive ones too.
-GameObject* Lookup(const std::string& path) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    if (GameObject* go = engine->ActiveScene().Find(path, true)) return go;
-    return engine->PersistentScene().Find(path, true);
-}
+// The screen's timings, in seconds.
+// A crash's panels come in this long after it (the level reveals them then), and so, on both screens, do the
+// hearts, the mode button, the winner's cheer, the crash's second sound and the tears.
+constexpr float kPanelsIn = 0.75f;
+constexpr float kTearsLetGo = 0.75f;      // after the tears start, the figure lets go of them
+constexpr float kStarStep = 0.5f;         // between two stars revealed
+constexpr float kStarShakeDelay = 0.55f;  // the camera shakes as a revealed star lands
+constexpr float kStarShake = 0.5f;
+// Keys and gamepad take the screen once its panels are in.
+constexpr float kKeysAfterWin = 1.2f;
+constexpr float kKeysAfterCrash = 1.95f;
+constexpr float kEasyModeOfferDelay = 1.5f;
+constexpr float kCountersOut = 0.25f;  // the special-item counter shrinks away
+constexpr float kGiftStepTime = 0.1f;
+constexpr float kDoublingStart = 0.25f, kDoublingStepTime = 0.1f;
+constexpr float kOfferIconTurn = 0.15f;  // each half of the crossed-out icon's turn
+constexpr float kPopupTween = 0.25f;
+constexpr float kDarkScreenAlpha = 0.75f;
+constexpr float kEffectLife = 2.0f, kWinEffectLife = 3.0f;
+constexpr float kMusicVolume = 0.25f, kSkaterVolume = 0.75f;
 
-template <class T>
-T* LookupComponent(const std::string& path) {
-    GameObject* go = Lookup(path);
-    return go ? go->GetComponent<T>() : nullptr;
-}
+// Paths of the screen's parts, looked up when the level is made: in the level scene, then among the objects
+// that survive loads, inactive ones too.
+const std::pair<engine::Weak<GameObject> EndGameUI::*, const char*> kObjects[] = {
+    {&EndGameUI::_replayLevelWinButton, "EndLevelUI/ObjectivesPanel/ReplayWin"},
+    {&EndGameUI::_replayGameOverButton, "EndLevelUI/ObjectivesPanel/Replay"},
+    {&EndGameUI::_highScoreButton, "EndLevelUI/ObjectivesPanel/HighScore"},
+    {&EndGameUI::_nextLevelButton, "EndLevelUI/ObjectivesPanel/NextLevel"},
+    {&EndGameUI::_levelSelectionButton, "EndLevelUI/ObjectivesPanel/Home"},
+    {&EndGameUI::_giftCM, "EndLevelUI/ObjectivesPanel/Gift"},
+    {&EndGameUI::_goldStar1, "EndLevelUI/ObjectivesPanel/Objectif1/StarDisabled/Star"},
+    {&EndGameUI::_goldStar2, "EndLevelUI/ObjectivesPanel/Objectif2/StarDisabled/Star"},
+    {&EndGameUI::_goldStar3, "EndLevelUI/ObjectivesPanel/Objectif3/StarDisabeld/Star"},
+    {&EndGameUI::_easyStarEndLevel2, "EndLevelUI/ObjectivesPanel/Objectif2/EasyStar"},
+    {&EndGameUI::_easyStarEndLevel3, "EndLevelUI/ObjectivesPanel/Objectif3/EasyStar"},
+    {&EndGameUI::_loadingScreen, "LoadingScreen"},
+    {&EndGameUI::_panelArrow, "EndLevelUI/CupcakesAndTimePanel/panelArrow"},
+    {&EndGameUI::_loosePopUpPub, "EndLevelUI/CupcakesAndTimePanel/LoosePopUp"},
+    {&EndGameUI::_winPopUpPub, "EndLevelUI/CupcakesAndTimePanel/WinPopUp"},
+    {&EndGameUI::_changeModeButtonEndGame, "EndLevelUI/ChangeModeButton"},
+    {&EndGameUI::_pauseMenu, "PauseMenuHUD"},
+    {&EndGameUI::_ObjectifsMenu, "ObjHUD"},
+    {&EndGameUI::_ObjHUDBackground, "ObjHUD/Background"},
+    {&EndGameUI::_ObjHUDButton, "ObjHUD/StartGame"},
+    {&EndGameUI::_GoldStar1, "ObjHUD/Obj1/BackChecker"},
+    {&EndGameUI::_GoldStar2, "ObjHUD/Obj2/BackChecker"},
+    {&EndGameUI::_GoldStar3, "ObjHUD/Obj3/BackChecker"},
+    {&EndGameUI::_EasyStarObjHUD2, "ObjHUD/Obj2/BackCheckerEasy"},
+    {&EndGameUI::_EasyStarObjHUD3, "ObjHUD/Obj3/BackCheckerEasy"},
+    {&EndGameUI::_rufusUI, "EndLevelUI/WinnerRufus"},
+    {&EndGameUI::_targetRufusFXWin, "EndLevelUI/TargetFXWin"},
+    {&EndGameUI::_informationContainer, "InformationContainer"},
+    {&EndGameUI::_cameraUI, "UI Root/Camera"},
+    {&EndGameUI::_darkScreenCM, "ChangeMode/DarkScreen"},
+    {&EndGameUI::_panelCM, "ChangeMode/Panel"},
+    {&EndGameUI::_closeCM, "ChangeMode/Close"},
+    {&EndGameUI::_changeModeButtonCM, "ChangeMode/ChangeModeButton"},
+    {&EndGameUI::_heartsPanel, "UI Root/EndLevelUI/heartsPanel"},
+};
+const std::pair<engine::Weak<engine::ui::Label> EndGameUI::*, const char*> kLabels[] = {
+    {&EndGameUI::_typeOfScreenLabelName, "EndLevelUI/TypeOfMenuName"},
+    {&EndGameUI::_objectifLabelName1, "EndLevelUI/ObjectivesPanel/Objectif1/Label"},
+    {&EndGameUI::_objectifLabelName2, "EndLevelUI/ObjectivesPanel/Objectif2/Label"},
+    {&EndGameUI::_objectifLabelName3, "EndLevelUI/ObjectivesPanel/Objectif3/Label"},
+    {&EndGameUI::_highScoreLabel, "EndLevelUI/ScorePanel/HighScoreLabel"},
+    {&EndGameUI::_scoreCupcakesLabel, "EndLevelUI/CupcakesAndTimePanel/Cupcakes/Label"},
+    {&EndGameUI::_scoreTimeLabel, "EndLevelUI/CupcakesAndTimePanel/Timer/Label"},
+    {&EndGameUI::_labelCM, "ChangeMode/Panel/Label"},
+};
 
-GameObject* ChildOf(GameObject* parent, const std::string& path) {
-    if (!parent) return nullptr;
-    engine::Transform* t = parent->transform().Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-
-void SetActive(GameObject* go, bool active) {
-    if (go) go->SetActive(active);
-}
-
-void SetScale(GameObject* go, float scale) {
-    if (go) go->transform().SetLocalScale(glm::vec3(scale));
-}
+// In Arabic the buttons' row is laid out from the right.
+const std::pair<engine::Weak<GameObject> EndGameUI::*, float> kArabicButtonsX[] = {
+    {&EndGameUI::_giftCM, -117.0f},
+    {&EndGameUI::_nextLevelButton, -117.0f},
+    {&EndGameUI::_levelSelectionButton, 143.0f},
+    {&EndGameUI::_replayLevelWinButton, 143.0f},
+    {&EndGameUI::_replayGameOverButton, -117.0f},
+    {&EndGameUI::_highScoreButton, 17.0f},
+};
+constexpr float kButtonsRowY = -114.7f;
 
 bool ScaleIsZero(GameObject* go) {
     if (!go) return true;
@@ -111,16 +168,8 @@ void ScaleTo(GameObject* go, float scale, float duration, Ease ease, float delay
     engine::Tweens::Scale(go->transform(), glm::vec3(scale), duration).SetEase(ease).SetDelay(delay);
 }
 
-void FadeTo(GameObject* go, float alpha, float duration, Ease ease = Ease::Default) {
-    Widget* w = go ? go->GetComponent<Widget>() : nullptr;
-    if (!w) return;
-    engine::Weak<Widget> weak(w);
-    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                       [weak](float a) {
-                           if (weak) weak->alpha = a;
-                       },
-                       alpha, duration, w)
-        .SetEase(ease);
+void FadeTo(GameObject* go, float alpha, float duration) {
+    engine::ui::Fade(go ? go->GetComponent<Widget>() : nullptr, alpha, duration);
 }
 
 void SetAlpha(GameObject* go, float alpha) {
@@ -166,6 +215,31 @@ int LevelNumberOf(const std::string& code) {
 
 }  // namespace
 
+// The two timed offers: after a crash, keeping the run's cupcakes; after a win, doubling them. Each is shown
+// on its own screen, works once per run and then waits out the cooldown shared by both.
+struct EndGameUI::Offer {
+    Weak<GameObject> EndGameUI::*panel;
+    const char* button;  // the button's path under the panel; empty: the panel is the button
+    const char* timer;   // the label under the panel that counts the cooldown down
+    const char* readyKey;
+    bool SaveManager::*used;  // taken before, so the cooldown counts
+    bool EndGameUI::*takenThisRun;
+    Weak<GameObject> EndGameUI::*sparkles;
+    bool hidesArrowWhenOff;  // the arrow pointing at it goes when it cannot be taken
+};
+
+const EndGameUI::Offer EndGameUI::kKeepOffer{
+    &EndGameUI::_loosePopUpPub,     "BoutonKeepCupcakes",          "LabelTimerLoose",    "TimerUpRecup",
+    &SaveManager::_doneRecupAdOnce, &EndGameUI::_keepTakenThisRun, &EndGameUI::_fxLoose, true};
+const EndGameUI::Offer EndGameUI::kDoubleOffer{&EndGameUI::_winPopUpPub,
+                                               "",
+                                               "LabelTimerWin",
+                                               "TimerUpX2",
+                                               &SaveManager::_donex2AdOnce,
+                                               &EndGameUI::_doneDuplicationOnce,
+                                               &EndGameUI::_fxWin,
+                                               false};
+
 std::function<void(const std::string&)> EndGameUI::openAddress = [](const std::string& address) {
     engine::Address::Open(address);
 };
@@ -179,7 +253,7 @@ SaveManager* EndGameUI::Save() const {
 
 PersonalisationInformation* EndGameUI::Info() const {
     GameObject* container = _informationContainer.Get();
-    if (!container) container = Lookup("InformationContainer");
+    if (!container) container = engine::FindAnywhere("InformationContainer");
     return container ? container->GetComponent<PersonalisationInformation>() : nullptr;
 }
 
@@ -212,9 +286,9 @@ void EndGameUI::FindWinner() {
     PersonalisationInformation* info = Info();
     if (!info || !_rufusUI) return;
     const std::string& p = info->_playerSelectedPath;
-    GameObject* model = ChildOf(_rufusUI.Get(), p + "(Clone)");
-    if (!model) model = ChildOf(_rufusUI.Get(), p);
-    _rufusAnimatorUI = ChildOf(model, p + "_rig");
+    GameObject* model = engine::FindBelow(_rufusUI.Get(), p + "(Clone)");
+    if (!model) model = engine::FindBelow(_rufusUI.Get(), p);
+    _rufusAnimatorUI = engine::FindBelow(model, p + "_rig");
     if (model) model->transform().SetLocalPosition(glm::vec3(0.0f));
 }
 
@@ -234,76 +308,50 @@ bool EndGameUI::Met(int k) const {
     return k < static_cast<int>(objectives.size()) && objectives[k] && objectives[k]->completed;
 }
 
-bool EndGameUI::SavedDone(int k) const {
-    const SaveManager* save = Save();
-    if (!save) return false;
-    const auto it = save->_levelObjectifs.find(LevelCode());
-    return it != save->_levelObjectifs.end() && k < static_cast<int>(it->second.size()) && it->second[k];
-}
-
 GameObject* EndGameUI::Star(int k) const {
     return k == 0 ? _goldStar1.Get() : k == 1 ? _goldStar2.Get() : _goldStar3.Get();
 }
 
+void EndGameUI::RefreshHud() const {
+    if (MenuManager* menu = R::get ? R::get->menu.Get() : nullptr) menu->RefreshHud();
+}
+
 // ------------------------------------------------------------ set-up
+
+void EndGameUI::FindParts() {
+    for (auto [member, path] : kObjects) this->*member = engine::FindAnywhere(path);
+    for (auto [member, path] : kLabels) this->*member = engine::Find<Label>(path);
+    if (GameObject* time = engine::FindBelow(_loadingScreen.Get(), "LoadingTimeLabel"))
+        _UI_loadingTimeLabel = time->GetComponent<Label>();
+    _scoreScore = engine::FindBelow(gameObject(), "ScorePanel");
+    if (GameObject* score = engine::FindBelow(_scoreScore.Get(), "Label"))
+        _scoreScoreLabel = score->GetComponent<Label>();
+    _cupcakesSpriteEndGame = engine::Find<Sprite>("EndLevelUI/CupcakesAndTimePanel/Cupcakes");
+    _fxLoose = engine::FindBelow(_loosePopUpPub.Get(), "Particles");
+    _fxWin = engine::FindBelow(_winPopUpPub.Get(), "Particles");
+}
+
+void EndGameUI::ArrangeForArabic() {
+    for (auto [member, x] : kArabicButtonsX)
+        if (GameObject* button = (this->*member).Get())
+            button->transform().SetLocalPosition({x, kButtonsRowY, 0.0f});
+    // The objectives panel is mirrored for right-to-left reading; its texts are mirrored back so that
+    // they read as written, each about its own box (which the scene centres on the text's place, so
+    // that it stays inside its pill), and set against the right-hand side where Arabic starts.
+    if (GameObject* panel = engine::FindAnywhere("EndLevelUI/ObjectivesPanel"))
+        for (Label* text : panel->GetComponentsInChildren<Label>(true)) {
+            glm::vec3 s = text->transform().LocalScale();
+            text->transform().SetLocalScale({-std::abs(s.x), s.y, s.z});
+            text->alignment = Label::Alignment::Right;
+        }
+}
 
 void EndGameUI::Init() {
     // The HUD's own pause button pauses as the pause key does.
     if (R::get && R::get->menu) R::get->menu->onPausePressed.Add(this, &EndGameUI::PauseLevel);
-    auto label = [](const std::string& path) { return LookupComponent<Label>(path); };
-    _typeOfScreenLabelName = label("EndLevelUI/TypeOfMenuName");
-    _objectifLabelName1 = label("EndLevelUI/ObjectivesPanel/Objectif1/Label");
-    _objectifLabelName2 = label("EndLevelUI/ObjectivesPanel/Objectif2/Label");
-    _objectifLabelName3 = label("EndLevelUI/ObjectivesPanel/Objectif3/Label");
-    _replayLevelWinButton = Lookup("EndLevelUI/ObjectivesPanel/ReplayWin");
-    _replayGameOverButton = Lookup("EndLevelUI/ObjectivesPanel/Replay");
-    _highScoreButton = Lookup("EndLevelUI/ObjectivesPanel/HighScore");
-    _nextLevelButton = Lookup("EndLevelUI/ObjectivesPanel/NextLevel");
-    _levelSelectionButton = Lookup("EndLevelUI/ObjectivesPanel/Home");
-    _giftCM = Lookup("EndLevelUI/ObjectivesPanel/Gift");
-    _goldStar1 = Lookup("EndLevelUI/ObjectivesPanel/Objectif1/StarDisabled/Star");
-    _goldStar2 = Lookup("EndLevelUI/ObjectivesPanel/Objectif2/StarDisabled/Star");
-    _goldStar3 = Lookup("EndLevelUI/ObjectivesPanel/Objectif3/StarDisabeld/Star");
-    _easyStarEndLevel2 = Lookup("EndLevelUI/ObjectivesPanel/Objectif2/EasyStar");
-    _easyStarEndLevel3 = Lookup("EndLevelUI/ObjectivesPanel/Objectif3/EasyStar");
-    _loadingScreen = Lookup("LoadingScreen");
-    if (GameObject* time = ChildOf(_loadingScreen.Get(), "LoadingTimeLabel"))
-        _UI_loadingTimeLabel = time->GetComponent<Label>();
-    _scoreScore = ChildOf(gameObject(), "ScorePanel");
-    if (GameObject* score = ChildOf(_scoreScore.Get(), "Label"))
-        _scoreScoreLabel = score->GetComponent<Label>();
-    _highScoreLabel = label("EndLevelUI/ScorePanel/HighScoreLabel");
-    _scoreCupcakesLabel = label("EndLevelUI/CupcakesAndTimePanel/Cupcakes/Label");
-    _scoreTimeLabel = label("EndLevelUI/CupcakesAndTimePanel/Timer/Label");
-    _cupcakesSpriteEndGame = LookupComponent<Sprite>("EndLevelUI/CupcakesAndTimePanel/Cupcakes");
-    _panelArrow = Lookup("EndLevelUI/CupcakesAndTimePanel/panelArrow");
-    _loosePopUpPub = Lookup("EndLevelUI/CupcakesAndTimePanel/LoosePopUp");
-    _winPopUpPub = Lookup("EndLevelUI/CupcakesAndTimePanel/WinPopUp");
-    _changeModeButtonEndGame = Lookup("EndLevelUI/ChangeModeButton");
-    _pauseMenu = Lookup("PauseMenuHUD");
-    _ObjectifsMenu = Lookup("ObjHUD");
-    _ObjHUDBackground = Lookup("ObjHUD/Background");
-    _ObjHUDButton = Lookup("ObjHUD/StartGame");
-    _GoldStar1 = Lookup("ObjHUD/Obj1/BackChecker");
-    _GoldStar2 = Lookup("ObjHUD/Obj2/BackChecker");
-    _GoldStar3 = Lookup("ObjHUD/Obj3/BackChecker");
-    _EasyStarObjHUD2 = Lookup("ObjHUD/Obj2/BackCheckerEasy");
-    _EasyStarObjHUD3 = Lookup("ObjHUD/Obj3/BackCheckerEasy");
-    _rufusUI = Lookup("EndLevelUI/WinnerRufus");
-    _targetRufusFXWin = Lookup("EndLevelUI/TargetFXWin");
-    _hudInGamePanel = Lookup("UI Root/HUD");
-    _informationContainer = Lookup("InformationContainer");
-    _cameraUI = Lookup("UI Root/Camera");
-    _darkScreenCM = Lookup("ChangeMode/DarkScreen");
-    _panelCM = Lookup("ChangeMode/Panel");
-    _labelCM = label("ChangeMode/Panel/Label");
-    _closeCM = Lookup("ChangeMode/Close");
-    _changeModeButtonCM = Lookup("ChangeMode/ChangeModeButton");
-    _heartsPanel = Lookup("UI Root/EndLevelUI/heartsPanel");
-
-    for (GameObject* off :
-         {_loadingScreen.Get(), _pauseMenu.Get(), _hudInGamePanel.Get(), _goldStar1.Get(), _goldStar2.Get(),
-          _goldStar3.Get(), _GoldStar1.Get(), _GoldStar2.Get(), _GoldStar3.Get()})
+    FindParts();
+    for (GameObject* off : {_loadingScreen.Get(), _pauseMenu.Get(), _goldStar1.Get(), _goldStar2.Get(),
+                            _goldStar3.Get(), _GoldStar1.Get(), _GoldStar2.Get(), _GoldStar3.Get()})
         SetActive(off, false);
     _timeItTookToLoad = 0.0f;
 
@@ -314,10 +362,10 @@ void EndGameUI::Init() {
         if (info->_lastLevelPlayedID <= 0) info->_lastLevelPlayedID = number;
     }
 
+    const std::vector<bool>* saved = SavedFlags();
+    GameObject* startMenuStars[] = {_GoldStar1.Get(), _GoldStar2.Get(), _GoldStar3.Get()};
     for (int k = 0; k < 3; ++k)
-        if (SavedDone(k))
-            SetActive(k == 0 ? _GoldStar1.Get() : k == 1 ? _GoldStar2.Get() : _GoldStar3.Get(), true);
-
+        if (saved && (*saved)[k]) SetActive(startMenuStars[k], true);
     _justUnlockedTheLevel.assign(3, false);
 
     const std::string mode = Save() ? Save()->_gameMode : std::string();
@@ -332,41 +380,23 @@ void EndGameUI::Init() {
     }
 
     // The offers' sparkles wait until their offer is shown.
-    _fxLoose = ChildOf(_loosePopUpPub.Get(), "Particles");
-    _fxWin = ChildOf(_winPopUpPub.Get(), "Particles");
     SetActive(_fxLoose.Get(), false);
     SetActive(_fxWin.Get(), false);
 
-    if (Lang::currentLang == "ar") {
-        const std::pair<GameObject*, float> places[] = {{_giftCM.Get(), -117.0f},
-                                                        {_nextLevelButton.Get(), -117.0f},
-                                                        {_levelSelectionButton.Get(), 143.0f},
-                                                        {_replayLevelWinButton.Get(), 143.0f},
-                                                        {_replayGameOverButton.Get(), -117.0f},
-                                                        {_highScoreButton.Get(), 17.0f}};
-        for (auto [button, x] : places)
-            if (button) button->transform().SetLocalPosition({x, -114.7f, 0.0f});
-        // The objectives panel is mirrored for right-to-left reading; its texts are mirrored back so that
-        // they read as written, each about its own box (which the scene centres on the text's place, so
-        // that it stays inside its pill), and set against the right-hand side where Arabic starts.
-        if (GameObject* panel = Lookup("EndLevelUI/ObjectivesPanel"))
-            for (Label* text : panel->GetComponentsInChildren<Label>(true)) {
-                glm::vec3 s = text->transform().LocalScale();
-                text->transform().SetLocalScale({-std::abs(s.x), s.y, s.z});
-                text->alignment = Label::Alignment::Right;
-            }
-    }
+    if (Lang::currentLang == "ar") ArrangeForArabic();
 
     // The mode button's words, until the HUD names them.
     for (GameObject* button : {_changeModeButtonEndGame.Get(), _changeModeButtonCM.Get()}) {
-        Label* easy = LabelOn(ChildOf(button, "LabelEasy"));
-        Label* normal = LabelOn(ChildOf(button, "LabelNormal"));
+        Label* easy = LabelOn(engine::FindBelow(button, "LabelEasy"));
+        Label* normal = LabelOn(engine::FindBelow(button, "LabelNormal"));
         if (easy && easy->text.empty()) easy->text = Text("easy");
         if (normal && normal->text.empty()) normal->text = Text("normal");
     }
 
-    didOnce = false;
-    if (LevelCode() == "M1N1") SetActive(_ObjHUDButton.Get(), false);
+    _giftPaid = false;
+    // The first level's start button waits for its tutorial.
+    if (LevelCode() == TutorialLevels::kFirst) SetActive(_ObjHUDButton.Get(), false);
+    RefreshHud();
     RefreshNavigation();
 }
 
@@ -386,31 +416,28 @@ void EndGameUI::OnDisable() {
     engine::Application::focusChanged.Remove(_focusSubscription);
 }
 
-void EndGameUI::CloseObjectivesMenuUI() {
-    SetActive(_ObjHUDBackground.Get(), false);
-    SetActive(_ObjHUDButton.Get(), false);
-    SetActive(_hudInGamePanel.Get(), true);
-}
-
 // ------------------------------------------------------------ settlement
 
 void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
     if (MenuNavigation* nav = menuNavigationManager.Get()) nav->gameObject()->SetActive(true);
     if (engine::AudioSource* music = MusicSource()) music->Pause();
     for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
-        ScaleTo(counter, 0.0f, 0.25f, Ease::InBack);
+        ScaleTo(counter, 0.0f, kCountersOut, Ease::InBack);
+    const bool first = !_levelEnded;
     _levelEnded = true;
+    RefreshHud();
     // The track's name belongs to the run, not to the screen that settles it.
-    if (GameObject* musicName = Lookup("UI Root/MusicLabel")) musicName->SetActive(false);
+    if (GameObject* musicName = engine::FindAnywhere("UI Root/MusicLabel")) musicName->SetActive(false);
 
-    if (_TypeOfEnding == "Game Over")
-        SettleCrash();
-    else if (_TypeOfEnding == "Win")
-        SettleWin();
+    const bool crash = _TypeOfEnding == "Game Over";
+    if (crash || _TypeOfEnding == "Win") {
+        if (first) Settle(crash);
+        crash ? ShowCrash(first) : ShowWin();
+    }
 
     engine::Weak<GameObject> hearts = _heartsPanel;
     DelayedCall(
-        0.75f, [hearts] { SetScale(hearts.Get(), 1.0f); }, gameObject());
+        kPanelsIn, [hearts] { SetScale(hearts.Get(), 1.0f); }, gameObject());
     if (R::get && R::get->objManager) {
         const auto& objectives = R::get->objManager->objectives;
         Label* labels[] = {_objectifLabelName1.Get(), _objectifLabelName2.Get(), _objectifLabelName3.Get()};
@@ -422,11 +449,11 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
         save->SaveGame();
     }
     RefreshNavigation();
-    // Keys and gamepad take the screen once its panels have come in (a crash reveals them 0.75 s later), so
-    // that a jump held through the finish does not press a button; the hand then shows the way.
+    // Keys and gamepad take the screen once its panels have come in, so that a jump held through the finish
+    // does not press a button; the hand then shows the way.
     engine::Weak<EndGameUI> self(this);
     DelayedCall(
-        _TypeOfEnding == "Game Over" ? 1.95f : 1.2f,
+        crash ? kKeysAfterCrash : kKeysAfterWin,
         [self] {
             EndGameUI* ui = self.Get();
             if (!ui || ui->_navigationReady) return;
@@ -440,30 +467,165 @@ void EndGameUI::UIEndGamePlay(const std::string& _TypeOfEnding) {
         gameObject());
 }
 
-void EndGameUI::SettleCrash() {
+std::vector<bool>* EndGameUI::SavedFlags() const {
+    SaveManager* save = Save();
+    if (!save) return nullptr;
+    const auto it = save->_levelObjectifs.find(LevelCode());
+    return it != save->_levelObjectifs.end() && it->second.size() >= 3 ? &it->second : nullptr;
+}
+
+LevelSettlement::Run EndGameUI::RunResult() const {
+    LevelSettlement::Run run;
+    run.code = LevelCode();
+    if (const PersonalisationInformation* info = Info()) {
+        run.levelID = info->_levelID;
+        run.played = info->_lastLevelPlayedID;
+    }
+    for (int k = 0; k < LevelSettlement::kObjectives; ++k) run.met[k] = Met(k);
+    if (const Main* main = RunOf()) {
+        run.score = main->hiddenScore;
+        run.cupcakes = main->totalCupcake;
+        run.time = main->finalTimerLevel;
+    }
+    run.assisted = ComfortSettings::Current().landingAssist;
+    return run;
+}
+
+LevelSettlement::Progress EndGameUI::ReadProgress() const {
+    LevelSettlement::Progress p;
+    p.deaths = Data::_numberOfDeaths;
+    const SaveManager* save = Save();
+    if (!save) return p;
+    if (const std::vector<bool>* flags = SavedFlags())
+        for (int k = 0; k < LevelSettlement::kObjectives; ++k) p.objectives[k] = (*flags)[k];
+    p.maxLevelUnlocked = save->_maxLevelUnlocked;
+    p.lastLevelUnlockedStars = save->_lastLevelUnlockedStars;
+    p.tutoGetNessa = save->_tutoGetNessa;
+    p.gameMode = save->_gameMode;
+    const PersonalisationInformation* info = Info();
+    const int played = info ? info->_lastLevelPlayedID : 0;
+    auto listed = [played](const auto& list) {
+        return played >= 0 && played < static_cast<int>(list.size());
+    };
+    if (info && listed(save->_personalHighScoreOftheLevel))
+        p.bestScore = save->_personalHighScoreOftheLevel[played];
+    if (RunOf() && listed(save->_personalTimeOftheLevel)) p.bestTime = save->_personalTimeOftheLevel[played];
+    p.giftTaken = !listed(save->_giftParLevelCollected) || save->_giftParLevelCollected[played];
+    return p;
+}
+
+void EndGameUI::WriteProgress(const LevelSettlement::Progress& p) {
     SaveManager* save = Save();
     PersonalisationInformation* info = Info();
-    Main* run = RunOf();
-    SetNavigationEntry(0, _replayGameOverButton.Get());
-    SetNavigationEntry(1, _levelSelectionButton.Get());
-    SetNavigationEntry(3, ChildOf(_loosePopUpPub.Get(), "BoutonKeepCupcakes"));
-    if (save && save->_doneRecupAdOnce) SetActive(_panelArrow.Get(), false);
+    if (!save) return;
+    if (std::vector<bool>* flags = SavedFlags())
+        for (int k = 0; k < LevelSettlement::kObjectives; ++k) (*flags)[k] = p.objectives[k];
+    if (info) {
+        if (_settlement.canTranslate) info->_canTranslate = true;
+        if (_settlement.unlockedNextLevel) info->_unlockNewLevel = true;
+        save->_maxLevelUnlocked = p.maxLevelUnlocked;
+    }
+    save->_lastLevelUnlockedStars = p.lastLevelUnlockedStars;
+    save->_tutoGetNessa = p.tutoGetNessa;
+    const int played = info ? info->_lastLevelPlayedID : 0;
+    if (p.bestScore) save->_personalHighScoreOftheLevel[played] = *p.bestScore;
+    if (p.bestTime) save->_personalTimeOftheLevel[played] = *p.bestTime;
+    if (RunOf()) save->AddCupcakes(_settlement.cupcakesCredited);
+}
 
-    GameObject* keep = ChildOf(_loosePopUpPub.Get(), "BoutonKeepCupcakes");
-    SetPicture(keep, kOfferPicture);
-    if (Sprite* s = keep ? keep->GetComponent<Sprite>() : nullptr)
+void EndGameUI::Settle(bool crash) {
+    LevelSettlement::Progress progress = ReadProgress();
+    const LevelSettlement::Run run = RunResult();
+    _settlement = crash ? LevelSettlement::Crash(run, progress) : LevelSettlement::Win(run, progress);
+    _justUnlockedTheLevel.assign(_settlement.starsEarned.begin(), _settlement.starsEarned.end());
+    WriteProgress(progress);
+    if (run.assisted && RunOf()) AssistedBests::Note(run.code, run.score, static_cast<int>(run.time));
+    crash ? ReportCrash() : ReportWin();
+    Data::_numberOfDeaths = progress.deaths;
+}
+
+void EndGameUI::ReportWin() {
+    CustomTracking* tracking = Tracking();
+    const std::string code = LevelCode();
+    auto unlocked = [&](int k) {
+        Data::_objectiveNumber = k;
+        Data::_actualLevelName = code;
+        if (tracking) tracking->ObjectiveUnlock();
+    };
+    if (_settlement.starsEarned[0]) unlocked(0);
+    Data::_resultEndGame = _settlement.result;
+    Data::_typeOfScene = code;
+    if (tracking) tracking->EndLevel2();
+    for (int k = 1; k < LevelSettlement::kObjectives; ++k)
+        if (_settlement.starsEarned[k]) unlocked(k);
+    Data::_actualLevelName = code;
+    if (tracking) tracking->DeathByLevel();
+    const PersonalisationInformation* info = Info();
+    Data::_actualLevelNumber = info ? info->_lastLevelPlayedID : 0;
+    if (tracking) tracking->LevelEnd();
+}
+
+void EndGameUI::ReportCrash() {
+    Data::_resultEndGame = _settlement.result;
+    Data::_typeOfScene = LevelCode();
+    if (CustomTracking* tracking = Tracking()) tracking->EndLevel2();
+}
+
+// ------------------------------------------------------------ showing
+
+void EndGameUI::ShowScores() {
+    if (const Main* run = RunOf()) {
+        SetText(_scoreScoreLabel.Get(), std::to_string(run->hiddenScore));
+        SetText(_scoreCupcakesLabel.Get(), std::to_string(run->totalCupcake));
+        SetText(_scoreTimeLabel.Get(), std::to_string(static_cast<int>(run->timerLevel)));
+    }
+    for (int k = 0; k < LevelSettlement::kObjectives; ++k)
+        if (_settlement.starsShown[k]) SetActive(Star(k), true);
+    ShowBest();
+}
+
+void EndGameUI::ShowBest() {
+    Label* label = _highScoreLabel.Get();
+    SaveManager* save = Save();
+    const PersonalisationInformation* info = Info();
+    // Once per run: the scene's label reads "0" until the first settlement writes the best.
+    if (!label || label->text != "0" || !save || !info || !RunOf()) return;
+    const int played = info->_lastLevelPlayedID;
+    if (played < 0 || played >= static_cast<int>(save->_personalHighScoreOftheLevel.size())) return;
+    if (_settlement.newBest)
+        if (GameObject* trophy = _highScoreButton.Get()) {
+            trophy->transform().SetLocalScale(glm::vec3(1.5f));
+            ScaleTo(trophy, 1.0f, 0.6f, Ease::OutElastic, 1.0f);
+        }
+    label->text = std::to_string(save->_personalHighScoreOftheLevel[played]);
+}
+
+void EndGameUI::ShowOffer(const Offer& offer) {
+    const SaveManager* save = Save();
+    GameObject* panel = (this->*offer.panel).Get();
+    GameObject* button = OfferButton(offer);
+    SetNavigationEntry(3, button);
+    if (save && save->*offer.used) SetActive(_panelArrow.Get(), false);
+    SetPicture(button, kOfferPicture);
+    if (Sprite* s = button ? button->GetComponent<Sprite>() : nullptr)
         s->SetDimensions(kOfferWidth, kOfferHeight);
-    if (GameObject* timer = ChildOf(_loosePopUpPub.Get(), "LabelTimerLoose")) {
+    if (GameObject* timer = engine::FindBelow(panel, offer.timer)) {
         timer->transform().SetLocalPosition(kOfferTimerPlace);
         if (Label* l = timer->GetComponent<Label>()) l->width = kOfferTimerWidth;
     }
-    if (Button* b = ButtonOn(keep)) b->disabledSprite = kOfferDisabledPicture;
-    SetScale(_loosePopUpPub.Get(), 1.0f);
-    SetScale(_winPopUpPub.Get(), 0.0f);
+    if (Button* b = ButtonOn(button)) b->disabledSprite = kOfferDisabledPicture;
+    SetScale(_loosePopUpPub.Get(), &offer == &kKeepOffer ? 1.0f : 0.0f);
+    SetScale(_winPopUpPub.Get(), &offer == &kDoubleOffer ? 1.0f : 0.0f);
+}
+
+void EndGameUI::ShowCrash(bool first) {
+    SetNavigationEntry(0, _replayGameOverButton.Get());
+    SetNavigationEntry(1, _levelSelectionButton.Get());
+    ShowOffer(kKeepOffer);
 
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) icon->spriteName = "cupcakeCrossed";
     // No sunshine for a crash: the light behind the skater turns pale.
-    if (GameObject* glow = ChildOf(gameObject(), "WinnerGlow"))
+    if (GameObject* glow = engine::FindBelow(gameObject(), "WinnerGlow"))
         if (auto* light = glow->GetComponent<engine::MeshRenderer>()) {
             light->material.color = {0.45f, 0.6f, 1.0f, light->material.color.a};
             if (auto* fade = glow->GetComponent<MaterialFollowsAlpha>()) fade->alphaScale = 0.25f;
@@ -472,70 +634,28 @@ void EndGameUI::SettleCrash() {
     SetText(_typeOfScreenLabelName.Get(), kGameOverText);
     SetActive(_nextLevelButton.Get(), false);
     SetActive(_levelSelectionButton.Get(), true);
-    SetActive(_hudInGamePanel.Get(), false);
     SetActive(_replayGameOverButton.Get(), true);
     SetActive(_replayLevelWinButton.Get(), false);
 
-    if (run) {
-        SetText(_scoreScoreLabel.Get(), std::to_string(run->hiddenScore));
-        SetText(_scoreCupcakesLabel.Get(), std::to_string(run->totalCupcake));
-        SetText(_scoreTimeLabel.Get(), std::to_string(static_cast<int>(run->timerLevel)));
-    }
-
     PlayWinner("rufus_lose");
     StartCoroutine(Tears());
-
-    if (!_doneSoundDeathOnce) {
-        HeartsBehaviour::RemoveOneHeart();
-        ++Data::_numberOfDeaths;
-        _doneSoundDeathOnce = true;
+    if (first) {
+        if (_settlement.heartSpent) HeartsBehaviour::RemoveOneHeart();
         StartCoroutine(CrashSound());
-        const int deaths = Data::_numberOfDeaths;
-        const int level = info ? info->_lastLevelPlayedID : 0;
-        const bool firstWorld = level <= kFirstWorldLevels &&
-                                (deaths == 3 || deaths == 8 || deaths == 13 || deaths == 18 || deaths == 23);
-        const bool later = level > kFirstWorldLevels - 1 && deaths % 5 == 0 && deaths >= 5 && deaths <= 80;
-        if (save && save->_gameMode == "hard" && (firstWorld || later)) ShowEasyModeSuggestion();
+        if (_settlement.easyModeSuggested) ShowEasyModeSuggestion();
     }
-
-    PersonalBest();
-
-    Data::_resultEndGame = SavedDone(0) ? "Mort_Replay" : "Mort_Play";
-    for (int k = 0; k < 3; ++k)
-        if (SavedDone(k)) SetActive(Star(k), true);
+    ShowScores();
 
     RefreshModeButton(_changeModeButtonEndGame.Get());
     engine::Weak<GameObject> mode = _changeModeButtonEndGame;
     DelayedCall(
-        0.75f, [mode] { SetScale(mode.Get(), 1.0f); }, gameObject());
-
-    Data::_typeOfScene = LevelCode();
-    if (CustomTracking* tracking = Tracking()) tracking->EndLevel2();
+        kPanelsIn, [mode] { SetScale(mode.Get(), 1.0f); }, gameObject());
 }
 
-void EndGameUI::SettleWin() {
-    SaveManager* save = Save();
-    PersonalisationInformation* info = Info();
-    Main* run = RunOf();
-    CustomTracking* tracking = Tracking();
-    const std::string code = LevelCode();
-
+void EndGameUI::ShowWin() {
     SetNavigationEntry(0, _nextLevelButton.Get());
     SetNavigationEntry(1, _replayLevelWinButton.Get());
-    SetNavigationEntry(3, _winPopUpPub.Get());
-    if (save && save->_donex2AdOnce) SetActive(_panelArrow.Get(), false);
-
-    GameObject* doubleOffer = _winPopUpPub.Get();
-    SetPicture(doubleOffer, kOfferPicture);
-    if (Sprite* s = doubleOffer ? doubleOffer->GetComponent<Sprite>() : nullptr)
-        s->SetDimensions(kOfferWidth, kOfferHeight);
-    if (GameObject* timer = ChildOf(doubleOffer, "LabelTimerWin")) {
-        timer->transform().SetLocalPosition(kOfferTimerPlace);
-        if (Label* l = timer->GetComponent<Label>()) l->width = kOfferTimerWidth;
-    }
-    if (Button* b = ButtonOn(doubleOffer)) b->disabledSprite = kOfferDisabledPicture;
-    SetScale(_loosePopUpPub.Get(), 0.0f);
-    SetScale(doubleOffer, 1.0f);
+    ShowOffer(kDoubleOffer);
 
     RefreshModeButton(_changeModeButtonEndGame.Get());
     SetScale(_changeModeButtonEndGame.Get(), 1.0f);
@@ -543,136 +663,31 @@ void EndGameUI::SettleWin() {
     SetActive(_ObjectifsMenu.Get(), false);
     SetText(_typeOfScreenLabelName.Get(), kWinText);
 
-    if (Met(0) || SavedDone(0)) {
-        SetActive(_nextLevelButton.Get(), true);
-        SetActive(_levelSelectionButton.Get(), false);
+    const bool open = _settlement.nextLevelOpen;
+    SetActive(_nextLevelButton.Get(), open);
+    SetActive(_levelSelectionButton.Get(), !open);
+    if (open) {
         SetActive(_replayGameOverButton.Get(), false);
     } else {
-        SetActive(_nextLevelButton.Get(), false);
-        SetActive(_levelSelectionButton.Get(), true);
         SetActive(_replayLevelWinButton.Get(), false);
         // The next level stays locked: the way on is home or another try.
         SetNavigationEntry(0, _replayGameOverButton.Get());
         SetNavigationEntry(1, _levelSelectionButton.Get());
     }
-
-    if (run) {
-        SetText(_scoreScoreLabel.Get(), std::to_string(run->hiddenScore));
-        SetText(_scoreCupcakesLabel.Get(), std::to_string(run->totalCupcake));
-        SetText(_scoreTimeLabel.Get(), std::to_string(static_cast<int>(run->timerLevel)));
-    }
-
-    for (int k = 0; k < 3; ++k)
-        if (Met(k) || SavedDone(k)) SetActive(Star(k), true);
-
+    ShowScores();
     StartCoroutine(WinSequence());
-    SetActive(_hudInGamePanel.Get(), false);
 
-    if (Met(0) && info && save) {
-        info->_canTranslate = true;
-        if (save->_maxLevelUnlocked < info->_levelID + 1) {
-            save->_maxLevelUnlocked = info->_levelID + 1;
-            info->_unlockNewLevel = true;
-        }
-    }
-
-    // Saved flags only ever turn from false to true. A level outside the table (a level file of a test)
-    // is settled on a scratch entry.
-    std::vector<bool> scratch(3, false);
-    std::vector<bool>* flags = &scratch;
-    if (save)
-        if (auto it = save->_levelObjectifs.find(code);
-            it != save->_levelObjectifs.end() && it->second.size() >= 3)
-            flags = &it->second;
-
-    if ((*flags)[0]) {
-        Data::_resultEndGame = "Win_Replay";
-    } else {
-        (*flags)[0] = Met(0);
-        if (Met(0)) {
-            Data::_objectiveNumber = 0;
-            Data::_actualLevelName = code;
-            if (tracking) tracking->ObjectiveUnlock();
-            if (save) ++save->_lastLevelUnlockedStars;
-            _justUnlockedTheLevel[0] = true;
-            SetActive(Star(0), false);
-            Data::_resultEndGame = "Win_Unlock";
-        } else {
-            Data::_resultEndGame = "Win_Play";
-        }
-    }
-
-    Data::_typeOfScene = code;
-    if (tracking) tracking->EndLevel2();
-
-    for (int k = 1; k < 3; ++k) {
-        if ((*flags)[k]) continue;
-        (*flags)[k] = Met(k);
-        if (!Met(k)) continue;
-        Data::_objectiveNumber = k;
-        Data::_actualLevelName = code;
-        if (tracking) tracking->ObjectiveUnlock();
-        _justUnlockedTheLevel[k] = true;
-        SetActive(Star(k), false);
-    }
-
-    if (save && run) save->AddCupcakes(run->totalCupcake);
-
-    PersonalBest();
-
-    if (save && code == "M1N1" && save->_tutoGetNessa == 0) save->_tutoGetNessa = 1;
-
-    const int played = info ? info->_lastLevelPlayedID : 0;
-    if (save && run && played >= 0 && played < static_cast<int>(save->_personalTimeOftheLevel.size()) &&
-        !ComfortSettings::Current().landingAssist)
-        save->_personalTimeOftheLevel[played] = static_cast<int>(run->finalTimerLevel);
-
-    Data::_actualLevelName = code;
-    if (tracking) tracking->DeathByLevel();
-    Data::_numberOfDeaths = 0;
-
-    const bool allDone = (*flags)[0] && (*flags)[1] && (*flags)[2];
-    const bool giftTaken = !save || played < 0 ||
-                           played >= static_cast<int>(save->_giftParLevelCollected.size()) ||
-                           save->_giftParLevelCollected[played];
-    if (allDone && !giftTaken) {
+    if (_settlement.giftOffered) {
         SetScale(_nextLevelButton.Get(), 0.0f);
         SetScale(_giftCM.Get(), 1.0f);
         SetNavigationEntry(0, _giftCM.Get());
     }
-
-    Data::_actualLevelNumber = played;
-    if (tracking) tracking->LevelEnd();
-}
-
-void EndGameUI::PersonalBest() {
-    Label* label = _highScoreLabel.Get();
-    SaveManager* save = Save();
-    PersonalisationInformation* info = Info();
-    Main* run = RunOf();
-    // Once per run: the scene's label reads "0" until the first settlement writes the best.
-    if (!label || label->text != "0" || !save || !info || !run) return;
-    const int played = info->_lastLevelPlayedID;
-    if (played < 0 || played >= static_cast<int>(save->_personalHighScoreOftheLevel.size())) return;
-    std::int32_t& best = save->_personalHighScoreOftheLevel[played];
-    // Assisted runs keep bests of their own, apart from the save's.
-    if (ComfortSettings::Current().landingAssist)
-        AssistedBests::Note(LevelCode(), run->hiddenScore, static_cast<int>(run->finalTimerLevel));
-    else if (best < run->hiddenScore) {
-        best = run->hiddenScore;
-        // A new best: the trophy jumps.
-        if (GameObject* trophy = _highScoreButton.Get()) {
-            trophy->transform().SetLocalScale(glm::vec3(1.5f));
-            ScaleTo(trophy, 1.0f, 0.6f, Ease::OutElastic, 1.0f);
-        }
-    }
-    label->text = std::to_string(best);
 }
 
 // ------------------------------------------------------------ sequences
 
 engine::Routine EndGameUI::WinSequence() {
-    co_await engine::WaitForSeconds(0.75f);
+    co_await engine::WaitForSeconds(kPanelsIn);
     PlayWinner("rufus_win");
     if (GameObject* fx = _particlesWin.Get()) {
         GameObject* copy = engine::Instantiate(*fx, gameObject() ? &transform() : nullptr);
@@ -681,15 +696,15 @@ engine::Routine EndGameUI::WinSequence() {
             copy->transform().SetPosition(target->transform().Position());
             copy->transform().SetRotation(target->transform().Rotation());
         }
-        engine::Destroy(copy, 3.0f);
+        engine::Destroy(copy, kWinEffectLife);
     }
     PlayLevelSound(&SoundManagerIngame::_win);
-    // Stars earned in this run, one per step, at 0.75, 1.25 and 1.75 s after the win.
+    // Stars earned in this run, one per step: 0.75, 1.25 and 1.75 s after the win.
     std::vector<int> earned;
     for (int k = 0; k < 3; ++k)
         if (_justUnlockedTheLevel[k]) earned.push_back(k);
     for (std::size_t step = 0; step < 3; ++step) {
-        if (step > 0) co_await engine::WaitForSeconds(0.5f);
+        if (step > 0) co_await engine::WaitForSeconds(kStarStep);
         if (step < earned.size()) RevealStar(earned[step]);
     }
 }
@@ -705,35 +720,35 @@ void EndGameUI::RevealStar(int k) {
     if (auto* grow = star->GetComponent<engine::ui::TweenScale>())
         grow->onFinished.Add([this] { PlayLevelSound(&SoundManagerIngame::_starExplosion); });
     if (GameObject* camera = _cameraUI.Get())
-        engine::Tweens::ShakePosition(camera->transform(), 0.5f, glm::vec3(0.025f, 0.025f, 0.0f), 25, 90.0f,
-                                      true)
-            .SetDelay(0.55f);
+        engine::Tweens::ShakePosition(camera->transform(), kStarShake, glm::vec3(0.025f, 0.025f, 0.0f), 25,
+                                      90.0f, true)
+            .SetDelay(kStarShakeDelay);
 }
 
 engine::Routine EndGameUI::CrashSound() {
     std::vector<engine::AudioSource*> sources = SkaterSources();
     if (!sources.empty() && sources[0]) sources[0]->Pause();
     PlayLevelSound(&SoundManagerIngame::_crash);
-    co_await engine::WaitForSeconds(0.75f);
+    co_await engine::WaitForSeconds(kPanelsIn);
     PlayLevelSound(&SoundManagerIngame::_gameOver);
 }
 
 engine::Routine EndGameUI::Tears() {
     PersonalisationInformation* info = Info();
     engine::Weak<GameObject> tears = info ? info->_tearsObject : engine::Weak<GameObject>();
-    co_await engine::WaitForSeconds(0.75f);
+    co_await engine::WaitForSeconds(kPanelsIn);
     if (tears)
         for (engine::ParticleSystem* particles : tears->GetComponentsInChildren<engine::ParticleSystem>(true))
             particles->Play(false);
-    co_await engine::WaitForSeconds(0.75f);
+    co_await engine::WaitForSeconds(kTearsLetGo);
     if (tears) tears->transform().SetParent(nullptr);
 }
 
 // ------------------------------------------------------------ gift
 
 void EndGameUI::GiftEarned() {
-    if (didOnce) return;
-    didOnce = true;
+    if (_giftPaid) return;
+    _giftPaid = true;
     StartCoroutine(GiftCount());
     SaveManager* save = Save();
     PersonalisationInformation* info = Info();
@@ -744,10 +759,10 @@ void EndGameUI::GiftEarned() {
         save->AddCupcakes(kGiftCupcakes);
         save->SaveGame();
     }
-    ScaleTo(_nextLevelButton.Get(), 1.0f, 0.25f, Ease::OutSine, 0.3f);
-    ScaleTo(_giftCM.Get(), 0.0f, 0.25f, Ease::InOutSine);
+    ScaleTo(_nextLevelButton.Get(), 1.0f, kPopupTween, Ease::OutSine, 0.3f);
+    ScaleTo(_giftCM.Get(), 0.0f, kPopupTween, Ease::InOutSine);
     if (GameObject* zone = _cupcakesZone.Get())
-        Spawn(_cupcakesSpent.Get(), &zone->transform(), glm::vec3(0.0f));
+        engine::Spawn(_cupcakesSpent.Get(), &zone->transform(), glm::vec3(0.0f), kEffectLife);
     SetNavigationEntry(0, _nextLevelButton.Get());
 }
 
@@ -762,11 +777,11 @@ engine::Routine EndGameUI::GiftCount() {
     };
     step();
     for (int i = 0; i < 9; ++i) {
-        co_await engine::WaitForSeconds(0.1f);
+        co_await engine::WaitForSeconds(kGiftStepTime);
         step();
         step();
     }
-    co_await engine::WaitForSeconds(0.1f);
+    co_await engine::WaitForSeconds(kGiftStepTime);
     step();
 }
 
@@ -777,31 +792,22 @@ void EndGameUI::ShowRewardedAdLoose() {
     if (_keepTakenThisRun) return;
     _keepTakenThisRun = true;
     SetActive(_panelArrow.Get(), false);
-    GameObject* keep = ChildOf(_loosePopUpPub.Get(), "BoutonKeepCupcakes");
-    if (Button* b = ButtonOn(keep)) {
+    if (Button* b = ButtonOn(OfferButton(kKeepOffer))) {
         b->disabledSprite = kOfferDisabledPicture;
         b->isEnabled = false;
     }
     PlayLevelSound(&SoundManagerIngame::_cupcakesWonAfterAd);
     if (Sprite* icon = _cupcakesSpriteEndGame.Get()) {
         engine::Transform& t = icon->transform();
-        engine::Weak<Sprite> weak(icon);
-        auto get = [weak] { return weak ? weak->transform().LocalScale().x : 1.0f; };
-        auto set = [weak](float x) {
-            if (!weak) return;
-            glm::vec3 s = weak->transform().LocalScale();
-            weak->transform().SetLocalScale({x, s.y, s.z});
-        };
-        engine::Tweens::To(get, set, 0.0f, 0.15f, icon).SetEase(Ease::InSine).OnComplete([this] {
+        engine::Tweens::ScaleAxis(t, 0, 0.0f, kOfferIconTurn).SetEase(Ease::InSine).OnComplete([this] {
             SwitchSprite();
         });
-        engine::Tweens::To(get, set, 1.0f, 0.15f, icon).SetEase(Ease::OutSine).SetDelay(0.15f);
-        Spawn(_fxExplosionX2.Get(), &t, kOfferBurstPlace);
+        engine::Tweens::ScaleAxis(t, 0, 1.0f, kOfferIconTurn).SetEase(Ease::OutSine).SetDelay(kOfferIconTurn);
+        engine::Spawn(_fxExplosionX2.Get(), &t, kOfferBurstPlace, kEffectLife);
     } else {
         SwitchSprite();
     }
-    if (GameObject* fx = _fxLoose.Get()) engine::Destroy(fx);
-    _fxLooseRemoved = true;
+    RemoveSparkles(kKeepOffer);
 }
 
 void EndGameUI::SwitchSprite() {
@@ -821,9 +827,9 @@ void EndGameUI::ShowRewardedAdWin() {
     if (_doneDuplicationOnce) return;
     _doneDuplicationOnce = true;
     if (Sprite* icon = _cupcakesSpriteEndGame.Get())
-        Spawn(_fxExplosionX2.Get(), &icon->transform(), kOfferBurstPlace);
+        engine::Spawn(_fxExplosionX2.Get(), &icon->transform(), kOfferBurstPlace, kEffectLife);
     SetActive(_panelArrow.Get(), false);
-    if (Button* b = ButtonOn(_winPopUpPub.Get())) b->isEnabled = false;
+    if (Button* b = ButtonOn(OfferButton(kDoubleOffer))) b->isEnabled = false;
     Main* run = RunOf();
     _cupcakesCollected = run ? run->totalCupcake : 0;
     StartCoroutine(Doubling());
@@ -832,16 +838,15 @@ void EndGameUI::ShowRewardedAdWin() {
         save->_donex2AdOnce = true;
         save->SaveGame();
     }
-    if (GameObject* fx = _fxWin.Get()) engine::Destroy(fx);
-    _fxWinRemoved = true;
+    RemoveSparkles(kDoubleOffer);
 }
 
 engine::Routine EndGameUI::Doubling() {
-    co_await engine::WaitForSeconds(0.25f);
+    co_await engine::WaitForSeconds(kDoublingStart);
     while (_countInvoke < kDoublingSteps) {
         AdValue();
         if (_countInvoke >= kDoublingSteps) break;
-        co_await engine::WaitForSeconds(0.1f);
+        co_await engine::WaitForSeconds(kDoublingStepTime);
     }
 }
 
@@ -880,44 +885,56 @@ void EndGameUI::FinishDoubling() {
     if (_keepTakenThisRun && !_keepSwitched) SwitchSprite();
 }
 
-void EndGameUI::RefreshOffer(GameObject* offer, const char* timerChild, bool used, bool takenThisRun,
-                             const char* readyKey, bool arrowRule) {
-    if (!offer) return;
-    SaveManager* save = Save();
-    Main* run = RunOf();
-    Button* button = ButtonOn(offer == _loosePopUpPub.Get() ? ChildOf(offer, "BoutonKeepCupcakes") : offer);
-    Label* label = LabelOn(ChildOf(offer, timerChild));
-    if (!save || !button) return;
-    const engine::DateTime now = engine::DeviceClock::Now();
-    if (used && now < save->_minutesPourAd.AddSeconds(_minutesUntilNewAD * 60.0)) {
-        SetText(label, HeartsBehaviour::Countdown(save->_minutesPourAd, now, _minutesUntilNewAD, seconds,
-                                                  strSeconds) +
-                           " " + Text("untilNew"));
-        button->isEnabled = false;
-    } else {
-        SetText(label, Text(readyKey));
-        button->isEnabled = run && run->totalCupcake != 0 && isConnectedToInternet;
-        if (arrowRule && !used && !button->isEnabled) SetActive(_panelArrow.Get(), false);
-    }
-    if (takenThisRun) button->isEnabled = false;
+GameObject* EndGameUI::OfferButton(const Offer& offer) const {
+    GameObject* panel = (this->*offer.panel).Get();
+    return *offer.button ? engine::FindBelow(panel, offer.button) : panel;
 }
 
-void EndGameUI::RefreshOfferEffect(GameObject* offer, Weak<GameObject>& effect) {
-    GameObject* fx = effect.Get();
-    if (!fx || !offer) return;
-    Button* button = ButtonOn(offer == _loosePopUpPub.Get() ? ChildOf(offer, "BoutonKeepCupcakes") : offer);
-    fx->SetActive(!ScaleIsZero(offer) && button && button->isEnabled);
+void EndGameUI::RemoveSparkles(const Offer& offer) {
+    Weak<GameObject>& sparkles = this->*offer.sparkles;
+    if (GameObject* fx = sparkles.Get()) engine::Destroy(fx);
+    sparkles = {};
+}
+
+void EndGameUI::RefreshOffer(const Offer& offer) {
+    GameObject* panel = (this->*offer.panel).Get();
+    SaveManager* save = Save();
+    Button* button = ButtonOn(OfferButton(offer));
+    if (!panel || !save || !button) return;
+    const Main* run = RunOf();
+    Label* label = LabelOn(engine::FindBelow(panel, offer.timer));
+    const bool used = save->*offer.used;
+    const engine::DateTime now = engine::DeviceClock::Now();
+    if (used && now < save->_minutesPourAd.AddSeconds(_minutesUntilNewAD * 60.0)) {
+        SetText(label, HeartsBehaviour::Countdown(save->_minutesPourAd, now, _minutesUntilNewAD) + " " +
+                           Text("untilNew"));
+        button->isEnabled = false;
+    } else {
+        SetText(label, Text(offer.readyKey));
+        button->isEnabled = run && run->totalCupcake != 0 && isConnectedToInternet;
+        if (offer.hidesArrowWhenOff && !used && !button->isEnabled) SetActive(_panelArrow.Get(), false);
+    }
+    if (this->*offer.takenThisRun) button->isEnabled = false;
+    // The sparkles show while the offer can be taken.
+    if (GameObject* fx = (this->*offer.sparkles).Get())
+        fx->SetActive(!ScaleIsZero(panel) && button->isEnabled);
 }
 
 // ------------------------------------------------------------ every frame
 
-void EndGameUI::Update() {
-    // Whichever control starts the run (a key, the push button, a tap), the HUD comes up with it.
-    if (!_runStartSeen && RunOf() && RunOf()->onPlay) {
-        _runStartSeen = true;
-        if (!_paused && !_levelEnded) CloseObjectivesMenuUI();
-    }
+void EndGameUI::RefreshStarLayers() {
+    // In the easy mode the "normal mode only" overlays cover stars 2 and 3.
+    const bool easy = Save() && Save()->_gameMode == "easy";
+    GameObject* star2 = _goldStar2.Get();
+    GameObject* star3 = _goldStar3.Get();
+    SetDepth(star2, easy ? 39 : 42);
+    SetDepth(star3, easy ? 39 : 43);
+    for (GameObject* star : {star2, star3})
+        if (star && star->transform().Parent())
+            SetDepth(star->transform().Parent()->gameObject(), easy ? 38 : 40);
+}
 
+void EndGameUI::Update() {
     FindWinner();
 
     if (async && !async->isDone) {
@@ -929,29 +946,13 @@ void EndGameUI::Update() {
     SaveManager* save = Save();
     if (!save) return;
 
-    const engine::DateTime now = engine::DeviceClock::Now();
     // A clock turned back: the cooldown restarts from now rather than lasting until the clock catches up.
-    if (now < save->_minutesPourAd) save->_minutesPourAd = now;
-    HeartsBehaviour::Countdown(save->_minutesPourAd, now, _minutesUntilNewAD, seconds, strSeconds);
-
+    if (const engine::DateTime now = engine::DeviceClock::Now(); now < save->_minutesPourAd)
+        save->_minutesPourAd = now;
     if (networkReachable && networkReachable()) isConnectedToInternet = true;
-
-    RefreshOffer(_loosePopUpPub.Get(), "LabelTimerLoose", save->_doneRecupAdOnce, _keepTakenThisRun,
-                 "TimerUpRecup", true);
-    RefreshOffer(_winPopUpPub.Get(), "LabelTimerWin", save->_donex2AdOnce, _doneDuplicationOnce, "TimerUpX2",
-                 false);
-    if (!_fxLooseRemoved) RefreshOfferEffect(_loosePopUpPub.Get(), _fxLoose);
-    if (!_fxWinRemoved) RefreshOfferEffect(_winPopUpPub.Get(), _fxWin);
-
-    // Star layering: in the easy mode the "normal mode only" overlays cover stars 2 and 3.
-    const bool easy = save->_gameMode == "easy";
-    GameObject* star2 = _goldStar2.Get();
-    GameObject* star3 = _goldStar3.Get();
-    SetDepth(star2, easy ? 39 : 42);
-    SetDepth(star3, easy ? 39 : 43);
-    for (GameObject* star : {star2, star3})
-        if (star && star->transform().Parent())
-            SetDepth(star->transform().Parent()->gameObject(), easy ? 38 : 40);
+    RefreshOffer(kKeepOffer);
+    RefreshOffer(kDoubleOffer);
+    RefreshStarLayers();
 
     if (Lang::currentLang == "ar")
         if (GameObject* winner = _rufusUI.Get()) winner->transform().SetLocalPosition(_rufusPlaceArabic);
@@ -982,7 +983,6 @@ void EndGameUI::NextLevel() {
     engine::Time::timeScale = 1.0f;
     SetActive(_loadingScreen.Get(), true);
     SetActive(_rufusUI.Get(), false);
-    SetActive(_hudInGamePanel.Get(), false);
     // Last: outside a frame the map replaces this scene at once.
     engine::SceneManager::LoadScene(kLevelMap);
 }
@@ -999,7 +999,8 @@ void EndGameUI::ReplayLevel() {
         engine::Time::timeScale = 1.0f;
         SetActive(_loadingScreen.Get(), true);
         async = engine::SceneManager::LoadSceneAsync(kLevelMap);
-    } else if (const std::string bundle = BundleSettings::BundleOfLevel(info ? info->_levelID : 0); !bundle.empty()) {
+    } else if (const std::string bundle = BundleSettings::BundleOfLevel(info ? info->_levelID : 0);
+               !bundle.empty()) {
         engine::Time::timeScale = 1.0f;
         SetActive(_loadingScreen.Get(), true);
         LoadScenes* loader = gameObject()->GetComponent<LoadScenes>();
@@ -1016,7 +1017,6 @@ void EndGameUI::ReplayLevel() {
         async = engine::SceneManager::LoadSceneAsync(LevelCode());
     }
     SetActive(_rufusUI.Get(), false);
-    SetActive(_hudInGamePanel.Get(), false);
     if (info) info->_doneOnceInGame = false;
 }
 
@@ -1051,21 +1051,19 @@ void EndGameUI::PauseLevel() {
         for (engine::AudioSource* s : sources) s->volume = 0.0f;
         engine::Time::timeScale = 0.0f;
         SetActive(_pauseMenu.Get(), true);
-        SetActive(_hudInGamePanel.Get(), false);
         for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
             SetActive(counter, false);
-        _pauseText = LookupComponent<Label>("UI Root/PauseMenuHUD/LabelPause");
+        _pauseText = engine::Find<Label>("UI Root/PauseMenuHUD/LabelPause");
         SetText(_pauseText.Get(), Text("Pause"));
     } else {
         engine::Time::timeScale = 1.0f;
-        if (music) music->volume = 0.25f;
-        for (engine::AudioSource* s : sources) s->volume = 0.75f;
+        if (music) music->volume = kMusicVolume;
+        for (engine::AudioSource* s : sources) s->volume = kSkaterVolume;
         SetActive(_pauseMenu.Get(), false);
-        // After the end of the level the HUD stays hidden behind the end screen.
-        if (!_levelEnded) SetActive(_hudInGamePanel.Get(), true);
         for (GameObject* counter : {_objCount.Get(), _objCountTotal.Get(), _assetToCollect.Get()})
             SetActive(counter, true);
     }
+    RefreshHud();
     RefreshNavigation();
     if (MenuNavigation* nav = _pauseNavigation.Get(); _paused && nav) {
         nav->Initialisation();
@@ -1097,8 +1095,8 @@ void EndGameUI::RefreshModeButton(GameObject* button) {
     if (!button || !save) return;
     const bool easy = save->_gameMode == "easy";
     SetPicture(button, easy ? "button_easyMode" : "button_normalMode");
-    SetAlpha(ChildOf(button, "LabelEasy"), easy ? 1.0f : 0.5f);
-    SetAlpha(ChildOf(button, "LabelNormal"), easy ? 0.5f : 1.0f);
+    SetAlpha(engine::FindBelow(button, "LabelEasy"), easy ? 1.0f : 0.5f);
+    SetAlpha(engine::FindBelow(button, "LabelNormal"), easy ? 0.5f : 1.0f);
 }
 
 void EndGameUI::ChangeModeOn(GameObject* button) {
@@ -1108,8 +1106,8 @@ void EndGameUI::ChangeModeOn(GameObject* button) {
                               _EasyStarObjHUD3.Get()};
     if (save->_gameMode == "hard") {
         save->_gameMode = "easy";
-        SetAlpha(ChildOf(button, "LabelEasy"), 1.0f);
-        SetAlpha(ChildOf(button, "LabelNormal"), 0.5f);
+        SetAlpha(engine::FindBelow(button, "LabelEasy"), 1.0f);
+        SetAlpha(engine::FindBelow(button, "LabelNormal"), 0.5f);
         SetPicture(button, "button_easyMode");
         for (GameObject* overlay : overlays) {
             SetText(LabelOn(overlay), Text("OnlyNormal"));
@@ -1117,8 +1115,8 @@ void EndGameUI::ChangeModeOn(GameObject* button) {
         }
     } else if (save->_gameMode == "easy") {
         save->_gameMode = "hard";
-        SetAlpha(ChildOf(button, "LabelEasy"), 0.5f);
-        SetAlpha(ChildOf(button, "LabelNormal"), 1.0f);
+        SetAlpha(engine::FindBelow(button, "LabelEasy"), 0.5f);
+        SetAlpha(engine::FindBelow(button, "LabelNormal"), 1.0f);
         SetPicture(button, "button_normalMode");
         for (GameObject* overlay : overlays) ScaleTo(overlay, 0.0f, 0.15f, Ease::InOutSine);
     }
@@ -1140,20 +1138,20 @@ void EndGameUI::ChangeModeAndClose() {
 void EndGameUI::ShowEasyModeSuggestion() {
     engine::Weak<EndGameUI> self(this);
     DelayedCall(
-        1.5f,
+        kEasyModeOfferDelay,
         [self] {
             EndGameUI* ui = self.Get();
             if (!ui) return;
             GameObject* button = ui->_changeModeButtonCM.Get();
-            SetText(LabelOn(ChildOf(button, "LabelEasy")), Text("easy"));
-            SetText(LabelOn(ChildOf(button, "LabelNormal")), Text("normal"));
+            SetText(LabelOn(engine::FindBelow(button, "LabelEasy")), Text("easy"));
+            SetText(LabelOn(engine::FindBelow(button, "LabelNormal")), Text("normal"));
             SetText(ui->_labelCM.Get(), Text("ChangeMode"));
             ui->RefreshModeButton(button);
             for (GameObject* go : {ui->_panelCM.Get(), ui->_closeCM.Get(), button}) {
-                ScaleTo(go, 1.0f, 0.25f, Ease::InBack);
-                FadeTo(go, 1.0f, 0.25f);
+                ScaleTo(go, 1.0f, kPopupTween, Ease::InBack);
+                FadeTo(go, 1.0f, kPopupTween);
             }
-            FadeTo(ui->_darkScreenCM.Get(), 0.75f, 0.5f);
+            FadeTo(ui->_darkScreenCM.Get(), kDarkScreenAlpha, 2.0f * kPopupTween);
             // While it is open the dark screen keeps taps from the screen below.
             if (auto* box =
                     ui->_darkScreenCM ? ui->_darkScreenCM->GetComponent<engine::ui::HitBox>() : nullptr)
@@ -1170,9 +1168,9 @@ void EndGameUI::ShowEasyModeSuggestion() {
 
 void EndGameUI::CloseChangeGameMode() {
     for (GameObject* go : {_panelCM.Get(), _closeCM.Get(), _changeModeButtonCM.Get()})
-        ScaleTo(go, 0.0f, 0.25f, Ease::InBack);
+        ScaleTo(go, 0.0f, kPopupTween, Ease::InBack);
     for (GameObject* go : {_darkScreenCM.Get(), _panelCM.Get(), _changeModeButtonCM.Get()})
-        FadeTo(go, 0.0f, 0.25f);
+        FadeTo(go, 0.0f, kPopupTween);
     FadeTo(_closeCM.Get(), 0.0f, 0.2f);
     if (auto* box = _darkScreenCM ? _darkScreenCM->GetComponent<engine::ui::HitBox>() : nullptr)
         box->SetEnabled(false);
@@ -1181,7 +1179,7 @@ void EndGameUI::CloseChangeGameMode() {
 }
 
 void EndGameUI::CloseAdZibber() {
-    GameObject* panel = Lookup("UI Root/ZIBBERAD");
+    GameObject* panel = engine::FindAnywhere("UI Root/ZIBBERAD");
     SetAlpha(panel, 0.0f);
     // Invisible, it must not keep catching taps either.
     SetActive(panel, false);
@@ -1211,13 +1209,4 @@ void EndGameUI::SetNavigationEntry(int index, GameObject* button) {
     MenuNavigation* nav = menuNavigationManager.Get();
     if (!nav || index < 0 || index >= static_cast<int>(nav->UiArray.size())) return;
     nav->UiArray[index].button = ButtonOn(button);
-}
-
-void EndGameUI::Spawn(GameObject* effectTemplate, engine::Transform* parent, const glm::vec3& localPosition) {
-    if (!effectTemplate || !parent) return;
-    GameObject* copy = engine::Instantiate(*effectTemplate, parent);
-    copy->SetActive(true);
-    copy->transform().SetLocalPosition(localPosition);
-    copy->transform().SetLocalScale(glm::vec3(1.0f));
-    engine::Destroy(copy, 2.0f);
 }

@@ -25,19 +25,22 @@ class Label;
 class Sprite;
 }  // namespace engine::ui
 
+#include "ui/level/LevelSettlement.h"
+
 class CustomTracking;
 class SoundManagerIngame;
 class MenuNavigation;
 class PersonalisationInformation;
 class SaveManager;
 
-// The end-of-level screen on "EndLevelUI": it settles a run (stars, the next level, cupcakes, best score and
-// time, the gift, a heart spent on a crash, the easy-mode suggestion, analytics), shows it, offers the two
-// timed cupcake offers and leads on to the next level, a replay or the level map. It also carries the level's
-// pause, the game-mode and push-mode switches and the cross-promotion panel. Every change to progress goes
-// through the save manager and is saved at the end of the settlement.
+// The end-of-level screen on "EndLevelUI": it settles a run once (by the rules of LevelSettlement: stars, the
+// next level, cupcakes, best score and time, the gift, deaths; plus the heart a crash spends and analytics),
+// shows it, offers the two timed cupcake offers and leads on to the next level, a replay or the level map. It
+// also carries the level's pause, the game-mode and push-mode switches and the cross-promotion panel. Every
+// change to progress goes through the save manager and is saved at the end of the settlement.
 //
-// R calls Init when the level is created; Main calls UIEndGamePlay("Win") or UIEndGamePlay("Game Over").
+// R calls Init when the level is created; Main calls UIEndGamePlay("Win") or UIEndGamePlay("Game Over"). A
+// second report shows the screen again and settles nothing.
 class EndGameUI : public engine::Component {
 public:
     template <class T>
@@ -64,7 +67,6 @@ public:
     Weak<GameObject> _GoldStar1, _GoldStar2, _GoldStar3;
     Weak<GameObject> _EasyStarObjHUD2, _EasyStarObjHUD3;
     Weak<GameObject> _rufusUI, _targetRufusFXWin;
-    Weak<GameObject> _hudInGamePanel;
     Weak<GameObject> _informationContainer;
     Weak<GameObject> _cameraUI;
     Weak<GameObject> _darkScreenCM, _panelCM, _closeCM, _changeModeButtonCM;
@@ -91,17 +93,14 @@ public:
 
     // --- One level run.
     bool _levelEnded = false;
-    std::vector<bool> _justUnlockedTheLevel;
+    std::vector<bool> _justUnlockedTheLevel;  // the stars earned by this run, revealed one by one
     bool _askedForSceneLoadOnce = false;
-    bool _doneSoundDeathOnce = false;
-    bool didOnce = false;
+    bool _giftPaid = false;
     bool _doneDuplicationOnce = false;
     int _countCupcakesAnim = 0;
     int _cupcakesCollected = 0;
     int _countInvoke = 0;
     bool isConnectedToInternet = false;
-    int seconds = 0;
-    std::string strSeconds;
     std::shared_ptr<engine::AsyncOperation> async;
     float _timeItTookToLoad = 0.0f;
     bool _paused = false;
@@ -117,8 +116,6 @@ public:
     void ShowRewardedAdWin();
     void SwitchSprite();
     void AdValue();
-    // The start menu's control: hides its background and start button, shows the HUD.
-    void CloseObjectivesMenuUI();
 
     void PauseLevel();
     void SwitchToAutoPush();
@@ -144,22 +141,38 @@ public:
     void OnDestroy() override;
 
 private:
-    void SettleCrash();
-    void SettleWin();
-    void PersonalBest();
+    struct Offer;
+    static const Offer kKeepOffer, kDoubleOffer;
+
+    void FindParts();
+    void ArrangeForArabic();
+    // The settlement: the run and the progress copied in, the progress copied back, and what it reports.
+    void Settle(bool crash);
+    LevelSettlement::Run RunResult() const;
+    LevelSettlement::Progress ReadProgress() const;
+    void WriteProgress(const LevelSettlement::Progress& progress);
+    std::vector<bool>* SavedFlags() const;
+    void ReportWin();
+    void ReportCrash();
+    void ShowCrash(bool first);
+    void ShowWin();
+    void ShowScores();
+    void ShowBest();
+    void ShowOffer(const Offer& offer);
+    void RefreshOffer(const Offer& offer);
+    GameObject* OfferButton(const Offer& offer) const;
+    void RemoveSparkles(const Offer& offer);
     void ChangeModeOn(GameObject* button);
     void RefreshModeButton(GameObject* button);
     void RefreshPushTick();
-    void RefreshOffer(GameObject* offer, const char* timerChild, bool used, bool takenThisRun,
-                      const char* readyKey, bool arrowRule);
-    void RefreshOfferEffect(GameObject* offer, Weak<GameObject>& effect);
+    void RefreshStarLayers();
+    void RefreshHud() const;
     void RefreshNavigation();
     void SetNavigationEntry(int index, GameObject* button);
     void ShowEasyModeSuggestion();
     void FinishDoubling();
     void LeaveScreen();
     void RevealStar(int k);
-    void Spawn(GameObject* effectTemplate, engine::Transform* parent, const glm::vec3& localPosition);
 
     engine::Routine WinSequence();
     engine::Routine CrashSound();
@@ -178,16 +191,14 @@ private:
     void PlayWinner(const std::string& state);
     std::string LevelCode() const;
     bool Met(int k) const;
-    bool SavedDone(int k) const;
     GameObject* Star(int k) const;
 
+    LevelSettlement::Result _settlement;
     bool _keepTakenThisRun = false;
     bool _keepSwitched = false;
     bool _popupOpen = false;
     bool _navigationReady = false;  // the end screen's panels have come in
-    bool _runStartSeen = false;
     bool _subscribed = false;
     std::uint64_t _focusSubscription = 0;
     Weak<GameObject> _fxLoose, _fxWin;  // the offers' sparkles; empty once removed
-    bool _fxLooseRemoved = false, _fxWinRemoved = false;
 };

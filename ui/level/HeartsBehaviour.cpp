@@ -13,14 +13,14 @@ constexpr double kRefillSeconds = HeartsBehaviour::kRefillMinutes * 60.0;
 }  // namespace
 
 std::string HeartsBehaviour::Countdown(const engine::DateTime& stamp, const engine::DateTime& now,
-                                       int minutes, int& secondsOut, std::string& strSecondsOut) {
+                                       int minutes) {
     // Whole seconds of the span, as its components read: seconds 0 to 59, minutes 0 to 59.
     const std::int64_t elapsed = (now.ticks - stamp.ticks) / engine::DateTime::kTicksPerSecond;
     const int secondsPart = static_cast<int>(elapsed % 60);
     const int minutesPart = static_cast<int>((elapsed / 60) % 60);
-    secondsOut = 59 - secondsPart;
-    strSecondsOut = (secondsOut < 10 ? "0" : "") + std::to_string(secondsOut);
-    return std::to_string(minutes - minutesPart - 1) + ":" + strSecondsOut;
+    const int secondsLeft = 59 - secondsPart;
+    return std::to_string(minutes - minutesPart - 1) + ":" + (secondsLeft < 10 ? "0" : "") +
+           std::to_string(secondsLeft);
 }
 
 void HeartsBehaviour::Start() {
@@ -31,25 +31,31 @@ void HeartsBehaviour::Start() {
 }
 
 void HeartsBehaviour::Update() {
+    _timeLeftUntilNewHeart = TimeLeft();
+    Refill();
+}
+
+std::string HeartsBehaviour::TimeLeft() {
+    const SaveManager* save = SaveManager::singleton;
+    if (!save || save->_heartsCount >= kMaxHearts) return {};
+    const engine::DateTime now = engine::DeviceClock::Now();
+    // A stamp in the future (the clock went back) counts from now, as Refill will have it.
+    const engine::DateTime stamp = now < save->_minutesPourAdHearts ? now : save->_minutesPourAdHearts;
+    if (now < stamp.AddSeconds(kRefillSeconds))
+        return Countdown(stamp, now, kRefillMinutes) + " " + Lang::Get("untilNew").value_or("");
+    return "15:00";
+}
+
+void HeartsBehaviour::Refill() {
     SaveManager* save = SaveManager::singleton;
-    if (!save) return;
-    if (save->_heartsCount >= kMaxHearts) {
-        _timeLeftUntilNewHeart.clear();
-        return;
-    }
+    if (!save || save->_heartsCount >= kMaxHearts) return;
     const engine::DateTime now = engine::DeviceClock::Now();
     if (now < save->_minutesPourAdHearts) {
         // The clock went back: the refill period starts again from now.
         save->_minutesPourAdHearts = now;
         save->SaveGame();
     }
-    const std::string left = Countdown(save->_minutesPourAdHearts, now, kRefillMinutes, seconds, strSeconds);
-    if (now < save->_minutesPourAdHearts.AddSeconds(kRefillSeconds)) {
-        _timeLeftUntilNewHeart = left + " " + Lang::Get("untilNew").value_or("");
-    } else {
-        _timeLeftUntilNewHeart = "15:00";
-        AddUpTo10Hearts();
-    }
+    if (now >= save->_minutesPourAdHearts.AddSeconds(kRefillSeconds)) AddUpTo10Hearts();
 }
 
 void HeartsBehaviour::AddUpTo10Hearts() {

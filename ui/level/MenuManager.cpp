@@ -1,13 +1,13 @@
 #include "ui/level/MenuManager.h"
 
-#include "ui/level/HeartsBehaviour.h"
-
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Keyboard.h"
 #include "engine/render/ModelLibrary.h"
@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetTweens.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/SoundManagerIngame.h"
@@ -25,10 +26,15 @@
 #include "level/R.h"
 #include "level/U.h"
 #include "progress/SaveManager.h"
+#include "ui/level/EndGameUI.h"
+#include "ui/level/HeartsBehaviour.h"
+#include "ui/level/TutorialLevels.h"
 #include "ui/level/UIObjective.h"
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetActive;
+using engine::SetScale;
 using engine::Weak;
 using engine::ui::Label;
 using engine::ui::Sprite;
@@ -69,30 +75,13 @@ bool Met(int k) {
 
 // ---------------------------------------------------------------- tween helpers
 
-engine::Tween Fade(Widget* w, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
-    if (!w) return {};
-    Weak<Widget> weak = w;
-    return Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                      [weak](float a) {
-                          if (weak) weak->alpha = a;
-                      },
-                      to, duration, w)
-        .SetDelay(delay)
-        .SetEase(ease);
+// The shared tweens, with the delay and ease every call here gives.
+engine::Tween AlphaTo(Widget* w, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
+    return engine::ui::Fade(w, to, duration).SetDelay(delay).SetEase(ease);
 }
-
-engine::Tween FontSize(Label* l, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
-    if (!l) return {};
-    Weak<Label> weak = l;
-    return Tweens::To([weak] { return weak ? static_cast<float>(weak->fontSize) : 0.0f; },
-                      [weak](float size) {
-                          if (weak) weak->fontSize = static_cast<int>(std::lround(size));
-                      },
-                      to, duration, l)
-        .SetDelay(delay)
-        .SetEase(ease);
+engine::Tween FontTo(Label* l, float to, float duration, float delay = 0.0f, Ease ease = Ease::Default) {
+    return engine::ui::FontSize(l, to, duration).SetDelay(delay).SetEase(ease);
 }
-
 engine::Tween Grow(GameObject* go, const glm::vec3& to, float duration, float delay, Ease ease) {
     if (!go) return {};
     return Tweens::Scale(go->transform(), to, duration).SetDelay(delay).SetEase(ease);
@@ -100,36 +89,14 @@ engine::Tween Grow(GameObject* go, const glm::vec3& to, float duration, float de
 engine::Tween Grow(engine::Component* c, const glm::vec3& to, float duration, float delay, Ease ease) {
     return Grow(c ? c->gameObject() : nullptr, to, duration, delay, ease);
 }
-
 // One axis of the scale (0 x, 1 y).
 engine::Tween GrowAxis(engine::Component* c, int axis, float to, float duration, float delay, Ease ease) {
     if (!c) return {};
-    Weak<GameObject> weak = c->gameObject();
-    return Tweens::To([weak, axis] { return weak ? weak->transform().LocalScale()[axis] : 0.0f; },
-                      [weak, axis](float v) {
-                          if (!weak) return;
-                          glm::vec3 s = weak->transform().LocalScale();
-                          s[axis] = v;
-                          weak->transform().SetLocalScale(s);
-                      },
-                      to, duration, c->gameObject())
-        .SetDelay(delay)
-        .SetEase(ease);
+    return Tweens::ScaleAxis(c->transform(), axis, to, duration).SetDelay(delay).SetEase(ease);
 }
-
 engine::Tween MoveLocalY(GameObject* go, float y, float duration, float delay, Ease ease) {
     if (!go) return {};
-    Weak<GameObject> weak = go;
-    return Tweens::To([weak] { return weak ? weak->transform().LocalPosition().y : 0.0f; },
-                      [weak](float v) {
-                          if (!weak) return;
-                          glm::vec3 p = weak->transform().LocalPosition();
-                          p.y = v;
-                          weak->transform().SetLocalPosition(p);
-                      },
-                      y, duration, go)
-        .SetDelay(delay)
-        .SetEase(ease);
+    return Tweens::MoveLocalAxis(go->transform(), 1, y, duration).SetDelay(delay).SetEase(ease);
 }
 
 // Turns back to no rotation the short way round.
@@ -152,29 +119,13 @@ engine::Tween Unrotate(GameObject* go, float duration, float delay, Ease ease) {
 void SetAlpha(Widget* w, float a) {
     if (w) w->alpha = a;
 }
-void SetScale(engine::Component* c, const glm::vec3& s) {
-    if (c) c->transform().SetLocalScale(s);
-}
-void SetScale(GameObject* go, const glm::vec3& s) {
-    if (go) go->transform().SetLocalScale(s);
-}
-void SetLocal(GameObject* go, const glm::vec3& p) {
-    if (go) go->transform().SetLocalPosition(p);
-}
 void SetLocal(engine::Component* c, const glm::vec3& p) {
     if (c) c->transform().SetLocalPosition(p);
-}
-void SetActive(engine::Component* c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
 }
 
 // A copy of an effect template at a spawn point, with the spawn point's position and rotation.
 void Spawn(const Weak<GameObject>& effect, const Weak<GameObject>& at) {
-    if (!effect || !at) return;
-    GameObject* copy = engine::Instantiate(*effect, &at->transform());
-    copy->transform().SetLocalPosition(glm::vec3(0.0f));
-    copy->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    copy->SetActive(true);
+    if (effect && at) engine::Spawn(effect.Get(), &at->transform());
 }
 
 template <class T>
@@ -192,8 +143,169 @@ const glm::vec3 kOne(1.0f);
 const std::string kBannerTween = "MenuManager.banner";
 const glm::vec3 kMirrored(-1.0f, 1.0f, 1.0f);
 
+// The landing sequence, in seconds from the landing: the grade and its multiplier pop in and settle, then the
+// others fade while the landed score swells, shrinks away and is counted into the level score.
+struct Landing {
+    static constexpr int kPopSize = 72, kGradeSize = 60;
+    static constexpr float kPopIn = 0.03f, kPopSettle = 0.17f, kMultiplierLag = 0.08f;
+    static constexpr float kFadeOutAt = 0.7f, kFadeOut = 0.1f;
+    static constexpr int kScoreFrom = 80, kScoreSwell = 120, kScoreGone = 40;
+    static constexpr float kScoreAt = 0.8f, kScoreIn = 0.03f, kScoreSwellTime = 0.4f;
+    // After the swell:
+    static constexpr float kScoreOutAt = 0.25f, kScoreOut = 0.03f, kScoreShrink = 0.07f;
+    static constexpr float kCountUp = 0.4f;
+};
+
+// The level score swells while it counts up, within its box, and settles back.
+struct ScoreSwell {
+    static constexpr float kSize = 175.0f, kIn = 0.08f, kInLag = 0.08f;
+    static constexpr float kRestSize = 70.0f, kOut = 0.05f, kOutLag = 0.01f;
+};
+
+// The objective banner hangs from its pivot: wholly above the screen at rest, from the top edge when shown.
+struct Banner {
+    static constexpr float kRestY = 410.0f, kShownY = 320.0f;
+    static constexpr float kSlide = 0.2f, kBackAt = 1.2f;
+    // Its words show only while it hangs still.
+    static constexpr float kTextIn = 0.08f, kTextInAt = 0.2f, kTextOut = 0.06f, kTextOutAt = 1.14f;
+};
+
 bool Arabic() {
     return Lang::currentLang == "ar";
+}
+
+// ---------------------------------------------------------------- the tutorials' entrances
+
+// The tutorial's parts as its steps name them.
+enum class TutoPart { Card1, Card2, Text1, Text2, Action1, Action2, Button1, Button2, Close };
+enum class TutoMove {
+    None,
+    FadeIn,      // 0.25 s
+    FadeInSlow,  // 0.4 s
+    Grow,        // to a size
+    GrowFacing,  // to a size, turned across in Arabic (the action words stay readable in the mirrored panel)
+    GrowFacingX,
+    GrowY,       // one axis of that
+    GrowTurned,  // to a size, turned over in Arabic
+};
+// A step of each layout: what the part does, to which size, and when (seconds from the tutorial's start).
+struct TutoStep {
+    TutoPart part;
+    TutoMove wide;
+    float wideTo, wideAt;
+    TutoMove narrow;
+    float narrowTo, narrowAt;
+};
+
+constexpr TutoMove kNone = TutoMove::None;
+using M = TutoMove;
+using P = TutoPart;
+
+// The two cards of the first tutorial: push, then charge a jump. Narrow screens show smaller cards, and the
+// action words grow one axis at a time.
+constexpr TutoStep kTutorial1[] = {
+    {P::Card1, M::Grow, 1.0f, 0.8f, M::Grow, 0.9f, 0.8f},
+    {P::Card1, M::FadeIn, 0, 0.8f, M::FadeIn, 0, 0.8f},
+    {P::Action1, M::FadeIn, 0, 0.8f, M::FadeIn, 0, 0.8f},
+    {P::Text1, M::FadeIn, 0, 1.6f, M::FadeIn, 0, 1.6f},
+    {P::Button1, M::Grow, 1.0f, 2.0f, M::Grow, 0.75f, 2.0f},
+    {P::Action1, M::GrowFacing, 1.0f, 2.4f, M::GrowFacingX, 0.75f, 2.4f},
+    {P::Action1, kNone, 0, 0, M::GrowY, 0.75f, 2.8f},
+    {P::Card2, M::Grow, 1.0f, 2.8f, M::Grow, 0.9f, 3.2f},
+    {P::Card2, M::FadeIn, 0, 2.8f, M::FadeIn, 0, 3.2f},
+    {P::Text2, M::FadeIn, 0, 2.8f, M::FadeIn, 0, 3.2f},
+    {P::Action2, M::FadeIn, 0, 2.8f, M::FadeIn, 0, 3.2f},
+    {P::Button2, M::Grow, 1.0f, 3.2f, M::Grow, 0.75f, 3.6f},
+    {P::Action2, M::GrowFacing, 1.0f, 3.6f, M::GrowFacingX, 0.75f, 4.0f},
+    {P::Action2, kNone, 0, 0, M::GrowY, 0.75f, 4.4f},
+    {P::Close, M::GrowTurned, 1.0f, 4.8f, M::Grow, 1.0f, 5.6f},
+    {P::Close, M::FadeInSlow, 0, 4.8f, M::FadeIn, 0, 5.6f},
+};
+
+// The one card of the second and third tutorials, the same on every screen.
+constexpr TutoStep kTutorial2[] = {
+    {P::Card1, M::Grow, 1.0f, 0.8f, M::Grow, 1.0f, 0.8f},
+    {P::Card1, M::FadeIn, 0, 0.8f, M::FadeIn, 0, 0.8f},
+    {P::Text1, M::FadeIn, 0, 1.2f, M::FadeIn, 0, 1.2f},
+    {P::Button1, M::Grow, 1.0f, 1.6f, M::Grow, 1.0f, 1.6f},
+    {P::Action1, M::FadeIn, 0, 2.0f, M::FadeIn, 0, 2.0f},
+    {P::Text2, M::FadeIn, 0, 2.0f, M::FadeIn, 0, 2.0f},
+    {P::Close, M::GrowTurned, 1.0f, 2.95f, M::GrowTurned, 1.0f, 2.95f},
+    {P::Close, M::FadeIn, 0, 2.95f, M::FadeIn, 0, 2.95f},
+};
+
+// Where the first tutorial's parts stand on narrow screens.
+const std::pair<TutoPart, glm::vec3> kTutorial1Narrow[] = {
+    {P::Card1, {-248.0f, 68.0f, 0.0f}},   {P::Action1, {-163.0f, 77.0f, 0.0f}},
+    {P::Text1, {-377.0f, 150.0f, 0.0f}},  {P::Text2, {121.0f, 150.0f, 0.0f}},
+    {P::Action2, {326.0f, 77.0f, 0.0f}},  {P::Card2, {245.0f, 68.0f, 0.0f}},
+    {P::Button1, {-373.0f, 37.0f, 0.0f}}, {P::Button2, {126.0f, 37.0f, 0.0f}},
+};
+
+constexpr float kTutoGrow = 0.4f, kTutoFade = 0.25f, kTutoFadeSlow = 0.4f;
+
+Widget* PartOf(const MenuManager& m, TutoPart part) {
+    switch (part) {
+        case P::Card1:
+            return m.background1.Get();
+        case P::Card2:
+            return m.background2.Get();
+        case P::Text1:
+            return m.label1.Get();
+        case P::Text2:
+            return m.label2.Get();
+        case P::Action1:
+            return m.labelAction1.Get();
+        case P::Action2:
+            return m.labelAction2.Get();
+        case P::Button1:
+            return m.fakeButton1.Get();
+        case P::Button2:
+            return m.fakeButton2.Get();
+        case P::Close:
+            return m.buttonCloseTuto.Get();
+    }
+    return nullptr;
+}
+
+// Plays a tutorial's steps for the screen's layout; `closable` runs once the close button has grown.
+template <std::size_t N>
+void PlayTutorial(const MenuManager& m, const TutoStep (&steps)[N], bool narrow,
+                  std::function<void()> closable) {
+    const float across = Arabic() ? -1.0f : 1.0f;
+    for (const TutoStep& step : steps) {
+        const TutoMove move = narrow ? step.narrow : step.wide;
+        const float to = narrow ? step.narrowTo : step.wideTo;
+        const float at = narrow ? step.narrowAt : step.wideAt;
+        Widget* w = PartOf(m, step.part);
+        engine::Tween tween;
+        switch (move) {
+            case M::None:
+                continue;
+            case M::FadeIn:
+                tween = AlphaTo(w, 1.0f, kTutoFade, at, Ease::OutSine);
+                break;
+            case M::FadeInSlow:
+                tween = AlphaTo(w, 1.0f, kTutoFadeSlow, at, Ease::OutSine);
+                break;
+            case M::Grow:
+                tween = Grow(w, glm::vec3(to), kTutoGrow, at, Ease::OutBack);
+                break;
+            case M::GrowFacing:
+                tween = Grow(w, {to * across, to, to}, kTutoGrow, at, Ease::OutBack);
+                break;
+            case M::GrowFacingX:
+                tween = GrowAxis(w, 0, to * across, kTutoGrow, at, Ease::OutBack);
+                break;
+            case M::GrowY:
+                tween = GrowAxis(w, 1, to, kTutoGrow, at, Ease::OutBack);
+                break;
+            case M::GrowTurned:
+                tween = Grow(w, glm::vec3(to * across), kTutoGrow, at, Ease::OutBack);
+                break;
+        }
+        if (step.part == P::Close && move != M::FadeIn && move != M::FadeInSlow) tween.OnComplete(closable);
+    }
 }
 
 }  // namespace
@@ -210,18 +322,17 @@ void MenuManager::Init() {
     if (engine::Transform* start = transform().Find("ObjHUD/StartGame"))
         buttonPlay = start->gameObject()->GetComponent<Sprite>();
     if (Player* player = ThePlayer()) player->InitUIRef();
-    const bool narrow = engine::ui::UIRoot::IsNarrow();
-    if (narrow) SetLocal(_collectableObjectifPanel.Get(), {-100.0f, 27.3f, 0.0f});
 
     InitStartMenu();
-    if (level_ == "M1N1") {
-        // The start button waits for the tutorial to close.
-        SetActive(buttonPlay.Get(), false);
-        LookUpTutorial(true);
-        ShowTuto1();
-    } else if (level_ == "M1N2" || level_ == "M1N3") {
-        LookUpTutorial(false);
-        ShowTuto2();
+    if (const TutorialLevels::Tutorial* tutorial = TutorialLevels::Of(level_)) {
+        LookUpTutorial(tutorial->twoCards);
+        if (tutorial->twoCards) {
+            // The start button waits for the tutorial to close.
+            SetActive(buttonPlay.Get(), false);
+            ShowTuto1();
+        } else {
+            ShowTuto2();
+        }
     } else {
         ShowStartMenu();
     }
@@ -234,9 +345,7 @@ void MenuManager::Init() {
     };
     _timeHeartsLabel = heartsLabel("EndLevelUI/heartsPanel/LabelTime");
     _countHeartsLabel = heartsLabel("EndLevelUI/heartsPanel/LabelHeartCount");
-
-    // The HUD shows once the player has left the start menu.
-    if (engine::Transform* hud = transform().Find("HUD")) hud->gameObject()->SetActive(false);
+    RefreshHud();
 }
 
 void MenuManager::setLabelMode() {
@@ -280,15 +389,6 @@ void MenuManager::InitStartMenu() {
     for (GameObject* go : {_assetToCollect.Get(), _objCount.Get(), _objCountTotal.Get()})
         SetScale(go, glm::vec3(0.0f));
     if (ItemCounterUsed()) SpawnItemIcon();
-
-    if (engine::ui::UIRoot::IsNarrow()) {
-        SetLocal(_pushButtonGB.Get(), {-387.0f, -276.0f, 0.0f});
-        SetLocal(_jumpButtonGB.Get(), {387.0f, -276.0f, 0.0f});
-        SetLocal(_pauseButtonGB.Get(), {437.0f, 298.0f, 0.0f});
-        SetLocal(_labelCupackeGB.Get(), {-365.0f, 253.0f, 0.0f});
-        SetLocal(_labelTotalScoreGB.Get(), {-325.0f, 320.0f, 0.0f});
-        SetLocal(_collectableObjectifPanel.Get(), {-100.0f, 27.3f, 0.0f});
-    }
 }
 
 void MenuManager::SpawnItemIcon() {
@@ -297,31 +397,55 @@ void MenuManager::SpawnItemIcon() {
     enum class Turn { Local, Kept, World };
     struct Icon {
         const char* type;
-        const char* path;
+        const char* path;  // a model, or with `picture` a sprite
+        bool picture;
         glm::vec3 at;
         Turn turn;
         glm::vec3 degrees;
-        float scale;
+        glm::vec3 scale;
     };
-    // The helmet model is as big as the others (about one unit), so it takes their scale.
+    // The battery is drawn: a small tilted model of it showed stair-stepped edges, its sides being long and
+    // thin at the counter's size. The helmet model is as big as the others (about one unit), so it takes
+    // their scale.
     static const Icon icons[] = {
-        {"Piles", "ObjectivesAssets/Battery", {28.7f, 2.0f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f},
-        {"Pieces", "ObjectivesAssets/Coin", {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, 35.0f},
-        {"Casques", "ObjectivesAssets/Helmet", {14.8f, -16.6f, -1.0f}, Turn::Local, {15, 90, -6}, 65.0f},
-        {"Clefs", "ObjectivesAssets/key", {25.2f, -5.0f, 0.0f}, Turn::World, {0, 0, -80}, 50.0f},
+        {"Piles", "item_battery", true, {43.0f, 27.0f, 0.0f}, Turn::Local, {0, 0, -30}, {34, 60, 1}},
+        {"Pieces", "ObjectivesAssets/Coin", false, {21.0f, 0.0f, 0.0f}, Turn::Kept, {0, 0, 0}, glm::vec3(35)},
+        {"Casques",
+         "ObjectivesAssets/Helmet",
+         false,
+         {14.8f, -16.6f, -1.0f},
+         Turn::Local,
+         {15, 90, -6},
+         glm::vec3(65)},
+        {"Clefs",
+         "ObjectivesAssets/key",
+         false,
+         {25.2f, -5.0f, 0.0f},
+         Turn::World,
+         {0, 0, -80},
+         glm::vec3(50)},
     };
     static const Icon other = {
-        "", "ObjectivesAssets/Battery", {24.0f, -2.8f, 0.0f}, Turn::Local, {0, 0, -30}, 65.0f};
+        "", "ObjectivesAssets/Battery", false, {24.0f, -2.8f, 0.0f}, Turn::Local, {0, 0, -30}, glm::vec3(65)};
     const Icon* icon = &other;
     for (const Icon& i : icons)
         if (_typeObject == i.type) icon = &i;
-    GameObject* model = engine::ModelLibrary::Instantiate(icon->path, &holder->transform());
-    if (!model) return;
-    engine::Transform& t = model->transform();
+    GameObject* made = nullptr;
+    if (icon->picture) {
+        made = holder->scene()->CreateObject(icon->path, holder);
+        auto* sprite = made->AddComponent<Sprite>();
+        sprite->spriteName = icon->path;
+        sprite->SetDimensions(static_cast<int>(icon->scale.x), static_cast<int>(icon->scale.y));
+        sprite->depth = 1;
+    } else {
+        made = engine::ModelLibrary::Instantiate(icon->path, &holder->transform());
+        if (!made) return;
+        made->transform().SetLocalScale(icon->scale);
+    }
+    engine::Transform& t = made->transform();
     t.SetLocalPosition(icon->at);
     if (icon->turn == Turn::Local) t.SetLocalEulerAngles(icon->degrees);
     if (icon->turn == Turn::World) t.SetEulerAngles(icon->degrees);
-    t.SetLocalScale(glm::vec3(icon->scale));
 }
 
 // ---------------------------------------------------------------- running trick score and landing
@@ -364,17 +488,18 @@ void MenuManager::SetLabelPlaquage(int typePlaquage) {
     }
 
     SetAlpha(labelFinalScore.Get(), 0.0f);
+    using L = Landing;
     if (Label* grade = labelPlaquage.Get()) {
         grade->alpha = 0.0f;
-        grade->fontSize = 72;
-        Fade(grade, 1.0f, 0.03f).OnComplete([this, typePlaquage] { FadeLabelPlaquage(typePlaquage); });
-        FontSize(grade, 60.0f, 0.17f);
+        grade->fontSize = L::kPopSize;
+        AlphaTo(grade, 1.0f, L::kPopIn).OnComplete([this, typePlaquage] { FadeLabelPlaquage(typePlaquage); });
+        FontTo(grade, L::kGradeSize, L::kPopSettle);
     }
     if (Label* mult = labelMult.Get()) {
         mult->alpha = 0.0f;
-        mult->fontSize = 72;
-        Fade(mult, 1.0f, 0.03f, 0.08f);
-        FontSize(mult, 60.0f, 0.17f, 0.08f);
+        mult->fontSize = L::kPopSize;
+        AlphaTo(mult, 1.0f, L::kPopIn, L::kMultiplierLag);
+        FontTo(mult, L::kGradeSize, L::kPopSettle, L::kMultiplierLag);
     }
 }
 
@@ -382,25 +507,29 @@ void MenuManager::FadeLabelPlaquage(int) {
     PlaySound(&SoundManagerIngame::_finalScore);
     for (Label* l :
          {labelCombo.Get(), labelComboTxt.Get(), labelPlaquage.Get(), labelMult.Get(), labelScore.Get()})
-        Fade(l, 0.0f, 0.1f, 0.7f);
+        AlphaTo(l, 0.0f, Landing::kFadeOut, Landing::kFadeOutAt);
     if (Label* final = labelFinalScore.Get()) {
-        final->fontSize = 80;
-        Fade(final, 1.0f, 0.03f, 0.8f);
-        FontSize(final, 120.0f, 0.4f, 0.8f, Ease::OutElastic).OnComplete([this] { FadeFinalScore(); });
+        using L = Landing;
+        final->fontSize = L::kScoreFrom;
+        AlphaTo(final, 1.0f, L::kScoreIn, L::kScoreAt);
+        FontTo(final, L::kScoreSwell, L::kScoreSwellTime, L::kScoreAt, Ease::OutElastic).OnComplete([this] {
+            FadeFinalScore();
+        });
     }
 }
 
 void MenuManager::FadeFinalScore() {
     if (Label* final = labelFinalScore.Get()) {
-        Fade(final, 0.0f, 0.03f, 0.25f);
-        FontSize(final, 40.0f, 0.07f, 0.25f).OnComplete([this] { EndTrick(); });
+        using L = Landing;
+        AlphaTo(final, 0.0f, L::kScoreOut, L::kScoreOutAt);
+        FontTo(final, L::kScoreGone, L::kScoreShrink, L::kScoreOutAt).OnComplete([this] { EndTrick(); });
     }
     Main* main = TheMain();
     if (!main) return;
     onTweenTotalScore = true;
     Weak<Main> weak = main;
     Tweens::Value(
-        static_cast<float>(main->totalScore), static_cast<float>(main->hiddenScore), 0.4f,
+        static_cast<float>(main->totalScore), static_cast<float>(main->hiddenScore), Landing::kCountUp,
         [weak](float v) {
             if (weak) weak->totalScore = static_cast<int>(std::lround(v));
         },
@@ -423,11 +552,11 @@ void MenuManager::LevelScoreDisplay() {
     Label* total = labelTotalScore.Get();
     SoundManagerIngame* sound = Sound();
     if (onTweenTotalScore) {
-        FontSize(total, 175.0f, 0.08f, 0.08f);
+        FontTo(total, ScoreSwell::kSize, ScoreSwell::kIn, ScoreSwell::kInLag);
         if (sound) sound->StartScoreUpdateSound();
         if (Main* main = TheMain(); main && total) total->text = std::to_string(main->totalScore);
     } else {
-        FontSize(total, 70.0f, 0.05f, 0.01f);
+        FontTo(total, ScoreSwell::kRestSize, ScoreSwell::kOut, ScoreSwell::kOutLag);
         if (sound) sound->StopScoreUpdateSound();
     }
 }
@@ -445,9 +574,9 @@ void MenuManager::UpdateCombo(int combo) {
     if (combo == 2)
         if (Label* caption = labelComboTxt.Get()) {
             caption->fontSize = 5;
-            FontSize(caption, 60.0f, 0.3f, 0.0f, Ease::OutBack);
+            FontTo(caption, 60.0f, 0.3f, 0.0f, Ease::OutBack);
         }
-    FontSize(labelCombo.Get(), 60.0f, 0.3f, 0.0f, Ease::OutBack);
+    FontTo(labelCombo.Get(), 60.0f, 0.3f, 0.0f, Ease::OutBack);
     Spawn(_particleTemplateCombo, _particleCombo);
 }
 
@@ -461,14 +590,13 @@ void MenuManager::ShowMiniObj(int idObj) {
     if (banner->transform().ChildCount() > 1)
         if (Label* text = banner->transform().GetChild(1)->gameObject()->GetComponent<Label>()) {
             text->text = Description(idObj);
-            // The words show while the banner hangs still, never half cut by the screen's top edge.
             text->alpha = 0.0f;
-            Fade(text, 1.0f, 0.08f, 0.2f).SetId(kBannerTween);
-            Fade(text, 0.0f, 0.06f, 1.14f).SetId(kBannerTween);
+            AlphaTo(text, 1.0f, Banner::kTextIn, Banner::kTextInAt).SetId(kBannerTween);
+            AlphaTo(text, 0.0f, Banner::kTextOut, Banner::kTextOutAt).SetId(kBannerTween);
         }
-    banner->transform().SetLocalPosition({0.0f, 410.0f, 0.0f});
-    MoveLocalY(banner, 320.0f, 0.2f, 0.0f, Ease::OutQuad).SetId(kBannerTween);
-    MoveLocalY(banner, 410.0f, 0.2f, 1.2f, Ease::InQuad).SetId(kBannerTween);
+    banner->transform().SetLocalPosition({0.0f, Banner::kRestY, 0.0f});
+    MoveLocalY(banner, Banner::kShownY, Banner::kSlide, 0.0f, Ease::OutQuad).SetId(kBannerTween);
+    MoveLocalY(banner, Banner::kRestY, Banner::kSlide, Banner::kBackAt, Ease::InQuad).SetId(kBannerTween);
 }
 
 void MenuManager::AddMoreToScoreSpecialObject() {
@@ -529,7 +657,7 @@ void MenuManager::ValidateObjectives() {
         go->transform().SetLocalPosition({p.x, 30.0f, p.z});
         Grow(go, kOne, 0.3f, kDelay[k], Ease::InSine);
         MoveLocalY(go, 0.0f, 0.3f, kDelay[k], Ease::InSine);
-        Fade(mark, 1.0f, 0.2f, kDelay[k], Ease::InSine);
+        AlphaTo(mark, 1.0f, 0.2f, kDelay[k], Ease::InSine);
     }
 }
 
@@ -550,10 +678,6 @@ void MenuManager::JumpKeyRel() {
 
 void MenuManager::PauseButtonPressed() {
     onPausePressed.Invoke();
-}
-
-void MenuManager::UnlockUpToLevel16() {
-    if (SaveManager* save = SaveManager::singleton) save->_maxLevelUnlocked = 16;
 }
 
 // ---------------------------------------------------------------- tutorials
@@ -581,116 +705,49 @@ void MenuManager::LookUpTutorial(bool twoParts) {
 }
 
 void MenuManager::ShowTuto1() {
-    const bool ar = Arabic();
-    if (ar && background1) SetScale(background1->transform().Parent()->gameObject(), kMirrored);
-    Sprite* bg1 = background1.Get();
-    Sprite* bg2 = background2.Get();
-    Label* l1 = label1.Get();
-    Label* l2 = label2.Get();
-    Label* a1 = labelAction1.Get();
-    Label* a2 = labelAction2.Get();
-    Sprite* b1 = fakeButton1.Get();
-    Sprite* b2 = fakeButton2.Get();
-    Sprite* close = buttonCloseTuto.Get();
-    for (Widget* w : std::initializer_list<Widget*>{bg1, bg2, l1, l2, a1, a2, close}) SetAlpha(w, 0.0f);
-    SetScale(bg1, glm::vec3(0.3f));
-    SetScale(bg2, glm::vec3(0.3f));
-    for (engine::Component* c : std::initializer_list<engine::Component*>{b1, b2, a1, a2})
-        SetScale(c, glm::vec3(0.0f));
-    auto fadeIn = [](Widget* w, float at) { Fade(w, 1.0f, 0.25f, at, Ease::OutSine); };
-    auto grow = [](engine::Component* c, float to, float at) {
-        return Grow(c, glm::vec3(to), 0.4f, at, Ease::OutBack);
-    };
-    const float across = ar ? -1.0f : 1.0f;
-    tutorialClosable_ = false;
-    auto closable = [this] { tutorialClosable_ = !tutorialClosed_; };
-
-    if (engine::ui::UIRoot::IsNarrow()) {
-        SetLocal(bg1, {-248.0f, 68.0f, 0.0f});
-        SetLocal(a1, {-163.0f, 77.0f, 0.0f});
-        SetLocal(l1, {-377.0f, 150.0f, 0.0f});
-        SetLocal(l2, {121.0f, 150.0f, 0.0f});
-        SetLocal(a2, {326.0f, 77.0f, 0.0f});
-        SetLocal(bg2, {245.0f, 68.0f, 0.0f});
-        SetLocal(b1, {-373.0f, 37.0f, 0.0f});
-        SetLocal(b2, {126.0f, 37.0f, 0.0f});
-        SetScale(close, {-0.3f, 0.3f, 0.3f});  // mirrored across until it grows
-        grow(bg1, 0.9f, 0.8f);
-        fadeIn(bg1, 0.8f);
-        fadeIn(a1, 0.8f);
-        fadeIn(l1, 1.6f);
-        grow(b1, 0.75f, 2.0f);
-        GrowAxis(a1, 0, 0.75f * across, 0.4f, 2.4f, Ease::OutBack);
-        GrowAxis(a1, 1, 0.75f, 0.4f, 2.8f, Ease::OutBack);
-        grow(bg2, 0.9f, 3.2f);
-        fadeIn(bg2, 3.2f);
-        fadeIn(l2, 3.2f);
-        fadeIn(a2, 3.2f);
-        grow(b2, 0.75f, 3.6f);
-        GrowAxis(a2, 0, 0.75f * across, 0.4f, 4.0f, Ease::OutBack);
-        GrowAxis(a2, 1, 0.75f, 0.4f, 4.4f, Ease::OutBack);
-        grow(close, 1.0f, 5.6f).OnComplete(closable);
-        fadeIn(close, 5.6f);
+    if (Arabic() && background1) SetScale(background1->transform().Parent()->gameObject(), kMirrored);
+    for (P part : {P::Card1, P::Card2, P::Text1, P::Text2, P::Action1, P::Action2, P::Close})
+        SetAlpha(PartOf(*this, part), 0.0f);
+    SetScale(background1.Get(), glm::vec3(0.3f));
+    SetScale(background2.Get(), glm::vec3(0.3f));
+    for (P part : {P::Button1, P::Button2, P::Action1, P::Action2})
+        SetScale(PartOf(*this, part), glm::vec3(0.0f));
+    const bool narrow = engine::ui::UIRoot::IsNarrow();
+    if (narrow) {
+        for (auto [part, at] : kTutorial1Narrow) SetLocal(PartOf(*this, part), at);
+        SetScale(buttonCloseTuto.Get(), {-0.3f, 0.3f, 0.3f});  // mirrored across until it grows
     } else {
-        SetScale(close, glm::vec3(0.3f));
-        grow(bg1, 1.0f, 0.8f);
-        fadeIn(bg1, 0.8f);
-        fadeIn(a1, 0.8f);
-        fadeIn(l1, 1.6f);
-        grow(b1, 1.0f, 2.0f);
-        // The action words stay readable inside the mirrored panel, as on narrow screens.
-        Grow(a1, {across, 1.0f, 1.0f}, 0.4f, 2.4f, Ease::OutBack);
-        grow(bg2, 1.0f, 2.8f);
-        fadeIn(bg2, 2.8f);
-        fadeIn(l2, 2.8f);
-        fadeIn(a2, 2.8f);
-        grow(b2, 1.0f, 3.2f);
-        Grow(a2, {across, 1.0f, 1.0f}, 0.4f, 3.6f, Ease::OutBack);
-        grow(close, ar ? -1.0f : 1.0f, 4.8f).OnComplete(closable);
-        Fade(close, 1.0f, 0.4f, 4.8f, Ease::OutSine);
+        SetScale(buttonCloseTuto.Get(), glm::vec3(0.3f));
     }
+    tutorialClosable_ = false;
+    PlayTutorial(*this, kTutorial1, narrow, [this] { tutorialClosable_ = !tutorialClosed_; });
 }
 
 void MenuManager::ShowTuto2() {
-    const bool ar = Arabic();
-    if (ar && background1) SetScale(background1->transform().Parent()->gameObject(), kMirrored);
-    Sprite* bg1 = background1.Get();
-    Sprite* close = buttonCloseTuto.Get();
-    for (Widget* w :
-         std::initializer_list<Widget*>{bg1, label1.Get(), labelAction1.Get(), label2.Get(), close})
-        SetAlpha(w, 0.0f);
-    SetScale(bg1, glm::vec3(0.3f));
-    SetScale(close, glm::vec3(0.3f));
+    if (Arabic() && background1) SetScale(background1->transform().Parent()->gameObject(), kMirrored);
+    for (P part : {P::Card1, P::Text1, P::Action1, P::Text2, P::Close}) SetAlpha(PartOf(*this, part), 0.0f);
+    SetScale(background1.Get(), glm::vec3(0.3f));
+    SetScale(buttonCloseTuto.Get(), glm::vec3(0.3f));
     SetScale(fakeButton1.Get(), glm::vec3(0.0f));
     tutorialClosable_ = false;
-
-    Grow(bg1, kOne, 0.4f, 0.8f, Ease::OutBack);
-    Fade(bg1, 1.0f, 0.25f, 0.8f, Ease::OutSine);
-    Fade(label1.Get(), 1.0f, 0.25f, 1.2f, Ease::OutSine);
-    Grow(fakeButton1.Get(), kOne, 0.4f, 1.6f, Ease::OutBack);
-    Fade(labelAction1.Get(), 1.0f, 0.25f, 2.0f, Ease::OutSine);
-    Fade(label2.Get(), 1.0f, 0.25f, 2.0f, Ease::OutSine);
-    Grow(close, glm::vec3(ar ? -1.0f : 1.0f), 0.4f, 2.95f, Ease::OutBack).OnComplete([this] {
-        tutorialClosable_ = !tutorialClosed_;
-    });
-    Fade(close, 1.0f, 0.25f, 2.95f, Ease::OutSine);
+    PlayTutorial(*this, kTutorial2, false, [this] { tutorialClosable_ = !tutorialClosed_; });
 }
 
 void MenuManager::CloseTuto() {
     tutorialClosable_ = false;
     tutorialClosed_ = true;  // a close button still growing (a tutorial closed early) stays shut
-    const bool first = level_ == "M1N1";
-    if (first || level_ == "M1N2" || level_ == "M1N3") {
+    if (const TutorialLevels::Tutorial* tutorial = TutorialLevels::Of(level_)) {
+        const bool both = tutorial->twoCards;
         for (Widget* w : std::initializer_list<Widget*>{background1.Get(), label1.Get(), labelAction1.Get(),
                                                         label2.Get()})
-            Fade(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
-        if (first)
+            AlphaTo(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
+        if (both)
             for (Widget* w : std::initializer_list<Widget*>{background2.Get(), labelAction2.Get()})
-                Fade(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
+                AlphaTo(w, 0.0f, 0.1f, 0.0f, Ease::OutSine);
         SetActive(buttonPlay.Get(), true);
         SetActive(buttonCloseTuto.Get(), false);
         SetActive(fakeButton1.Get(), false);
-        if (first) SetActive(fakeButton2.Get(), false);
+        if (both) SetActive(fakeButton2.Get(), false);
     }
     StartCoroutine(ShowStartMenuAfterTuto());
 }
@@ -710,7 +767,7 @@ void MenuManager::ShowStartMenu() {
         if (k == 2) grown.OnComplete([this] { SetWaitInputObjectives(); });
     }
     Grow(buttonPlay.Get(), kOne, 0.4f, 1.3f, Ease::OutBack);
-    Fade(buttonPlay.Get(), 1.0f, 0.25f, 1.3f, Ease::OutSine);
+    AlphaTo(buttonPlay.Get(), 1.0f, 0.25f, 1.3f, Ease::OutSine);
 }
 
 void MenuManager::SetWaitInputObjectives() {
@@ -748,7 +805,14 @@ void MenuManager::HideObjectives() {
 void MenuManager::CloseObjectivesMenuUI() {
     for (const char* path : {"ObjHUD/Background", "ObjHUD/StartGame"})
         if (engine::Transform* t = transform().Find(path)) t->gameObject()->SetActive(false);
-    if (engine::Transform* hud = transform().Find("HUD")) hud->gameObject()->SetActive(true);
+    hudStarted_ = true;
+    RefreshHud();
+}
+
+void MenuManager::RefreshHud() {
+    const EndGameUI* screen = R::get ? R::get->_endGameUI.Get() : nullptr;
+    const bool shown = hudStarted_ && !(screen && (screen->_paused || screen->_levelEnded));
+    if (engine::Transform* hud = transform().Find("HUD")) hud->gameObject()->SetActive(shown);
 }
 
 // ---------------------------------------------------------------- every frame
@@ -769,6 +833,8 @@ void MenuManager::MainButtonInMenu() {
 }
 
 void MenuManager::Update() {
+    // However the run was started (the start menu, or the level itself), the HUD comes up with it.
+    if (Main* main = TheMain(); !hudStarted_ && main && main->onPlay) CloseObjectivesMenuUI();
     if (ItemCounterUsed())
         if (Label* count = Get<Label>(_objCount.Get())) count->text = std::to_string(_countObj);
     LevelScoreDisplay();
@@ -786,8 +852,8 @@ void MenuManager::Update() {
 
 void MenuManager::Hearts() {
     // The refill and its save run in every level, whether the labels that show them exist or not.
-    HeartsBehaviour::Update();
-    if (Label* time = _timeHeartsLabel.Get()) time->text = HeartsBehaviour::_timeLeftUntilNewHeart;
+    HeartsBehaviour::Refill();
+    if (Label* time = _timeHeartsLabel.Get()) time->text = HeartsBehaviour::TimeLeft();
     if (Label* count = _countHeartsLabel.Get())
         if (SaveManager* save = SaveManager::singleton) count->text = std::to_string(save->_heartsCount);
 }

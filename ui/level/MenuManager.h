@@ -16,7 +16,8 @@ class UIObjective;
 
 // The level's interface, on "UI Root": the heads-up display while skating (trick score, landing grade,
 // level score count-up, combo, timer, special-item counter, objective banner and flashes), the objectives
-// recap of a won level, the hearts labels, and the tutorials and start menu that open every level.
+// recap of a won level, the hearts labels, and the tutorials and start menu that open every level. It alone
+// shows and hides the HUD. Where the HUD's parts stand is HudLayout's.
 // R calls Init once; the skater writes labelScore and labelFinalScore and calls the landing operations;
 // the cupcake pick-up writes labelCupcake; the HUD buttons call the input entry points.
 class MenuManager : public engine::Component {
@@ -56,7 +57,7 @@ public:
     engine::Weak<engine::GameObject> _particleTemplateComboPerfect;
     engine::Weak<engine::GameObject> _particleTemplateCombo;
 
-    // Moved on narrow screens.
+    // The HUD's groups that HudLayout places (set by the scene).
     engine::Weak<engine::GameObject> _pushButtonGB;
     engine::Weak<engine::GameObject> _jumpButtonGB;
     engine::Weak<engine::GameObject> _pauseButtonGB;
@@ -115,7 +116,6 @@ public:
     void JumpKeyRel();
     void PauseButtonPressed();
     void setLabelMode();
-    void UnlockUpToLevel16();
 
     // ---- tutorials and start menu
     void InitStartMenu();
@@ -129,6 +129,9 @@ public:
     // Hides the start menu's backdrop and start button and shows the HUD; every way of starting the level
     // runs it, so the HUD comes up however the player starts.
     void CloseObjectivesMenuUI();
+    // The HUD shows from the run's start until its end, and not while the game is paused. The pause menu and
+    // the end screen call this when they change.
+    void RefreshHud();
     // The tutorial's close button has grown and waits for a press (W, N, Enter and the controls that start
     // the level close it too).
     bool TutorialClosable() const { return tutorialClosable_; }
@@ -156,4 +159,5 @@ private:
     bool started_ = false;           // the run has left the start menu
     bool tutorialClosable_ = false;  // the tutorial's close button has grown
     bool tutorialClosed_ = false;
+    bool hudStarted_ = false;  // the run has started, however it was started
 };

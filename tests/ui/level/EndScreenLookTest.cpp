@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/LabelBoxes.h"
+#include "ui/level/MenuNavigation.h"
 
 namespace {
 
@@ -157,6 +158,47 @@ TEST(EndScreenLook, TextsClearOfTheirRims) {
         const Rect pill = WidgetRect(run, panel + "/Back");
         EXPECT_GE(text.y, pill.y + 0.12f * (pill.w - pill.y)) << k;
         EXPECT_LE(text.w, pill.w - 0.12f * (pill.w - pill.y)) << k;
+    }
+}
+
+// The hand's key prompt, wherever the hand points on the win and crash screens, is on screen and clear of
+// every other text, wide and narrow, in English and Arabic.
+TEST(EndScreenLook, HandPromptClearOfTheOtherTexts) {
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768)}) {
+        for (const char* lang : {"en", "ar"}) {
+            for (bool win : {true, false}) {
+                EndScreenRun run({.lang = lang});
+                engine::ui::UIRoot::SetScreenSize(size.x, size.y);
+                engine::Engine::Current().LoadScene(engine::SceneManager::GetActiveSceneName());
+                run.main().StartLevel();
+                run.Frame();
+                win ? run.Win() : run.Crash();
+                run.Seconds(2.5f);
+                run.Press(engine::Key::RightArrow);  // the keyboard is the device in hand
+                MenuNavigation& nav = *run.ui().menuNavigationManager;
+                for (std::size_t entry = 0; entry < nav.UiArray.size(); ++entry) {
+                    if (!nav.UiArray[entry].button) continue;
+                    nav.buttonSelected = static_cast<int>(entry);
+                    nav.SetHandToSelectedPosition();
+                    run.Frame();
+                    const std::string what = std::to_string(size.x) + " " + lang + (win ? " win" : " crash") +
+                                             " entry " + std::to_string(entry);
+                    std::vector<engine::ui::LabelBox> boxes = engine::ui::LabelBoxes::Visible();
+                    const auto prompt = std::find_if(boxes.begin(), boxes.end(), [](const auto& b) {
+                        return b.path == "UI Root/EndLevelUI/Hand/KeyPrompt";
+                    });
+                    ASSERT_NE(prompt, boxes.end()) << what;
+                    EXPECT_EQ(prompt->text, "Space / Enter") << what;
+                    for (const std::string& p :
+                         engine::ui::LabelBoxes::Problems({*prompt}, UIRoot::ScreenSize()))
+                        ADD_FAILURE() << what << ": " << p;
+                    for (const auto& other : boxes)
+                        if (&other != &*prompt)
+                            EXPECT_FALSE(Overlap(prompt->rect, other.rect)) << what << ": " << other.path;
+                }
+                engine::ui::UIRoot::SetScreenSize(1280, 720);
+            }
+        }
     }
 }
 

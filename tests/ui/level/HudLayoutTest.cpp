@@ -5,7 +5,10 @@
 
 #include "engine/ui/Label.h"
 #include "engine/ui/LabelBoxes.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/Widget.h"
 #include "i18n/Lang.h"
 #include "tests/gameplay/LevelRun.h"
 
@@ -99,12 +102,10 @@ std::vector<std::string> WorstCaseProblems() {
     return problems;
 }
 
-// Every window shape (wide, 4:3, 3:2, very wide, portrait) in every language, in a level with the special-item
-// counter (M1N13's batteries).
+// Every window shape (wide, 4:3, 3:2, very wide, portrait) in every language, in a level with the
+// special-item counter (M1N13's batteries).
 TEST(HudLayout, NoLabelLeavesTheScreenOrTouchesAnotherAtAnyShapeOrLanguage) {
-    const struct {
-        int w, h;
-    } sizes[] = {{1280, 720}, {1024, 768}, {1200, 800}, {2560, 1080}, {720, 1280}};
+    const struct { int w, h; } sizes[] = {{1280, 720}, {1024, 768}, {1200, 800}, {2560, 1080}, {720, 1280}};
     for (const auto& size : sizes) {
         for (const char* lang : {"en", "fr", "de", "es", "ar"}) {
             Screen screen(size.w, size.h);
@@ -117,6 +118,72 @@ TEST(HudLayout, NoLabelLeavesTheScreenOrTouchesAnotherAtAnyShapeOrLanguage) {
                 ADD_FAILURE() << size.w << "x" << size.h << " " << lang << ": " << p;
         }
     }
+}
+
+// Where every HUD part that follows the screen's shape stands, and how wide the fitted ones are.
+std::vector<std::string> HudPlaces() {
+    std::vector<std::string> places;
+    for (const char* path :
+         {"HUD/TotalScore", "HUD/LabelCupcake", "HUD/Timer", "HUD/PauseButton", "HUD/PushButton",
+          "HUD/JumpButton", "HUD/LabelComboTxt", "HUD/LabelCombo", "HUD/ParticleCombo", "TricksLabel",
+          "MiniPanelObj/Back", "MiniPanelObj/Label", "MiniPanelObj/Tick"}) {
+        engine::GameObject* go =
+            engine::Engine::Current().ActiveScene().Find(std::string("UI Root/") + path, true);
+        if (!go) {
+            places.push_back(std::string(path) + " missing");
+            continue;
+        }
+        const glm::vec3 p = go->transform().LocalPosition();
+        const auto* w = go->GetComponent<engine::ui::Widget>();
+        places.push_back(std::string(path) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " w" +
+                         std::to_string(w ? w->width : -1));
+    }
+    return places;
+}
+
+// A window that changes shape during a level: the HUD is laid out again, as if the level had been made at
+// the new shape, and nothing overlaps or leaves the screen.
+TEST(HudLayout, ReLaidOutWhenTheWindowChangesShape) {
+    const struct { int w, h; } sizes[] = {{1024, 768}, {2560, 1080}, {1200, 800}, {720, 1280}, {1280, 720}};
+    for (const char* lang : {"en", "ar"}) {
+        Language language(lang);
+        std::vector<std::vector<std::string>> built;
+        for (const auto& size : sizes) {
+            Screen screen(size.w, size.h);
+            LevelRun run("../../../content/levels/M1N13.json");
+            ASSERT_EQ(run.problem, "");
+            built.push_back(HudPlaces());
+        }
+        LevelRun run("../../../content/levels/M1N13.json");
+        ASSERT_EQ(run.problem, "");
+        run.StartRun();
+        run.Frames(10);
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            Screen screen(sizes[i].w, sizes[i].h);
+            run.Frames(2);
+            EXPECT_EQ(HudPlaces(), built[i]) << sizes[i].w << "x" << sizes[i].h << " " << lang;
+            At("HUD/LabelFinalScore")->alpha = 0.0f;  // shown by the last check
+            for (const std::string& p : WorstCaseProblems())
+                ADD_FAILURE() << "resized to " << sizes[i].w << "x" << sizes[i].h << " " << lang << ": " << p;
+        }
+    }
+}
+
+// The batteries' counter shows a drawn picture (its edges stay smooth at any size), tilted as the other
+// icons.
+TEST(HudLayout, TheBatteryCounterShowsADrawnIcon) {
+    LevelRun run("../../../content/levels/M1N13.json");
+    ASSERT_EQ(run.problem, "");
+    engine::GameObject* holder = engine::Engine::Current().ActiveScene().Find(
+        "UI Root/HUD/TopCenter/CollectablePanel/AssetToCollect", true);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->transform().ChildCount(), 1);
+    engine::GameObject* icon = holder->transform().GetChild(0)->gameObject();
+    auto* sprite = icon->GetComponent<engine::ui::Sprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->spriteName, "item_battery");
+    EXPECT_TRUE(engine::ui::SpriteAtlas::Instance().Has("item_battery"));
+    EXPECT_NEAR(icon->transform().LocalEulerAngles().z, 330.0f, 0.01f);  // leaning right, as the others
 }
 
 // Windows beyond the laid-out shapes show the nearest one whole, centred between bars.

@@ -46,6 +46,22 @@ TEST(KeyPrompt, NamesTheKeysAndButtonsOfEachDevice) {
     }
 }
 
+// On the end screens the hand names what presses the button it points at; the pause menu's resume names its
+// own keys instead.
+TEST(KeyPrompt, EndScreenHandsNameThePressKeys) {
+    LevelRun run("../../../content/levels/M1N4.json");
+    ASSERT_EQ(run.problem, "");
+    for (const char* path : {"UI Root/EndLevelUI/Hand/KeyPrompt", "UI Root/ChangeMode/Hand/KeyPrompt"}) {
+        const KeyPrompt& p = PromptAt(path);
+        EXPECT_EQ(p.Text(Layout::Keyboard), "Space / Enter") << path;
+        EXPECT_EQ(p.Text(Layout::Gamepad), "A") << path;
+        EXPECT_EQ(p.Text(Layout::Gamepad, Gamepad::Style::PlayStation), "Cross") << path;
+        EXPECT_EQ(p.Text(Layout::Touchscreen), "") << path;
+    }
+    EXPECT_EQ(engine::Engine::Current().ActiveScene().Find("UI Root/PauseMenuHUD/Hand/KeyPrompt", true),
+              nullptr);
+}
+
 // What the label shows follows the device last used, as the player switches from the keyboard to a pad
 // and back.
 TEST(KeyPrompt, FollowsTheDeviceLastUsed) {
