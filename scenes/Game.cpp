@@ -30,6 +30,7 @@
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelSelectionBuilder.h"
 #include "scenes/SelectionScene.h"
+#include "scenes/StartUpScenes.h"
 #include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 #include "services/NotificationTest.h"
@@ -40,12 +41,6 @@ namespace {
 
 constexpr const char* kStartScene = "LogoOnApplicationStart";
 constexpr const char* kLevelMap = "LevelSelection";
-
-// Until the start-up screens exist the start-up stage opens the level map as soon as it is up.
-class OpenLevelMap : public engine::Component {
-public:
-    void Start() override { engine::SceneManager::LoadScene(kLevelMap); }
-};
 
 // Content level files that could not be read, by the code their file name gives.
 std::map<std::string, std::string> brokenLevels;
@@ -83,11 +78,8 @@ void RegisterContentLevels() {
 }  // namespace
 
 void RegisterScenes() {
-    // Menu scenes arrive with their features; until then the start-up scene is an empty stage.
-    engine::SceneManager::Register(kStartScene, [](engine::Scene& scene) {
-        scene.CreateObject("Main Camera");
-        scene.CreateObject("StartUp")->AddComponent<OpenLevelMap>();
-    });
+    engine::SceneManager::Register(kStartScene, BuildLogoScene);
+    engine::SceneManager::Register("Language", BuildLanguageScene);
     engine::SceneManager::Register(kLevelMap, LevelSelectionBuilder::Build);
     engine::SceneManager::Register("Selection", BuildSelectionScene);
     engine::SceneManager::Register("Loto", BuildLotoScene);
@@ -134,7 +126,10 @@ std::string Prepare(const LaunchOptions& options) {
     // Menus (the hearts on the map among them) ask for texts from their first frame, before any level has
     // read the tables.
     if (!Lang::Initialised()) Lang::Init();
-    if (!engine.Find("InformationContainer")) {
+    // The start-up scene makes it and reads the save itself.
+    const bool startUp = options.level.empty() && options.levelFile.empty() && options.downloadLevel.empty() &&
+                         (options.scene.empty() || options.scene == kStartScene);
+    if (!startUp && !engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());
         LoadSaveAtStartUp();
     }
