@@ -29,6 +29,14 @@ GameObject* Hidden(GameObject* go) {
     return go;
 }
 
+// A full-screen picture drawn 1366 x 768, scaled to cover the screen whatever its shape, never stretched.
+Sprite* Backdrop(const WidgetBuilder& b, GameObject* root, const std::string& name, const std::string& sprite,
+                 int depth) {
+    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, H = UIRoot::kVirtualHeight + 8.0f;
+    const float scale = std::max(W / 1366.0f, H / 768.0f);
+    return b.SpriteAt(name, root, sprite, {0, 0}, {1366.0f * scale, 768.0f * scale}, depth);
+}
+
 }  // namespace
 
 void BuildLogoScene(engine::Scene& scene) {
@@ -41,7 +49,7 @@ void BuildLogoScene(engine::Scene& scene) {
     auto* logos = b.Object("Logos", root)->AddComponent<LogosApparition>();
 
     // The second screen, under the first until the first fades.
-    b.SpriteAt("Sunburst", root, "logo_sunburst", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, 0);
+    Backdrop(b, root, "Sunburst", "logo_sunburst", 0);
     GameObject* partner = Hidden(b.Object("PartnerLogo", root, {0, 20}));
     partner->AddComponent<Panel>()->depth = 5;
     b.SpriteAt("Picture", partner, "logo_partner", {0, 40}, {360, 330}, 1);
@@ -52,7 +60,7 @@ void BuildLogoScene(engine::Scene& scene) {
     b.SpriteAt("Cupcake", cupcake, "logo_cupcake", {0, 0}, {200, 228}, 3);
     GameObject* title = Hidden(b.Object("Logo1", root, {0, -10}));
     WidgetBuilder::Fit(b.LabelAt("Title", title, "Cupcake Skate", {0, 0}, 118, 4, "Title"),
-                       static_cast<int>(std::min(W - 60.0f, 980.0f)), 150)
+                       static_cast<int>(std::min(W - 120.0f, 980.0f)), 150)
         ->color = kWhite;
     GameObject* board = Hidden(b.Object("Logo3", root, {0, -168}));
     board->transform().SetLocalEulerAngles({0.0f, 0.0f, 4.0f});
@@ -81,8 +89,7 @@ void BuildLanguageScene(engine::Scene& scene) {
     WidgetBuilder b{scene};
     scene.CreateObject("Main Camera");
     GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
+    Backdrop(b, root, "Background", "BG_map", -10);
     b.SpriteAt("Bubbles", root, "speech_bubbles", {0, 300}, {176, 120}, 1);
 
     auto* chooser = b.Object("ChangeLang", root)->AddComponent<ChangeLang>();
