@@ -68,7 +68,9 @@ void ChangeLang::Choose(const std::string& code) {
     engine::SceneManager::LoadSceneAsync(kFirstLevel);
     if (engine::GameObject* loading = engine::GameObject::Find("UI Root/LoadingScreen")) {
         loading->SetActive(true);
-        if (auto* widget = loading->GetComponent<engine::ui::Widget>()) widget->alpha = 1.0f;
-        else engine::Log::Warning("ChangeLang: \"UI Root/LoadingScreen\" has nothing to show");
+        if (auto* widget = loading->GetComponent<engine::ui::Widget>())
+            widget->alpha = 1.0f;
+        else
+            engine::Log::Warning("ChangeLang: \"UI Root/LoadingScreen\" has nothing to show");
     }
 }

@@ -40,7 +40,9 @@ void Slam(GameObject* logo, float at) {
 // A logo part springs up from nothing.
 void Spring(GameObject* logo, float at) {
     if (!logo) return;
-    engine::Tweens::Scale(logo->transform(), glm::vec3(1.0f), 0.65f).SetDelay(at).SetEase(engine::Ease::OutElastic);
+    engine::Tweens::Scale(logo->transform(), glm::vec3(1.0f), 0.65f)
+        .SetDelay(at)
+        .SetEase(engine::Ease::OutElastic);
 }
 
 // The partner's logo goes before the game's.
@@ -48,9 +50,13 @@ void FadeOut(GameObject* logo, float at) {
     engine::ui::Widget* widget = logo ? logo->GetComponent<engine::ui::Widget>() : nullptr;
     if (!widget) return;
     engine::Weak<engine::ui::Widget> weak(widget);
-    engine::Tweens::Value(1.0f, 0.0f, 0.15f, [weak](float a) {
-        if (weak) weak->alpha = a;
-    }, logo).SetDelay(at);
+    engine::Tweens::Value(
+        1.0f, 0.0f, 0.15f,
+        [weak](float a) {
+            if (weak) weak->alpha = a;
+        },
+        logo)
+        .SetDelay(at);
 }
 
 }  // namespace
@@ -120,7 +126,8 @@ void LogosApparition::Update() {
         _firstScreenPassed = true;
         _actualTime = 0.0f;
     }
-    if (!_logosAlphaScreen1.empty() && _logosAlphaScreen1.front() && _logosAlphaScreen1.front()->alpha > 0.0f) {
+    if (!_logosAlphaScreen1.empty() && _logosAlphaScreen1.front() &&
+        _logosAlphaScreen1.front()->alpha > 0.0f) {
         for (auto& widget : _logosAlphaScreen1)
             if (widget) widget->alpha = std::max(0.0f, widget->alpha - 2.0f * engine::Time::deltaTime);
     }
@@ -168,7 +175,8 @@ void LogosApparition::StartLevel() {
     if (save) save->_doneOneGameAfterStart = false;
     bool firstMet = false;
     if (save)
-        if (auto m1n1 = save->_levelObjectifs.find("M1N1"); m1n1 != save->_levelObjectifs.end() && !m1n1->second.empty())
+        if (auto m1n1 = save->_levelObjectifs.find("M1N1");
+            m1n1 != save->_levelObjectifs.end() && !m1n1->second.empty())
             firstMet = m1n1->second[0];
     const bool newPlayer = save && !save->_neverHavePlayedGame && !firstMet;
     if (newPlayer) {

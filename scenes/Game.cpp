@@ -127,7 +127,8 @@ std::string Prepare(const LaunchOptions& options) {
     // read the tables.
     if (!Lang::Initialised()) Lang::Init();
     // The start-up scene makes it and reads the save itself.
-    const bool startUp = options.level.empty() && options.levelFile.empty() && options.downloadLevel.empty() &&
+    const bool startUp = options.level.empty() && options.levelFile.empty() &&
+                         options.downloadLevel.empty() &&
                          (options.scene.empty() || options.scene == kStartScene);
     if (!startUp && !engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());

@@ -621,9 +621,12 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
     Builder::ButtonOf(x)->onClick.Add(reset);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
-    entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
-               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
-               UICoordinate(left, 1, 0), UICoordinate(right, 2, 0)};
+    entries = {UICoordinate(Builder::ButtonOf(push), 0, 1),
+               UICoordinate(Builder::ButtonOf(music), 1, 1),
+               UICoordinate(Builder::ButtonOf(fx), 2, 1),
+               UICoordinate(Builder::ButtonOf(x), 3, 1),
+               UICoordinate(left, 1, 0),
+               UICoordinate(right, 2, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen

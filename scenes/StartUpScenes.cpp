@@ -73,7 +73,8 @@ void BuildLogoScene(engine::Scene& scene) {
     // while it still shows.
     Sprite* cover = b.Cover("MakersBack", root, kCream, 1.0f, 20);
     Sprite* emblem = b.SpriteAt("MakersLogo", root, "logo_team", {0, 60}, {300, 300}, 21);
-    Label* makers = b.LabelAt("MakersName", root, "The Cupcake Skate team", {0, -160}, 50, 22, "InterfaceOutline");
+    Label* makers =
+        b.LabelAt("MakersName", root, "The Cupcake Skate team", {0, -160}, 50, 22, "InterfaceOutline");
     makers->color = kWhite;
     WidgetBuilder::Fit(makers, static_cast<int>(std::min(W - 60.0f, 900.0f)), 70);
     logos->_logosAlphaScreen1 = {cover, emblem, makers};
@@ -109,11 +110,12 @@ void BuildLanguageScene(engine::Scene& scene) {
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const Choice& c = choices[i];
         const float y = 170.0f - 104.0f * static_cast<float>(i);
-        GameObject* button = b.PictureButton(std::string("Lang_") + c.code, root, c.sprite, {0, y}, {440, 92}, 2,
-                                             [weak, choose = c.choose] {
+        GameObject* button = b.PictureButton(std::string("Lang_") + c.code, root, c.sprite, {0, y}, {440, 92},
+                                             2, [weak, choose = c.choose] {
                                                  if (weak) (weak.Get()->*choose)();
                                              });
-        Label* name = b.LabelAt("Name", button, ChangeLang::OwnName(c.code), {0, 4}, 46, 3, "InterfaceOutline");
+        Label* name =
+            b.LabelAt("Name", button, ChangeLang::OwnName(c.code), {0, 4}, 46, 3, "InterfaceOutline");
         name->color = kWhite;
         entries.emplace_back(button->GetComponent<Button>(), 0, static_cast<int>(choices.size() - 1 - i));
         if (Lang::currentLang == c.code) current = static_cast<int>(i);
@@ -130,8 +132,8 @@ void BuildLanguageScene(engine::Scene& scene) {
         }
     }
     const auto held = engine::InputDevice::LastUsedLayout();
-    if (engine::InputDevice::LastUsed() && (held == engine::InputDevice::Layout::Keyboard ||
-                                            held == engine::InputDevice::Layout::Gamepad))
+    if (engine::InputDevice::LastUsed() &&
+        (held == engine::InputDevice::Layout::Keyboard || held == engine::InputDevice::Layout::Gamepad))
         nav->ActivateSelectingHand();
 
     // Shown (alpha 1) once a language is chosen, while the first level loads.

@@ -22,7 +22,9 @@ std::string SystemLanguage::Code() {
     return {};
 }
 
-void SystemLanguage::Set(std::optional<std::string> code) { Given() = std::move(code); }
+void SystemLanguage::Set(std::optional<std::string> code) {
+    Given() = std::move(code);
+}
 
 std::string SystemLanguage::FromLocale(std::string_view locale) {
     std::string code;

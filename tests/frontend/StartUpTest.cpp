@@ -117,8 +117,9 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("cupcake-startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
+                  ("cupcake-startup-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -147,9 +148,11 @@ protected:
 
 TEST(SystemLanguage, ReadsTheLocaleAsTheCLibraryDoes) {
     const std::map<std::string, std::string> cases = {
-        {"de_DE.UTF-8", "de"}, {"fr_CA", "fr"}, {"es", "es"}, {"pt-BR", "pt"}, {"ar_EG.utf8@x", "ar"},
-        {"C", ""},  {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}};
-    for (const auto& [locale, code] : cases) EXPECT_EQ(engine::SystemLanguage::FromLocale(locale), code) << locale;
+        {"de_DE.UTF-8", "de"}, {"fr_CA", "fr"},        {"es", "es"},
+        {"pt-BR", "pt"},       {"ar_EG.utf8@x", "ar"}, {"C", ""},
+        {"POSIX", ""},         {"C.UTF-8", ""},        {"", ""}};
+    for (const auto& [locale, code] : cases)
+        EXPECT_EQ(engine::SystemLanguage::FromLocale(locale), code) << locale;
 
     // LC_ALL first, then LC_MESSAGES, then LANG; an empty one counts as unset.
     const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
@@ -174,7 +177,8 @@ TEST(SystemLanguage, ReadsTheLocaleAsTheCLibraryDoes) {
     EXPECT_EQ(LogosApparition::LanguageOfDevice("de"), "de");
     EXPECT_EQ(LogosApparition::LanguageOfDevice("fr"), "fr");
     EXPECT_EQ(LogosApparition::LanguageOfDevice("es"), "es");
-    for (const char* other : {"ar", "it", "en", ""}) EXPECT_EQ(LogosApparition::LanguageOfDevice(other), "en");
+    for (const char* other : {"ar", "it", "en", ""})
+        EXPECT_EQ(LogosApparition::LanguageOfDevice(other), "en");
 }
 
 TEST_F(StartUpTest, ANewGermanPlayerSeesThePartnerThenTheGameThenTheLanguages) {
@@ -197,7 +201,8 @@ TEST_F(StartUpTest, ANewGermanPlayerSeesThePartnerThenTheGameThenTheLanguages) {
     EXPECT_FLOAT_EQ(run.Alpha("UI Root/PartnerLogo"), 0.0f);
     EXPECT_FLOAT_EQ(run.Scale("UI Root/Logo1"), 1.0f);
     run.Seconds(1.0);
-    for (const char* part : {"UI Root/Logo2", "UI Root/Logo3"}) EXPECT_NEAR(run.Scale(part), 1.0f, 1e-3f) << part;
+    for (const char* part : {"UI Root/Logo2", "UI Root/Logo3"})
+        EXPECT_NEAR(run.Scale(part), 1.0f, 1e-3f) << part;
     EXPECT_EQ(run.Scene(), "LogoOnApplicationStart");
     // Five seconds after the first screen, "Language", and the new player's level is the first.
     ASSERT_TRUE(run.Until("Language", 2.5));
@@ -227,9 +232,16 @@ TEST_F(StartUpTest, EveryKindOfPressSkipsAndOnlyOneLoadFollows) {
     using In = engine::InputSystem;
     const std::vector<std::pair<std::string, std::function<void(In&)>>> presses = {
         {"key", [](In& in) { in.keyboard().SetKey(engine::Key::Space, true); }},
-        {"click", [](In& in) { in.MouseButton(engine::Mouse::kLeftButton, true, {640, 360}); }},
-        {"touch", [](In& in) { in.Finger(3, engine::TouchPhase::Began, {100, 100}); }},
-        {"gamepad", [](In& in) { in.AddGamepad("pad").SetButton(engine::GamepadControl::ButtonSouth, true); }},
+        {"click",
+         [](In& in) {
+             in.MouseButton(engine::Mouse::kLeftButton, true, {640, 360});
+         }},
+        {"touch",
+         [](In& in) {
+             in.Finger(3, engine::TouchPhase::Began, {100, 100});
+         }},
+        {"gamepad",
+         [](In& in) { in.AddGamepad("pad").SetButton(engine::GamepadControl::ButtonSouth, true); }},
     };
     for (const auto& [what, press] : presses) {
         fs::remove_all(folder_);
@@ -262,7 +274,8 @@ TEST_F(StartUpTest, EveryKindOfPressSkipsAndOnlyOneLoadFollows) {
     EXPECT_EQ(run.loads["LevelSelection"], 1);
     const std::string log = engine::Log::Captured();
     std::size_t opened = 0;
-    for (std::size_t at = log.find("Start-up: opening"); at != std::string::npos; at = log.find("Start-up: opening", at + 1))
+    for (std::size_t at = log.find("Start-up: opening"); at != std::string::npos;
+         at = log.find("Start-up: opening", at + 1))
         ++opened;
     EXPECT_EQ(opened, 1u) << log;
     engine::Log::SetCapture(false);
@@ -327,9 +340,14 @@ TEST_F(StartUpTest, TheChooserOpensTheFirstLevelOnceInItsLanguageByMouseKeysAndG
          [](StartUp& run) {
              engine::Gamepad* pad = nullptr;
              run.Frame([&](engine::InputSystem& in) { pad = &in.AddGamepad("pad"); });
-             run.Frame([&](engine::InputSystem&) { pad->SetStick(engine::GamepadControl::LeftStick, {0, 1}); });
-             run.Frame([&](engine::InputSystem&) { pad->SetStick(engine::GamepadControl::LeftStick, {0, 0}); });
-             run.Frame([&](engine::InputSystem&) { pad->SetButton(engine::GamepadControl::ButtonSouth, true); });
+             run.Frame([&](engine::InputSystem&) {
+                 pad->SetStick(engine::GamepadControl::LeftStick, {0, 1});
+             });
+             run.Frame([&](engine::InputSystem&) {
+                 pad->SetStick(engine::GamepadControl::LeftStick, {0, 0});
+             });
+             run.Frame(
+                 [&](engine::InputSystem&) { pad->SetButton(engine::GamepadControl::ButtonSouth, true); });
          }},
     };
     for (const Case& c : cases) {
@@ -357,7 +375,9 @@ TEST_F(StartUpTest, TheMapsChooserCyclesAndReloadsOnlyForAnotherLanguage) {
     StartUp run(folder_, "en");
     ASSERT_TRUE(run.Until("LevelSelection", 8.0));
     run.Seconds(0.5);
-    auto chooser = [&] { return engine::GameObject::Find("UI Root/OptionsScreen/BackgroundExtraScreen/LanguageSlot"); };
+    auto chooser = [&] {
+        return engine::GameObject::Find("UI Root/OptionsScreen/BackgroundExtraScreen/LanguageSlot");
+    };
     ASSERT_TRUE(chooser());
     ChangeLang* lang = chooser()->GetComponent<ChangeLang>();
     const engine::ui::Label* label = lang->_lang.Get();

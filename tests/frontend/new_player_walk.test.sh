@@ -2,7 +2,8 @@
 # A new player on a German device, headless and by keys only: the makers' screen, the partner's logo and the
 # game's (skipped by a key), the language chooser (the guessed German), M1N1 won, the map, the lottery
 # invitation closed, level 2 played. One load leaves the logos. The next start of the same player, now past
-# the first level, goes straight to the map in the saved language whatever the device says.
+# the first level, goes straight to the map in the saved language whatever the device says. Last, the map's
+# language changed by keys.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
 build="$1"
@@ -34,4 +35,17 @@ scenes="$(sed -n 's/^Scene "\(.*\)" loaded$/\1/p' "$data/log.txt" | paste -sd' '
 # Loading the saved German reloads start-up once, then the map.
 [ "$scenes" = "LogoOnApplicationStart LogoOnApplicationStart LevelSelection" ] || fail "second start: $scenes"
 "$build/savetool" dump "$data/Save.dat" | grep -q '"langSelected": "de"' || fail "the saved language changed"
-echo "a new player's way, and back as a returning one"
+
+# The map's options by keys only: up and right to the gear, Enter; down to the language's left arrow, Enter
+# (English to Arabic); up, right, right to the close button, Enter: the map comes back in Arabic, saved.
+data="$work/options"
+mkdir -p "$data"
+"$build/savetool" new "$data/Save.dat" > /dev/null
+"$build/savetool" set "$data/Save.dat" maxLevelUnlocked=5 langSelected=en _launchedHeartsForFirstTime=true \
+    _heartsCount=10 > /dev/null
+"$game" --headless --data-dir "$data" --scene LevelSelection --frames 330 \
+    --inputs "$source/tests/frontend/map_language_keys.json" > /dev/null 2> "$work/err" ||
+    fail "the options run failed: $(tail -5 "$work/err")"
+[ "$(grep -c '^Scene "LevelSelection" loaded$' "$data/log.txt")" -eq 2 ] || fail "the map was not redrawn once"
+"$build/savetool" dump "$data/Save.dat" | grep -q '"langSelected": "ar"' || fail "the map's language was not saved"
+echo "a new player's way, back as a returning one, and the map's language by keys"
