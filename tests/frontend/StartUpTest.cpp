@@ -286,14 +286,26 @@ TEST_F(StartUpTest, AReturningPlayerGoesToTheMapInTheSavedLanguage) {
         Returning(d);
         d.langSelected = "fr";
     });
-    StartUp run(folder_, "de");
-    ASSERT_TRUE(run.Until("LevelSelection", 8.0));
-    EXPECT_EQ(Lang::currentLang, "fr");
-    // The switch to the saved language reloaded start-up once; the partner's logo (German only) never came.
-    EXPECT_EQ(run.loads["LogoOnApplicationStart"], 2);
-    EXPECT_EQ(run.loads["Language"], 0);
-    EXPECT_EQ(ReadSave().langSelected.value_or(""), "fr");
-    EXPECT_EQ(ReadSave().maxLevelUnlocked, 5);
+    {
+        StartUp run(folder_, "de");
+        ASSERT_TRUE(run.Until("LevelSelection", 8.0));
+        EXPECT_EQ(Lang::currentLang, "fr");
+        // The switch to the saved language reloaded start-up once; the partner's logo (German only) never
+        // came.
+        EXPECT_EQ(run.loads["LogoOnApplicationStart"], 2);
+        EXPECT_EQ(run.loads["Language"], 0);
+        EXPECT_EQ(ReadSave().langSelected.value_or(""), "fr");
+        EXPECT_EQ(ReadSave().maxLevelUnlocked, 5);
+    }
+
+    // A press in the very frame that asks for the reload: the map it asks for replaces the reloaded logos,
+    // whose own end never comes: one map.
+    StartUp again(folder_, "de");
+    again.Frame([](engine::InputSystem& in) { in.keyboard().SetKey(engine::Key::Space, true); });
+    ASSERT_TRUE(again.Until("LevelSelection", 8.0));
+    again.Seconds(8.0);
+    EXPECT_EQ(again.loads["LevelSelection"], 1);
+    EXPECT_EQ(again.loads["LogoOnApplicationStart"], 2);
 }
 
 TEST_F(StartUpTest, AFirstLevelPlayerTakesTheDeviceLanguageOverTheSavedOneWithOneReloadAtMost) {

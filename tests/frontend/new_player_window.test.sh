@@ -35,7 +35,7 @@ fail() {
 # A display of its own: Xvfb picks a free number and writes it down.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(head -3 "$work/xvfb.err")"; exit 77; }
 export DISPLAY=":$(head -1 "$work/display")"
 
