@@ -126,11 +126,9 @@ std::string Prepare(const LaunchOptions& options) {
     // Menus (the hearts on the map among them) ask for texts from their first frame, before any level has
     // read the tables.
     if (!Lang::Initialised()) Lang::Init();
-    // The start-up scene makes it and reads the save itself.
-    const bool startUp = options.level.empty() && options.levelFile.empty() &&
-                         options.downloadLevel.empty() &&
-                         (options.scene.empty() || options.scene == kStartScene);
-    if (!startUp && !engine.Find("InformationContainer")) {
+    // The start-up scene reads the same file again as it opens, which changes nothing; its own read is the
+    // one that counts when it opens later in the run (the demo timer).
+    if (!engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());
         LoadSaveAtStartUp();
     }

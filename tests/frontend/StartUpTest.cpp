@@ -286,26 +286,14 @@ TEST_F(StartUpTest, AReturningPlayerGoesToTheMapInTheSavedLanguage) {
         Returning(d);
         d.langSelected = "fr";
     });
-    {
-        StartUp run(folder_, "de");
-        ASSERT_TRUE(run.Until("LevelSelection", 8.0));
-        EXPECT_EQ(Lang::currentLang, "fr");
-        // The switch to the saved language reloaded start-up once; the partner's logo (German only) never
-        // came.
-        EXPECT_EQ(run.loads["LogoOnApplicationStart"], 2);
-        EXPECT_EQ(run.loads["Language"], 0);
-        EXPECT_EQ(ReadSave().langSelected.value_or(""), "fr");
-        EXPECT_EQ(ReadSave().maxLevelUnlocked, 5);
-    }
-
-    // A press in the very frame that asks for the reload: the map it asks for replaces the reloaded logos,
-    // whose own end never comes: one map.
-    StartUp again(folder_, "de");
-    again.Frame([](engine::InputSystem& in) { in.keyboard().SetKey(engine::Key::Space, true); });
-    ASSERT_TRUE(again.Until("LevelSelection", 8.0));
-    again.Seconds(8.0);
-    EXPECT_EQ(again.loads["LevelSelection"], 1);
-    EXPECT_EQ(again.loads["LogoOnApplicationStart"], 2);
+    StartUp run(folder_, "de");
+    ASSERT_TRUE(run.Until("LevelSelection", 8.0));
+    EXPECT_EQ(Lang::currentLang, "fr");
+    // The saved language is read before the first scene: nothing to reload, no partner's logo (German only).
+    EXPECT_EQ(run.loads["LogoOnApplicationStart"], 1);
+    EXPECT_EQ(run.loads["Language"], 0);
+    EXPECT_EQ(ReadSave().langSelected.value_or(""), "fr");
+    EXPECT_EQ(ReadSave().maxLevelUnlocked, 5);
 }
 
 TEST_F(StartUpTest, AFirstLevelPlayerTakesTheDeviceLanguageOverTheSavedOneWithOneReloadAtMost) {
@@ -315,17 +303,29 @@ TEST_F(StartUpTest, AFirstLevelPlayerTakesTheDeviceLanguageOverTheSavedOneWithOn
         StartUp run(folder_, "de");
         ASSERT_TRUE(run.Until("Language", 10.0)) << start;
         EXPECT_EQ(Lang::currentLang, "de") << start;
-        EXPECT_LE(run.loads["LogoOnApplicationStart"], 2) << start;
+        EXPECT_EQ(run.loads["LogoOnApplicationStart"], 1) << start;
         EXPECT_EQ(ReadSave().langSelected.value_or(""), "de") << start;
     }
-    // The same process going back to start-up (the demo timer) reads what it wrote: no reload at all.
+    // Back to start-up later in the run (the demo timer) with another language current than the saved one:
+    // loading switches to the saved one and reloads start-up; the device's wins again and is written before
+    // the reload reads it, so that is the only reload.
     StartUp run(folder_, "de");
     ASSERT_TRUE(run.Until("Language", 10.0));
+    Lang::currentLang = "es";
     run.loads.clear();
     engine::SceneManager::LoadScene("LogoOnApplicationStart");
-    run.Seconds(0.2);
-    EXPECT_EQ(run.loads["LogoOnApplicationStart"], 1);
+    run.Seconds(1.0);
+    EXPECT_EQ(run.loads["LogoOnApplicationStart"], 2);
     EXPECT_EQ(Lang::currentLang, "de");
+    EXPECT_EQ(ReadSave().langSelected.value_or(""), "de");
+    // A press in that first frame still leads to one "Language".
+    Lang::currentLang = "es";
+    run.loads.clear();
+    engine::SceneManager::LoadScene("LogoOnApplicationStart");
+    run.Frame([](engine::InputSystem& in) { in.keyboard().SetKey(engine::Key::Space, true); });
+    run.Seconds(8.0);
+    EXPECT_EQ(run.loads["Language"], 1);
+    EXPECT_LE(run.loads["LogoOnApplicationStart"], 2);
 }
 
 TEST_F(StartUpTest, TheChooserOpensTheFirstLevelOnceInItsLanguageByMouseKeysAndGamepad) {

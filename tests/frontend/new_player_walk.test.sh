@@ -32,9 +32,9 @@ mv "$data/log.txt" "$work/first-log.txt"
 "$game" --headless --data-dir "$data" --lang fr --frames 500 > /dev/null 2> "$work/err" ||
     fail "the second start failed: $(tail -5 "$work/err")"
 scenes="$(sed -n 's/^Scene "\(.*\)" loaded$/\1/p' "$data/log.txt" | paste -sd' ')"
-# Loading the saved German reloads start-up once, then the map.
-[ "$scenes" = "LogoOnApplicationStart LogoOnApplicationStart LevelSelection" ] || fail "second start: $scenes"
-"$build/savetool" dump "$data/Save.dat" | grep -q '"langSelected": "de"' || fail "the saved language changed"
+[ "$scenes" = "LogoOnApplicationStart LevelSelection" ] || fail "second start: $scenes"
+# (The dump is read whole: grep -q stopping early would cut the pipe.)
+grep -q '"langSelected": "de"' <<<"$("$build/savetool" dump "$data/Save.dat")" || fail "the saved language changed"
 
 # The map's options by keys only: up and right to the gear, Enter; down to the language's left arrow, Enter
 # (English to Arabic); up, right, right to the close button, Enter: the map comes back in Arabic, saved.
@@ -47,5 +47,5 @@ mkdir -p "$data"
     --inputs "$source/tests/frontend/map_language_keys.json" > /dev/null 2> "$work/err" ||
     fail "the options run failed: $(tail -5 "$work/err")"
 [ "$(grep -c '^Scene "LevelSelection" loaded$' "$data/log.txt")" -eq 2 ] || fail "the map was not redrawn once"
-"$build/savetool" dump "$data/Save.dat" | grep -q '"langSelected": "ar"' || fail "the map's language was not saved"
+grep -q '"langSelected": "ar"' <<<"$("$build/savetool" dump "$data/Save.dat")" || fail "the map's language was not saved"
 echo "a new player's way, back as a returning one, and the map's language by keys"
