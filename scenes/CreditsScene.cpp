@@ -82,11 +82,13 @@ void BuildCreditsScene(engine::Scene& scene) {
 
     // The end logos, at scale 0 until the credits have gone far enough.
     GameObject* logos = b.Object("Logos", root, {0, 265});
-    const char* sprites[] = {"app_icon", "star", "cupcake"};
+    // The start-up's logos: the makers, the partner, the game.
+    const char* sprites[] = {"logo_team", "logo_partner", "logo_cupcake"};
     const char* names[] = {"QuillonLogo", "SuperVantroLogo", "CakeLogo"};
+    const glm::vec2 sizes[] = {{150, 150}, {160, 147}, {132, 150}};
     GameObject* made[3];
     for (int i = 0; i < 3; ++i) {
-        made[i] = b.SpriteAt(names[i], logos, sprites[i], {(i - 1) * 190.0f, 0}, {150, 150}, 5)->gameObject();
+        made[i] = b.SpriteAt(names[i], logos, sprites[i], {(i - 1) * 190.0f, 0}, sizes[i], 5)->gameObject();
         made[i]->transform().SetLocalScale(glm::vec3(0.0f));
     }
     up->_quillonLogo = made[0];

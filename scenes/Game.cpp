@@ -33,6 +33,7 @@
 #include "scenes/LevelSelectionBuilder.h"
 #include "scenes/SelectionScene.h"
 #include "scenes/Skate1Scene.h"
+#include "scenes/StartUpScenes.h"
 #include "scenes/LotoSceneBuilder.h"
 #include "scenes/WidgetGalleryScene.h"
 #include "services/NotificationTest.h"
@@ -43,12 +44,6 @@ namespace {
 
 constexpr const char* kStartScene = "LogoOnApplicationStart";
 constexpr const char* kLevelMap = "LevelSelection";
-
-// Until the start-up screens exist the start-up stage opens the level map as soon as it is up.
-class OpenLevelMap : public engine::Component {
-public:
-    void Start() override { engine::SceneManager::LoadScene(kLevelMap); }
-};
 
 // Content level files that could not be read, by the code their file name gives.
 std::map<std::string, std::string> brokenLevels;
@@ -86,11 +81,8 @@ void RegisterContentLevels() {
 }  // namespace
 
 void RegisterScenes() {
-    // Menu scenes arrive with their features; until then the start-up scene is an empty stage.
-    engine::SceneManager::Register(kStartScene, [](engine::Scene& scene) {
-        scene.CreateObject("Main Camera");
-        scene.CreateObject("StartUp")->AddComponent<OpenLevelMap>();
-    });
+    engine::SceneManager::Register(kStartScene, BuildLogoScene);
+    engine::SceneManager::Register("Language", BuildLanguageScene);
     engine::SceneManager::Register(kLevelMap, LevelSelectionBuilder::Build);
     engine::SceneManager::Register("Selection", BuildSelectionScene);
     engine::SceneManager::Register("Loto", BuildLotoScene);
@@ -140,6 +132,8 @@ std::string Prepare(const LaunchOptions& options) {
     // Menus (the hearts on the map among them) ask for texts from their first frame, before any level has
     // read the tables.
     if (!Lang::Initialised()) Lang::Init();
+    // The start-up scene reads the same file again as it opens, which changes nothing; its own read is the
+    // one that counts when it opens later in the run (the demo timer).
     if (!engine.Find("InformationContainer")) {
         MakeInformationContainer(engine.ActiveScene());
         LoadSaveAtStartUp();

@@ -28,6 +28,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/ButtonIdentifier.h"
+#include "frontend/ChangeLang.h"
 #include "frontend/ComfortPanel.h"
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
@@ -598,9 +599,26 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
         3);
     sounds->_noSound1 = b.SpriteAt("NoSound", fx, "no_sound", {0, 0}, {110, 110}, 4);
 
-    // The language chooser's place.
+    // The language: the arrows cycle through the five, closing the options redraws the map in the one shown.
     GameObject* language = b.Object("LanguageSlot", back, {0, -60});
     b.SpriteAt("Back", language, "panel_dark", {0, 0}, {460, 110}, 2)->alpha = 0.35f;
+    auto* chooser = language->AddComponent<ChangeLang>();
+    chooser->_lang = b.LabelAt("Label", language, "", {0, 2}, 44, 3, "InterfaceOutline", kWhite);
+    engine::Weak<ChangeLang> weakChooser = chooser;
+    auto arrow = [&](const char* name, float x, float turn, void (ChangeLang::*op)()) {
+        GameObject* go = b.Object(name, language, {x, 0});
+        go->transform().SetLocalEulerAngles({0.0f, 0.0f, turn});
+        b.AddSprite(go, "arrow", {60, 72}, 3);
+        return b.AddButton(go, [weakChooser, op] {
+            if (weakChooser) (weakChooser.Get()->*op)();
+        });
+    };
+    Button* left = arrow("LeftLang", -180, -90.0f, &ChangeLang::LeftLang);
+    Button* right = arrow("RightLang", 180, 90.0f, &ChangeLang::RightLang);
+    auto reset = [weakChooser] {
+        if (weakChooser) weakChooser->ResetScene();
+    };
+    area->onClick.Add(reset);
 
     // Comfort and access settings: a screen of their own.
     GameObject* comfort = b.PictureButton(
@@ -613,6 +631,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
+    Builder::ButtonOf(x)->onClick.Add(reset);
     // The keys and buttons, on a screen of their own.
     GameObject* controls = b.PictureButton(
         "Controls", back, "button_controls", {90, -160}, 80,
@@ -621,8 +640,10 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
         },
         3);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
-    entries = {UICoordinate(Builder::ButtonOf(push), 0, 1), UICoordinate(Builder::ButtonOf(music), 1, 1),
-               UICoordinate(Builder::ButtonOf(fx), 2, 1), UICoordinate(Builder::ButtonOf(x), 3, 1),
+    // Rows from the bottom: the two screens, the language, then the switches and the close button.
+    entries = {UICoordinate(Builder::ButtonOf(push), 0, 2),     UICoordinate(Builder::ButtonOf(music), 1, 2),
+               UICoordinate(Builder::ButtonOf(fx), 2, 2),       UICoordinate(Builder::ButtonOf(x), 3, 2),
+               UICoordinate(left, 1, 1),                        UICoordinate(right, 2, 1),
                UICoordinate(Builder::ButtonOf(comfort), 0, 0), UICoordinate(Builder::ButtonOf(controls), 1, 0)};
 }
 

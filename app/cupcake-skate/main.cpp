@@ -24,6 +24,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -188,10 +189,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::InputTimeline::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<engine::InputTimeline::Recorder>(input, recorded, frames);
 
+    // --lang stands in for the device's language; headless runs never read the locale, so they come out the
+    // same on every machine.
+    if (!o.lang.empty() || o.headless) engine::SystemLanguage::Set(o.lang);
     const std::string first = game::Prepare(launch);
-    // Until the start-up scene picks a new player's language from the device, --lang chooses the language
-    // of this run over the saved one.
-    if (!o.lang.empty()) {
+    // The start-up scene gives a new player the device's language; a scene or level opened directly takes
+    // --lang as the language of the run, over the saved one.
+    if (!o.lang.empty() && first != "LogoOnApplicationStart") {
         if (Lang::TableOf(o.lang))
             Lang::currentLang = o.lang;
         else

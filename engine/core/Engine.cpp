@@ -420,6 +420,8 @@ void Engine::PerformLoad(const std::string& name) {
             ++it;
         }
     }
+    // One line a load: what a run went through reads from its log.
+    Log::Info("Scene \"" + name + "\" loaded");
     sceneLoaded.Invoke(name);
     for (auto& op : done) {
         op->progress = 1.0f;

@@ -22,12 +22,12 @@ cat > "$work/taps.json" <<'JSON'
   {"frame": 120, "tap": "PanelErrorDownloading/Yes"}
 ] }
 JSON
-out="$("$game" --headless --data-dir "$data" --inputs "$work/taps.json" --frames 300 --json 2> "$work/err")" ||
+out="$("$game" --headless --data-dir "$data" --scene LevelSelection --inputs "$work/taps.json" --frames 300 --json 2> "$work/err")" ||
     fail "the run failed: $(tail -5 "$work/err")"
 grep -q '"level":"M2N01"' <<<"$out" || fail "level 16 did not open: $out"
 grep -q "Finished loading scene M2N01" "$data/log.txt" || fail "no load line in the log"
 grep -q '"askedToDownloadM2M3Once": *true' <<<"$("$tool" dump "$data/Save.dat")" ||
     fail "the accepted download was not saved"
 
-"$game" --headless --data-dir "$data" --frames 5 > /dev/null 2>&1 || fail "the second start failed"
+"$game" --headless --data-dir "$data" --scene LevelSelection --frames 5 > /dev/null 2>&1 || fail "the second start failed"
 grep -q "HASCODE  >>>True" "$data/log.txt" || fail "the second start does not find the bundle cached"
