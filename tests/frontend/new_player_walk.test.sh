@@ -36,7 +36,7 @@ scenes="$(sed -n 's/^Scene "\(.*\)" loaded$/\1/p' "$data/log.txt" | paste -sd' '
 # (The dump is read whole: grep -q stopping early would cut the pipe.)
 grep -q '"langSelected": "de"' <<<"$("$build/savetool" dump "$data/Save.dat")" || fail "the saved language changed"
 
-# The map's options by keys only: up and right to the gear, Enter; down to the language's left arrow, Enter
+# The map's options by keys only: up and right to the gear, Enter; right and down to the language's left arrow, Enter
 # (English to Arabic); up, right, right to the close button, Enter: the map comes back in Arabic, saved.
 data="$work/options"
 mkdir -p "$data"
