@@ -440,6 +440,16 @@ void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObje
     b.menu->_newLevelsLbl = soon;
 }
 
+// The keys and the gamepad button that close whatever is on top of the map.
+Label* BackPrompt(Builder& b, GameObject* closeButton, float size) {
+    Label* l =
+        b.LabelAt("KeyPrompt", closeButton, "", {0, size * 0.5f + 14}, 22, 6, "InterfaceOutline", kWhite);
+    auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
+    prompt->keys = {engine::Key::Escape};
+    prompt->buttons = {engine::GamepadControl::ButtonEast};
+    return l;
+}
+
 // ------------------------------------------------------------------ the level panel
 
 void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
@@ -525,6 +535,7 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     m->_scoreTween = b.ScaleTween(score, 0.3f, Ease::OutBack);
     GameObject* x = b.PictureButton("Close", score, "button_close", {318, 345}, 74,
                                     b.Call(&MenuPrincipalManager::ClosePopUpScreen), 7);
+    BackPrompt(b, x, 74);
     entries = {UICoordinate(Builder::ButtonOf(play), 0, 0), UICoordinate(Builder::ButtonOf(x), 1, 0)};
 }
 
@@ -623,16 +634,6 @@ struct BuiltPopup {
         return go ? go->GetComponent<Label>() : nullptr;
     }
 };
-
-// The keys and the gamepad button that close whatever is on top of the map.
-Label* BackPrompt(Builder& b, GameObject* closeButton, float size) {
-    Label* l =
-        b.LabelAt("KeyPrompt", closeButton, "", {0, size * 0.5f + 14}, 22, 6, "InterfaceOutline", kWhite);
-    auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
-    prompt->keys = {engine::Key::Escape};
-    prompt->buttons = {engine::GamepadControl::ButtonEast};
-    return l;
-}
 
 BuiltPopup BuildPopup(Builder& b, GameObject* uiRoot, const PopupShape& shape) {
     const float side = Lang::currentLang == "ar" ? -1.0f : 1.0f;

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/input/Gamepad.h"
+#include "engine/platform/DataFolder.h"
 #include "frontend/MapLinkSettings.h"
+#include "frontend/MapPopupTexts.h"
 #include "frontend/ParentalGate.h"
 #include "i18n/LangSettings.h"
 #include "progress/AllUnlockableElements.h"
@@ -369,6 +373,31 @@ TEST(MapPopups, TheLotteryInvitationAndTheModeOfferCloseByKeysAndGamepad) {
     run.Press(engine::Key::Escape);
     run.Seconds(0.5f);
     EXPECT_FALSE(run.PanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// Every language has every text of the popups, and the Arabic ones come shaped (presentation forms).
+TEST(MapPopups, EveryLanguageHasEveryPopupText) {
+    std::ifstream in(engine::ContentPath() / "i18n" / "mappopups.json");
+    const nlohmann::json all = nlohmann::json::parse(in);
+    ASSERT_TRUE(all.contains("en"));
+    for (const char* lang : {"en", "fr", "de", "es", "ar"}) {
+        ASSERT_TRUE(all.contains(lang)) << lang;
+        for (const auto& [key, text] : all["en"].items()) {
+            ASSERT_TRUE(all[lang].contains(key)) << lang << " " << key;
+            EXPECT_FALSE(all[lang][key].get<std::string>().empty()) << lang << " " << key;
+        }
+        EXPECT_EQ(all[lang].size(), all["en"].size()) << lang;
+    }
+    const std::string saved = Lang::currentLang;
+    Lang::currentLang = "ar";
+    const std::string shaped = MapPopupTexts::Get("socialText");
+    Lang::currentLang = saved;
+    // U+FE70 to U+FEFF, the joined letter forms, in UTF-8: EF B9 B0 to EF BB BF.
+    EXPECT_NE(shaped.find("\xEF\xBB"), std::string::npos);
 }
 
 }  // namespace
