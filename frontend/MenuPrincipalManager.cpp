@@ -611,8 +611,11 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloaded() {
         FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
     }
     // The backdrop that the closing fades out, and no map dragging under the question.
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
     if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    _downloadAskOpen = true;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), true);
+    ShowPopupNavigation("PanelErrorDownloading");
 }
 
 void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
@@ -626,7 +629,11 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
         ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
         FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    if (!_downloadAskOpen) return;
+    _downloadAskOpen = false;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), _downloadErrorOpen);
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::DownloadNewContentOpen() {
@@ -641,7 +648,10 @@ void MenuPrincipalManager::DownloadNewContentOpen() {
         ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
         FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    _downloadErrorOpen = true;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), true);
+    ShowPopupNavigation("DownloadError");
 }
 
 void MenuPrincipalManager::DownloadNewContentClose() {
@@ -652,7 +662,11 @@ void MenuPrincipalManager::DownloadNewContentClose() {
         ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
         FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    if (!_downloadErrorOpen) return;
+    _downloadErrorOpen = false;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), _downloadAskOpen);
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::CloseDownloading() {
@@ -1134,6 +1148,8 @@ std::string MenuPrincipalManager::TopPopup() const {
     if (_zibberOpen) return "ZIBBERAD";
     if (_socialOpen) return "PopupChristmas";
     if (_ratingOpen) return "RatePopup";
+    if (_downloadAskOpen) return "PanelErrorDownloading";
+    if (_downloadErrorOpen) return "DownloadError";
     if (_heartsOpen) return "HeartsPopup";
     if (_lotteryOpen) return "PopupLoterie";
     if (_modePanelOpen) return "PanelWantToChangeMode";
@@ -1143,23 +1159,21 @@ std::string MenuPrincipalManager::TopPopup() const {
 }
 
 void MenuPrincipalManager::Back() {
+    using Close = void (MenuPrincipalManager::*)();
+    static const std::pair<const char*, Close> closes[] = {
+        {"ZIBBERAD", &MenuPrincipalManager::CloseAdZibber},
+        {"PopupChristmas", &MenuPrincipalManager::CloseFBPopUP},
+        {"RatePopup", &MenuPrincipalManager::CloseScreenRating},
+        {"PanelErrorDownloading", &MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose},
+        {"DownloadError", &MenuPrincipalManager::DownloadNewContentClose},
+        {"HeartsPopup", &MenuPrincipalManager::CloseNewShop},
+        {"PopupLoterie", &MenuPrincipalManager::ClosePopupVideo},
+        {"PanelWantToChangeMode", &MenuPrincipalManager::PanelChangeModeAskClose},
+        {"ExtraScreen", &MenuPrincipalManager::ClosePopUpScreen},
+        {"OptionsScreen", &MenuPrincipalManager::PopOutMenu}};
     const std::string top = TopPopup();
-    if (top == "ZIBBERAD")
-        CloseAdZibber();
-    else if (top == "PopupChristmas")
-        CloseFBPopUP();
-    else if (top == "RatePopup")
-        CloseScreenRating();
-    else if (top == "HeartsPopup")
-        CloseNewShop();
-    else if (top == "PopupLoterie")
-        ClosePopupVideo();
-    else if (top == "PanelWantToChangeMode")
-        PanelChangeModeAskClose();
-    else if (top == "ExtraScreen")
-        ClosePopUpScreen();
-    else if (top == "OptionsScreen")
-        PopOutMenu();
+    for (const auto& [name, close] : closes)
+        if (top == name) return (this->*close)();
 }
 
 void MenuPrincipalManager::ReadBackKeys() {

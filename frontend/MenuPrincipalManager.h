@@ -216,6 +216,8 @@ private:
     bool _panelOpen = false;
     bool _optionsOpen = false;
     bool _ratingOpen = false;
+    bool _downloadAskOpen = false;
+    bool _downloadErrorOpen = false;
     bool _socialOpen = false;
     bool _heartsOpen = false;
     bool _lotteryOpen = false;

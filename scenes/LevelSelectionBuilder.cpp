@@ -726,38 +726,60 @@ void BuildPopups(Builder& b, GameObject* root,
     m->_noButtonNP = hearts.Part("No");
     grids.emplace_back("HeartsPopup", hearts.entries);
 
-    // The download question, its error and the downloading popup.
-    GameObject* download = b.Object("PanelErrorDownloading", root);
-    download->AddComponent<Panel>()->depth = kPopupDepth + 1;
-    GameObject* background = b.Object("Background", download);
-    b.AddSprite(background, "panel", {560, 300}, 1);
-    Sprite* darkScreen = b.Cover("DarkScreen", background, kBlack, 0.0f, 0);
-    (void)darkScreen;
-    Label* text = b.LabelAt("LabelConnectToInternet", background, "", {0, 30}, 28, 3);
-    text->overflowMethod = Label::Overflow::ShrinkContent;
-    text->SetDimensions(480, 180);
-    background->transform().SetLocalScale(0.0f);
-    m->_downloadBackground = background;
-    m->_downloadText = text;
+    // The download question and its error share one panel; its text says which it is.
+    engine::Weak<MenuPrincipalManager> weak = m;
+    BuiltPopup download = BuildPopup(
+        b, root,
+        {.name = "PanelErrorDownloading",
+         .depth = kPopupDepth + 1,
+         .backdrop = "DarkScreen",
+         .backdropAlpha = 0.0f,
+         .onBackdrop = b.Call(&MenuPrincipalManager::Back),
+         .panel = "Background",
+         .panelAt = {0, 20},
+         .panelSize = {620, 400},
+         .parts = {{Kind::Text, "LabelConnectToInternet", "", {0, 55}, {540, 210}, true, {}, {}, 30},
+                   {Kind::Action,
+                    "Yes",
+                    "button_green",
+                    {0, -125},
+                    {280, 90},
+                    false,
+                    b.Call(&MenuPrincipalManager::DownloadLevelsBundle),
+                    MapPopupTexts::Get("download")},
+                   {Kind::Action,
+                    "RetryDownloadingPackage",
+                    "button_replay",
+                    {0, -125},
+                    {100, 100},
+                    false,
+                    [weak] {
+                        if (!weak) return;
+                        weak->DownloadNewContentClose();
+                        if (GameObject* level = weak->_buttonSel.Get()) weak->LevelSelected(level);
+                    }},
+                   {Kind::Close,
+                    "Close",
+                    "button_close",
+                    {282, 182},
+                    {76, 76},
+                    false,
+                    b.Call(&MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose)}}});
+    m->_downloadBackground = download.panel;
+    m->_downloadText = download.Text("LabelConnectToInternet");
+    m->_downloadYes = download.Part("Yes");
+    m->_downloadClose = download.Part("Close");
+    m->_downloadRetry = download.Part("RetryDownloadingPackage");
+    grids.emplace_back("PanelErrorDownloading",
+                       std::vector<UICoordinate>{download.entries[0], download.entries[2]});
+    grids.back().second[1].x = 1;
+    grids.emplace_back("DownloadError", std::vector<UICoordinate>{download.entries[1]});
+    grids.back().second[0].x = 0;
     auto hidden = [&](GameObject* go) {
         go->transform().SetLocalScale(0.0f);
         go->GetComponent<Button>()->isEnabled = false;
         return go;
     };
-    m->_downloadYes = hidden(b.PictureButton("Yes", download, "button_go", {-80, -110}, 100,
-                                             b.Call(&MenuPrincipalManager::DownloadLevelsBundle), 4));
-    m->_downloadClose =
-        hidden(b.PictureButton("Close", download, "button_close", {80, -110}, 100,
-                               b.Call(&MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose), 4));
-    engine::Weak<MenuPrincipalManager> weak = m;
-    m->_downloadRetry = hidden(b.PictureButton(
-        "RetryDownloadingPackage", download, "button_replay", {0, -110}, 100,
-        [weak] {
-            if (!weak) return;
-            weak->DownloadNewContentClose();
-            if (GameObject* level = weak->_buttonSel.Get()) weak->LevelSelected(level);
-        },
-        4));
 
     GameObject* downloading = b.Object("DownloadScreen", root);
     downloading->AddComponent<Panel>()->depth = kPopupDepth + 2;

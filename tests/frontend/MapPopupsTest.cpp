@@ -401,3 +401,36 @@ TEST(MapPopups, EveryLanguageHasEveryPopupText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The download question and its error: keys reach their buttons, Escape closes them.
+TEST(MapPopups, TheDownloadQuestionAndItsErrorCloseByKeys) {
+    PopupMap run({.prepare = [](SaveManager& save) { save._maxLevelUnlocked = 20; }});
+    run.Select(16);
+    run.Seconds(0.4f);
+    run.InFrame([&] { run.map().PlayLevel(); });
+    run.Seconds(0.3f);
+    ASSERT_EQ(run.map().TopPopup(), "PanelErrorDownloading");
+    EXPECT_TRUE(run.GridLive("PanelErrorDownloading"));
+    run.Press(engine::Key::Escape);
+    run.Seconds(0.3f);
+    EXPECT_EQ(run.ScaleX("UI Root/PanelErrorDownloading/Yes"), 0.0f);
+    // Back on the level's panel, whose grid has the keys again.
+    EXPECT_EQ(run.map().TopPopup(), "ExtraScreen");
+    EXPECT_TRUE(run.map().objectiveMenuManager->gameObject()->ActiveSelf());
+    // Again, and yes by Enter: the loader cannot start, so the error shows; Escape closes it.
+    run.InFrame([&] { run.map().PlayLevel(); });
+    run.Seconds(0.3f);
+    run.Press(engine::Key::Enter);
+    run.Seconds(0.3f);
+    ASSERT_EQ(run.map().TopPopup(), "DownloadError");
+    EXPECT_EQ(run.ScaleX("UI Root/PanelErrorDownloading/RetryDownloadingPackage"), 1.0f);
+    run.Press(engine::Key::Escape);
+    run.Seconds(0.3f);
+    EXPECT_EQ(run.ScaleX("UI Root/PanelErrorDownloading/RetryDownloadingPackage"), 0.0f);
+    EXPECT_EQ(run.map().TopPopup(), "");
+    EXPECT_TRUE(run.map().mainMenuManager->gameObject()->ActiveSelf());
+}
+
+}  // namespace
