@@ -1144,7 +1144,7 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     version->alpha = 0.5f;
     // The partner broadcaster's site, for German players.
     GameObject* partner =
-        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -top + 215},
+        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -top + 240},
                                        {240, 80}, kBar, b.Call(&MenuPrincipalManager::VantroLink));
     WidgetBuilder::Fit(b.LabelAt("Caption", partner, MapPopupTexts::Get("partner"), {0, 2}, 30, kBar + 1,
                                  "InterfaceOutline", kWhite),

@@ -434,3 +434,51 @@ TEST(MapPopups, TheDownloadQuestionAndItsErrorCloseByKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map's buttons that open popups keep clear of each other and of the screen's edges, wide and narrow.
+TEST(MapPopups, TheBarButtonsDoNotOverlapAtAnyShape) {
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768), glm::ivec2(2560, 1080)}) {
+        PopupMap run({.lang = "de", .prepare = [size](SaveManager&) {
+                          engine::ui::UIRoot::SetScreenSize(size.x, size.y);
+                      }});
+        const char* paths[] = {"MenuButtons/Cupackes/Hearts",
+                               "MenuButtons/Links/SocialPage",
+                               "MenuButtons/Links/OtherGame",
+                               "MenuButtons/Achievements/LeaderBoard",
+                               "MenuButtons/Achievements/Credits",
+                               "MenuButtons/Menu/Options",
+                               "MenuButtons/Loto",
+                               "MenuButtons/Mode/ChangeModeButton",
+                               "SuperVantro"};
+        struct Box {
+            std::string path;
+            glm::vec2 min, max;
+        };
+        std::vector<Box> boxes;
+        const float halfWidth = engine::ui::UIRoot::kVirtualHeight * engine::ui::UIRoot::Aspect() * 0.5f;
+        for (const char* path : paths) {
+            engine::GameObject* go = run.Find(std::string("UI Root/") + path);
+            ASSERT_TRUE(go && go->ActiveInHierarchy()) << path;
+            const auto* w = go->GetComponent<engine::ui::Sprite>();
+            const glm::vec3 scale =
+                go->transform().LossyScale() / run.Find("UI Root")->transform().LossyScale();
+            const glm::vec3 at =
+                run.Find("UI Root")->transform().WorldToLocal() * glm::vec4(go->transform().Position(), 1);
+            const glm::vec2 half = glm::vec2(w->width * scale.x, w->height * scale.y) * 0.5f;
+            boxes.push_back({path, glm::vec2(at) - half, glm::vec2(at) + half});
+            EXPECT_GE(boxes.back().min.x, -halfWidth) << size.x << " " << path;
+            EXPECT_LE(boxes.back().max.x, halfWidth) << size.x << " " << path;
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box &a = boxes[i], &b = boxes[j];
+                const bool apart =
+                    a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << size.x << "x" << size.y << ": " << a.path << " and " << b.path;
+            }
+    }
+}
+
+}  // namespace
