@@ -303,12 +303,11 @@ void MenuPrincipalManager::Update() {
             else if (p == 100.0f)
                 l->text = "Loading...";
         }
-    if (save && _backgroundNP) ShowHearts(*save);
+    if (save && _heartsOpen) ShowHearts(*save);
     ReadBackKeys();
     WatchModePanel();
     if (_reloadAfterCheck) {
-        ParentalGate* gate = ParentalGate::Current();
-        if (!(gate && gate->IsOpen())) {
+        if (!CheckOpen()) {
             _reloadAfterCheck = false;
             LeaveFor(kSceneName);
             return;
@@ -850,22 +849,29 @@ void MenuPrincipalManager::MoveMapToButton() {
 // ------------------------------------------------------------------ popups
 
 void MenuPrincipalManager::ShowHearts(const SaveManager& save) {
-    auto label = [this](const char* name) -> ui::Label* {
+    auto set = [this](const char* name, const std::string& text) {
         engine::Transform* t = _backgroundNP ? _backgroundNP->transform().Find(name) : nullptr;
-        return t ? t->gameObject()->GetComponent<ui::Label>() : nullptr;
+        if (auto* l = t ? t->gameObject()->GetComponent<ui::Label>() : nullptr; l && l->text != text)
+            l->text = text;
     };
-    const bool full = save._heartsCount >= HeartsBehaviour::kMaxHearts;
-    if (ui::Label* l = label("LabelTime")) l->text = full ? "" : HeartsBehaviour::_timeLeftUntilNewHeart;
-    if (ui::Label* l = label("Count")) l->text = std::to_string(std::max(save._heartsCount, 0));
-    if (!_heartsOpen) return;
-    if (ui::Label* l = label("Title")) {
-        const std::string title = MapPopupTexts::Get(save._heartsCount <= 0 ? "heartsTitle" : "heartsSome");
-        if (l->text != title) l->text = title;
-    }
-    if (ui::Label* l = label("Wait")) {
-        const std::string wait = MapPopupTexts::Get(full ? "heartsFull" : "heartsWait");
-        if (l->text != wait) l->text = wait;
-    }
+    const int count = std::max(save._heartsCount, 0);
+    const bool full = count >= HeartsBehaviour::kMaxHearts;
+    set("LabelTime", full ? std::string() : HeartsBehaviour::_timeLeftUntilNewHeart);
+    if (count == _heartsShown) return;
+    _heartsShown = count;
+    set("Count", std::to_string(count));
+    set("Title", MapPopupTexts::Get(count == 0 ? "heartsTitle" : "heartsSome"));
+    set("Wait", MapPopupTexts::Get(full ? "heartsFull" : "heartsWait"));
+}
+
+ParentalGate* MenuPrincipalManager::Gate() {
+    if (!_gate) _gate = ParentalGate::Current();
+    return _gate.Get();
+}
+
+bool MenuPrincipalManager::CheckOpen() {
+    ParentalGate* gate = Gate();
+    return gate && gate->IsOpen();
 }
 
 void MenuPrincipalManager::OpenNewShop() {
@@ -878,6 +884,7 @@ void MenuPrincipalManager::OpenNewShop() {
     ScaleTo(_noButtonNP.Get(), 1.0f, 0.1f, Ease::InOutSine, 0.775f);
     EnableButton(_noButtonNP.Get(), true);
     _heartsOpen = true;
+    _heartsShown = -1;
     if (SaveManager* save = _saveScript.Get()) ShowHearts(*save);
     ShowPopupNavigation("HeartsPopup");
 }
@@ -957,7 +964,7 @@ void MenuPrincipalManager::ClosePopupVideo() {
 // ------------------------------------------------------------------ links and the other popups
 
 void MenuPrincipalManager::OpenLink(std::string_view address) {
-    if (ParentalGate* gate = ParentalGate::Current())
+    if (ParentalGate* gate = Gate())
         gate->Request(std::string(address));
     else
         engine::Log::Warning("LevelSelection: no grown-ups' check in this scene; \"" + std::string(address) +
@@ -1178,9 +1185,8 @@ void MenuPrincipalManager::Back() {
 
 void MenuPrincipalManager::ReadBackKeys() {
     // The grown-ups' check reads the same keys to close itself: a press that closed it closes nothing else.
-    ParentalGate* gate = ParentalGate::Current();
-    const bool checkUp = (gate && gate->IsOpen()) || _checkWasOpen;
-    _checkWasOpen = gate && gate->IsOpen();
+    const bool checkUp = CheckOpen() || _checkWasOpen;
+    _checkWasOpen = CheckOpen();
     bool back = false;
     if (const engine::Keyboard* keys = engine::Keyboard::Current();
         keys && keys->WasPressed(engine::Key::Escape))
@@ -1198,7 +1204,8 @@ void MenuPrincipalManager::ReadBackKeys() {
 
 void MenuPrincipalManager::WatchModePanel() {
     // The offer is opened by the map's set-up after the unlock show: its grid follows it.
-    GameObject* panel = Find("PanelWantToChangeMode/Panel");
+    if (!_modePanel) _modePanel = Find("PanelWantToChangeMode/Panel");
+    GameObject* panel = _modePanel.Get();
     const bool shown = panel && panel->transform().LocalScale().x > 0.5f;
     // As it grows, not as it shrinks after a close.
     if (shown && !_modePanelShown && !_modePanelOpen) {

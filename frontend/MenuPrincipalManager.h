@@ -27,6 +27,7 @@ class ButtonIdentifier;
 class LoadScenes;
 class MenuNavigation;
 class MoveObjectByTouch;
+class ParentalGate;
 class PersonalisationInformation;
 class SaveManager;
 
@@ -198,6 +199,9 @@ private:
     void BackToTheMap();
     void WatchModePanel();
     void ShowHearts(const SaveManager& save);
+    // The scene's grown-ups' check, found once.
+    ParentalGate* Gate();
+    bool CheckOpen();
     engine::Routine ResetPanelLater();
     void ShowLoading(bool shown);
     // Starts the bundle scene load; false when it failed at once (the screen is then restored).
@@ -227,5 +231,8 @@ private:
     bool _reloadAfterCheck = false;  // the social hat is given: the map reloads once the check is done
     bool _checkWasOpen = false;      // the grown-ups' check was up at the end of the last frame
     unsigned _padBackWas = 0;
+    int _heartsShown = -1;  // the hearts count the popup's texts were last made for
+    engine::Weak<ParentalGate> _gate;
+    engine::Weak<engine::GameObject> _modePanel;
     engine::Weak<LoadScenes> _loadScenes;
 };
