@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -21,13 +22,19 @@
 #include "engine/ui/UIRoot.h"
 #include "frontend/ButtonIdentifier.h"
 #include "frontend/LoadScenes.h"
+#include "frontend/MapLinkSettings.h"
+#include "frontend/MapPopupTexts.h"
 #include "frontend/MoveObjectByTouch.h"
+#include "frontend/ParentalGate.h"
 #include "i18n/Lang.h"
+#include "i18n/LangSettings.h"
 #include "progress/AllUnlockableElements.h"
 #include "progress/PersonalisationInformation.h"
 #include "progress/SaveManager.h"
 #include "services/AnalyticsData.h"
 #include "services/CustomTracking.h"
+#include "services/MovieTexturePlayer.h"
+#include "ui/level/CrossPromotionSettings.h"
 #include "ui/level/HeartsBehaviour.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -185,7 +192,24 @@ void MenuPrincipalManager::Awake() {
     if (GameObject* unlock = _unlockGB.Get()) unlock->SetActive(false);
     if (PersonalisationInformation* info = _personalisation.Get()) info->_doneOnceLevelSelection = false;
     if (ui::Label* l = _newLevelsLbl.Get()) l->text = Text("NewLevels");
+    if (auto* l = FindComponent<ui::Label>("PanelWantToChangeMode/Panel/Label")) l->text = Text("ChangeMode");
     if (GameObject* partner = _SuperVantroButton.Get()) partner->SetActive(Lang::currentLang == "de");
+
+    // The rating request, once, for a player who has come far enough, on a visit with nothing else to show.
+    PersonalisationInformation* info = _personalisation.Get();
+    if (save && !save->_askedForRating && save->_maxLevelUnlocked >= MapLinkSettings::kRatingFromLevel &&
+        save->_tutoGetNessa != 1 && !save->_launchedShopOnceAfterFail && !(info && info->_unlockNewLevel))
+        OpenScreen();
+    // The social page's hat, until the page was visited.
+    if (GameObject* social = _socialButton.Get()) {
+        const bool shown = !(save && save->_likedFacebookPage);
+        social->SetActive(shown);
+        // Keys and the gamepad skip what is not there.
+        if (MenuNavigation* nav = mainMenuManager.Get(); nav && !shown) {
+            const ui::Button* button = social->GetComponent<ui::Button>();
+            std::erase_if(nav->UiArray, [button](const UICoordinate& e) { return e.button.Get() == button; });
+        }
+    }
 
     if (save && save->_launchedShopOnceAfterFail) {
         OpenNewShop();
@@ -201,6 +225,8 @@ void MenuPrincipalManager::Awake() {
 }
 
 void MenuPrincipalManager::Start() {
+    // A popup opened with the map (the hearts after a refused replay) keeps its own grid.
+    if (!TopPopup().empty()) return;
     // The hand shows on the focused level for key and gamepad players.
     if (MenuNavigation* nav = mainMenuManager.Get()) {
         nav->buttonSelected = kLevelEntry;
@@ -223,10 +249,10 @@ void MenuPrincipalManager::RebuildButtonList() {
 void MenuPrincipalManager::SetNarrowLayout() {
     if (!ui::UIRoot::IsNarrow()) return;
     const std::pair<engine::Weak<GameObject>*, glm::vec3> moves[] = {
-        {&_cupcakesLabelGB, {-947, 300, 65}},  {&_menuGB, {-260, 302, 65}},
-        {&_achievmentGB, {-356, 302, 65}},     {&_unlockGB, {-166, 302, 65}},
-        {&_lotoGB, {-215, -263, 65}},          {&_inventoryGB, {-910, -263, 65}},
-        {&_winnerRufusGB, {-1018, -308, -300}}};
+        {&_cupcakesLabelGB, {-947, 300, 65}},   {&_menuGB, {-260, 302, 65}},
+        {&_achievmentGB, {-356, 302, 65}},      {&_unlockGB, {-166, 302, 65}},
+        {&_lotoGB, {-215, -263, 65}},           {&_inventoryGB, {-910, -263, 65}},
+        {&_winnerRufusGB, {-1018, -308, -300}}, {&_linksGB, {-150, 196, 65}}};
     for (const auto& [group, at] : moves)
         if (GameObject* go = group->Get()) go->transform().SetLocalPosition(at);
 }
@@ -277,10 +303,16 @@ void MenuPrincipalManager::Update() {
             else if (p == 100.0f)
                 l->text = "Loading...";
         }
-    if (save && _backgroundNP)
-        if (engine::Transform* t = _backgroundNP->transform().Find("LabelTime"))
-            if (auto* l = t->gameObject()->GetComponent<ui::Label>())
-                l->text = HeartsBehaviour::_timeLeftUntilNewHeart;
+    if (save && _heartsOpen) ShowHearts(*save);
+    ReadBackKeys();
+    WatchModePanel();
+    if (_reloadAfterCheck) {
+        if (!CheckOpen()) {
+            _reloadAfterCheck = false;
+            LeaveFor(kSceneName);
+            return;
+        }
+    }
 #ifndef NDEBUG
     // Developers open the first fifteen levels with U, as T starts a new save.
     if (const engine::Keyboard* keys = engine::Keyboard::Current();
@@ -498,8 +530,8 @@ void MenuPrincipalManager::PlayLevel() {
     SaveManager* save = _saveScript.Get();
     if (!save) return;
     if (save->_heartsCount <= 0) {
-        OpenNewShop();
         ClosePopUpScreen();
+        OpenNewShop();
         return;
     }
     if (_askedForLoadingOnce) return;
@@ -578,8 +610,11 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloaded() {
         FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
     }
     // The backdrop that the closing fades out, and no map dragging under the question.
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
     if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    _downloadAskOpen = true;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), true);
+    ShowPopupNavigation("PanelErrorDownloading");
 }
 
 void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
@@ -593,7 +628,11 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
         ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
         FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    if (!_downloadAskOpen) return;
+    _downloadAskOpen = false;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), _downloadErrorOpen);
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::DownloadNewContentOpen() {
@@ -608,7 +647,10 @@ void MenuPrincipalManager::DownloadNewContentOpen() {
         ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
         FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
+    _downloadErrorOpen = true;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), true);
+    ShowPopupNavigation("DownloadError");
 }
 
 void MenuPrincipalManager::DownloadNewContentClose() {
@@ -619,7 +661,11 @@ void MenuPrincipalManager::DownloadNewContentClose() {
         ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
         FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
     }
-    FadeTo(Find("PanelErrorDownloading/Background/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
+    if (!_downloadErrorOpen) return;
+    _downloadErrorOpen = false;
+    EnableButton(Find("PanelErrorDownloading/DarkScreen"), _downloadAskOpen);
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::CloseDownloading() {
@@ -761,6 +807,8 @@ void MenuPrincipalManager::ActivateRightNavigation(MenuNavigation* target) {
     for (MenuNavigation* nav : {loteriePopupManager.Get(), mainMenuManager.Get(), optionMenuManager.Get(),
                                 objectiveMenuManager.Get()})
         if (nav) nav->gameObject()->SetActive(nav == target);
+    for (const auto& [name, nav] : popupMenuManagers)
+        if (nav) nav->gameObject()->SetActive(nav.Get() == target);
 }
 
 GameObject* MenuPrincipalManager::FocusedButton() const {
@@ -800,6 +848,32 @@ void MenuPrincipalManager::MoveMapToButton() {
 
 // ------------------------------------------------------------------ popups
 
+void MenuPrincipalManager::ShowHearts(const SaveManager& save) {
+    auto set = [this](const char* name, const std::string& text) {
+        engine::Transform* t = _backgroundNP ? _backgroundNP->transform().Find(name) : nullptr;
+        if (auto* l = t ? t->gameObject()->GetComponent<ui::Label>() : nullptr; l && l->text != text)
+            l->text = text;
+    };
+    const int count = std::max(save._heartsCount, 0);
+    const bool full = count >= HeartsBehaviour::kMaxHearts;
+    set("LabelTime", full ? std::string() : HeartsBehaviour::_timeLeftUntilNewHeart);
+    if (count == _heartsShown) return;
+    _heartsShown = count;
+    set("Count", std::to_string(count));
+    set("Title", MapPopupTexts::Get(count == 0 ? "heartsTitle" : "heartsSome"));
+    set("Wait", MapPopupTexts::Get(full ? "heartsFull" : "heartsWait"));
+}
+
+ParentalGate* MenuPrincipalManager::Gate() {
+    if (!_gate) _gate = ParentalGate::Current();
+    return _gate.Get();
+}
+
+bool MenuPrincipalManager::CheckOpen() {
+    ParentalGate* gate = Gate();
+    return gate && gate->IsOpen();
+}
+
 void MenuPrincipalManager::OpenNewShop() {
     GameObject* dark = _darkBackgroundNP ? _darkBackgroundNP->gameObject() : nullptr;
     GameObject* back = _backgroundNP ? _backgroundNP->gameObject() : nullptr;
@@ -808,6 +882,11 @@ void MenuPrincipalManager::OpenNewShop() {
     FadeTo(back, 1.0f, 0.1f);
     ScaleTo(back, 1.0f, 0.25f, Ease::InOutSine);
     ScaleTo(_noButtonNP.Get(), 1.0f, 0.1f, Ease::InOutSine, 0.775f);
+    EnableButton(_noButtonNP.Get(), true);
+    _heartsOpen = true;
+    _heartsShown = -1;
+    if (SaveManager* save = _saveScript.Get()) ShowHearts(*save);
+    ShowPopupNavigation("HeartsPopup");
 }
 
 void MenuPrincipalManager::CloseNewShop() {
@@ -818,6 +897,10 @@ void MenuPrincipalManager::CloseNewShop() {
     FadeTo(back, 0.0f, 0.1f, Ease::Linear, 0.5f);
     ScaleTo(back, 0.0f, 0.15f, Ease::InSine, 0.5f);
     ScaleTo(_noButtonNP.Get(), 0.0f, 0.15f, Ease::InSine, 0.5f);
+    EnableButton(_noButtonNP.Get(), false);
+    if (!_heartsOpen) return;
+    _heartsOpen = false;
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::PanelChangeModeAskClose() {
@@ -826,10 +909,14 @@ void MenuPrincipalManager::PanelChangeModeAskClose() {
         ScaleTo(Find(path), 0.0f, 0.2f, Ease::InSine);
     FadeTo(Find("PanelWantToChangeMode/Background"), 0.0f, 0.15f, Ease::InSine);
     EnableButton(Find("PanelWantToChangeMode/Background"), false);
+    if (!_modePanelOpen) return;
+    _modePanelOpen = false;
+    BackToTheMap();
 }
 
 void MenuPrincipalManager::ShowPopupLoterie() {
-    ActivateRightNavigation(loteriePopupManager.Get());
+    _lotteryOpen = true;
+    ShowPopupNavigation(loteriePopupManager.Get());
     if (auto* label = FindComponent<ui::Label>("PopupLoterie/LabelLoterie")) {
         label->text = Text("LabelLoterie");
         FadeTo(label->gameObject(), 1.0f, 0.25f, Ease::OutSine, 0.35f);
@@ -870,6 +957,260 @@ void MenuPrincipalManager::ClosePopupVideo() {
     GameObject* button = Find("PopupLoterie/ButtonLoterie");
     EnableButton(button, false);
     ScaleTo(button, 0.0f, 0.15f, Ease::InBack);
+    _lotteryOpen = false;
+    BackToTheMap();
+}
+
+// ------------------------------------------------------------------ links and the other popups
+
+void MenuPrincipalManager::OpenLink(std::string_view address) {
+    if (ParentalGate* gate = Gate())
+        gate->Request(std::string(address));
+    else
+        engine::Log::Warning("LevelSelection: no grown-ups' check in this scene; \"" + std::string(address) +
+                             "\" stays closed");
+}
+
+MenuNavigation* MenuPrincipalManager::PopupNavigation(const std::string& popup) const {
+    for (const auto& [name, nav] : popupMenuManagers)
+        if (name == popup) return nav.Get();
+    return nullptr;
+}
+
+void MenuPrincipalManager::ShowPopupNavigation(MenuNavigation* target) {
+    ActivateRightNavigation(target);
+    if (target) {
+        target->Initialisation();
+        // Nor may the press that opened the popup also press its first button.
+        target->timer = MenuNavigation::kValidationCooldown;
+        target->ActivateSelectingHand();
+        target->FollowSelection();
+    }
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+}
+
+void MenuPrincipalManager::BackToTheMap() {
+    if (_panelOpen) {
+        ActivateRightNavigation(objectiveMenuManager.Get());
+        return;
+    }
     ActivateRightNavigation(mainMenuManager.Get());
-    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get(); mover && !_panelOpen) mover->SetEnabled(true);
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(true);
+    if (MenuNavigation* nav = mainMenuManager.Get()) {
+        nav->timer = MenuNavigation::kValidationCooldown;
+        nav->ActivateSelectingHand();
+        nav->FollowSelection();
+    }
+}
+
+engine::Routine MenuPrincipalManager::OpenScreenLater() {
+    co_await engine::WaitForSeconds(1.5f);
+    // Another popup got there first: the request waits for a later visit.
+    if (TopPopup().empty()) OpenScreenRating();
+}
+
+void MenuPrincipalManager::OpenScreenRating() {
+    if (ui::Label* l = _labelRate.Get()) l->text = Text("RateGame");
+    GameObject* dark = _darkBackgroundRate ? _darkBackgroundRate->gameObject() : nullptr;
+    FadeTo(dark, 0.75f, 0.15f, Ease::InSine);
+    EnableButton(dark, true);
+    ScaleTo(_backgroundRate.Get(), 1.0f, 0.15f, Ease::InSine);
+    for (const char* path : {"RatePopup/Background/Rate", "RatePopup/Background/Close"})
+        EnableButton(Find(path), true);
+    _ratingOpen = true;
+    ShowPopupNavigation("RatePopup");
+}
+
+void MenuPrincipalManager::HideRating() {
+    GameObject* dark = _darkBackgroundRate ? _darkBackgroundRate->gameObject() : nullptr;
+    FadeTo(dark, 0.0f, 0.15f, Ease::InSine);
+    EnableButton(dark, false);
+    ScaleTo(_backgroundRate.Get(), 0.0f, 0.15f, Ease::InSine);
+    for (const char* path : {"RatePopup/Background/Rate", "RatePopup/Background/Close"})
+        EnableButton(Find(path), false);
+    if (SaveManager* save = _saveScript.Get()) {
+        save->_askedForRating = true;
+        save->SaveGame();
+    }
+    _ratingOpen = false;
+    BackToTheMap();
+}
+
+void MenuPrincipalManager::CloseScreenRating() {
+    if (!_ratingOpen) return;
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->DidRateGame(false);
+    HideRating();
+}
+
+void MenuPrincipalManager::ShowWebForRate() {
+    if (!_ratingOpen) return;
+    if (auto* tracking = GetComponent<CustomTracking>()) tracking->DidRateGame(true);
+    HideRating();
+    OpenLink(MapLinkSettings::kRatingAddress);
+}
+
+namespace {
+
+// The social page popup's parts, with the delay of each as it grows in and as it goes.
+struct SocialPart {
+    const char* path;
+    float inDelay, outDelay;
+};
+constexpr SocialPart kSocialParts[] = {{"PopupChristmas/christmas", 0.15f, 0.1f},
+                                       {"PopupChristmas/like", 0.25f, 0.4f},
+                                       {"PopupChristmas/Label", 0.2f, 0.3f},
+                                       {"PopupChristmas/ButtonFacebook", 0.35f, 0.2f},
+                                       {"PopupChristmas/ButtonClose", 0.45f, 0.05f}};
+
+}  // namespace
+
+void MenuPrincipalManager::OpenFBPopUp() {
+    if (_socialOpen || _askedForLoadingOnce) return;
+    _socialOpen = true;
+    GameObject* black = Find("PopupChristmas/BlackBackground");
+    FadeTo(black, 0.75f, 0.25f, Ease::OutSine);
+    EnableButton(black, true);
+    ScaleTo(Find("PopupChristmas/BackgroundPopup"), 1.0f, 0.35f, Ease::OutBack);
+    for (const SocialPart& part : kSocialParts)
+        ScaleTo(Find(part.path), 1.0f, 0.25f, Ease::OutBack, part.inDelay);
+    EnableButton(Find("PopupChristmas/ButtonFacebook"), true);
+    EnableButton(Find("PopupChristmas/ButtonClose"), true);
+    ShowPopupNavigation("PopupChristmas");
+}
+
+void MenuPrincipalManager::OpenFBClosePopUp() {
+    if (!_socialOpen) return;
+    // The hat is the child's whether or not a grown-up then opens the page.
+    SaveManager* save = _saveScript.Get();
+    AllUnlockableElements* catalogue = _allUnlockScripts.Get();
+    const std::string hat(MapLinkSettings::kSocialHat);
+    if (save) save->_likedFacebookPage = true;
+    if (catalogue)
+        for (auto& entry : catalogue->_listOfHats) {
+            if (entry._itemPathName != hat) continue;
+            entry._itemUnlocked = true;
+            // Once in the list, however often the page is visited.
+            auto& unlocked = catalogue->_unlockedHats;
+            if (std::find(unlocked.begin(), unlocked.end(), hat) == unlocked.end()) unlocked.push_back(hat);
+            catalogue->DoUnlockCheck();
+            if (save) save->SaveGame();
+        }
+    if (PersonalisationInformation* info = _personalisation.Get()) info->_hatSelectedPath = hat;
+    if (save) save->SaveGame();
+    CloseFBPopUP();
+    OpenLink(MapLinkSettings::kSocialPageAddress);
+    // The map comes back with the avatar wearing the hat; the check, if it is up, is answered first.
+    _reloadAfterCheck = true;
+}
+
+void MenuPrincipalManager::CloseFBPopUP() {
+    if (!_socialOpen) return;
+    _socialOpen = false;
+    ScaleTo(Find("PopupChristmas/BackgroundPopup"), 0.0f, 0.25f, Ease::OutSine, 0.6f);
+    GameObject* black = Find("PopupChristmas/BlackBackground");
+    FadeTo(black, 0.0f, 0.25f, Ease::Linear, 0.5f);
+    EnableButton(black, false);
+    for (const SocialPart& part : kSocialParts)
+        ScaleTo(Find(part.path), 0.0f, 0.15f, Ease::OutSine, part.outDelay);
+    EnableButton(Find("PopupChristmas/ButtonFacebook"), false);
+    EnableButton(Find("PopupChristmas/ButtonClose"), false);
+    BackToTheMap();
+}
+
+void MenuPrincipalManager::VantroLink() {
+    OpenLink(LangSettings::kPartnerSiteAddress);
+}
+
+engine::Routine MenuPrincipalManager::ShowZibberLater() {
+    GameObject* panel = Find("UI Root/ZIBBERAD");
+    if (!panel || _zibberOpen) co_return;
+    _zibberOpen = true;
+    panel->SetActive(true);
+    SetAlpha(panel, 0.0f);
+    if (auto* movie = panel->GetComponentInChildren<MovieTexturePlayer>(true)) movie->Play();
+    ShowPopupNavigation("ZIBBERAD");
+    co_await engine::WaitForSeconds(0.25f);
+    if (_zibberOpen) SetAlpha(panel, 1.0f);
+}
+
+void MenuPrincipalManager::CloseAdZibber() {
+    GameObject* panel = Find("UI Root/ZIBBERAD");
+    SetAlpha(panel, 0.0f);
+    // Invisible, it must not catch taps either.
+    if (panel) panel->SetActive(false);
+    if (!_zibberOpen) return;
+    _zibberOpen = false;
+    BackToTheMap();
+}
+
+void MenuPrincipalManager::DownloadAdZibber() {
+    if (!_zibberOpen) return;
+    CloseAdZibber();
+    OpenLink(CrossPromotionSettings::kZibberStoreAddress);
+}
+
+// ------------------------------------------------------------------ back
+
+std::string MenuPrincipalManager::TopPopup() const {
+    if (_zibberOpen) return "ZIBBERAD";
+    if (_socialOpen) return "PopupChristmas";
+    if (_ratingOpen) return "RatePopup";
+    if (_downloadAskOpen) return "PanelErrorDownloading";
+    if (_downloadErrorOpen) return "DownloadError";
+    if (_heartsOpen) return "HeartsPopup";
+    if (_lotteryOpen) return "PopupLoterie";
+    if (_modePanelOpen) return "PanelWantToChangeMode";
+    if (_panelOpen) return "ExtraScreen";
+    if (_optionsOpen) return "OptionsScreen";
+    return "";
+}
+
+void MenuPrincipalManager::Back() {
+    using Close = void (MenuPrincipalManager::*)();
+    static const std::pair<const char*, Close> closes[] = {
+        {"ZIBBERAD", &MenuPrincipalManager::CloseAdZibber},
+        {"PopupChristmas", &MenuPrincipalManager::CloseFBPopUP},
+        {"RatePopup", &MenuPrincipalManager::CloseScreenRating},
+        {"PanelErrorDownloading", &MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose},
+        {"DownloadError", &MenuPrincipalManager::DownloadNewContentClose},
+        {"HeartsPopup", &MenuPrincipalManager::CloseNewShop},
+        {"PopupLoterie", &MenuPrincipalManager::ClosePopupVideo},
+        {"PanelWantToChangeMode", &MenuPrincipalManager::PanelChangeModeAskClose},
+        {"ExtraScreen", &MenuPrincipalManager::ClosePopUpScreen},
+        {"OptionsScreen", &MenuPrincipalManager::PopOutMenu}};
+    const std::string top = TopPopup();
+    for (const auto& [name, close] : closes)
+        if (top == name) return (this->*close)();
+}
+
+void MenuPrincipalManager::ReadBackKeys() {
+    // The grown-ups' check reads the same keys to close itself: a press that closed it closes nothing else.
+    const bool checkUp = CheckOpen() || _checkWasOpen;
+    _checkWasOpen = CheckOpen();
+    bool back = false;
+    if (const engine::Keyboard* keys = engine::Keyboard::Current();
+        keys && keys->WasPressed(engine::Key::Escape))
+        back = true;
+    unsigned now = 0;
+    for (engine::InputDevice* device : engine::InputDevice::All())
+        if (auto* pad = dynamic_cast<engine::Gamepad*>(device)) {
+            if (pad->IsPressed(engine::GamepadControl::ButtonEast)) now |= 1u;
+            if (pad->IsPressed(engine::GamepadControl::Start)) now |= 2u;
+        }
+    if (now & ~_padBackWas) back = true;
+    _padBackWas = now;
+    if (back && !checkUp && !_askedForLoadingOnce) Back();
+}
+
+void MenuPrincipalManager::WatchModePanel() {
+    // The offer is opened by the map's set-up after the unlock show: its grid follows it.
+    if (!_modePanel) _modePanel = Find("PanelWantToChangeMode/Panel");
+    GameObject* panel = _modePanel.Get();
+    const bool shown = panel && panel->transform().LocalScale().x > 0.5f;
+    // As it grows, not as it shrinks after a close.
+    if (shown && !_modePanelShown && !_modePanelOpen) {
+        _modePanelOpen = true;
+        ShowPopupNavigation("PanelWantToChangeMode");
+    }
+    _modePanelShown = shown;
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,6 +27,7 @@ class ButtonIdentifier;
 class LoadScenes;
 class MenuNavigation;
 class MoveObjectByTouch;
+class ParentalGate;
 class PersonalisationInformation;
 class SaveManager;
 
@@ -90,6 +93,15 @@ public:
     engine::Weak<engine::ui::Label> _downloadText;
     engine::Weak<engine::GameObject> _downloadingPopUp, _downloadingGo;
     engine::Weak<engine::ui::Label> _downloadingText, _bundleVersion;
+    // Rating request.
+    engine::Weak<engine::ui::Sprite> _darkBackgroundRate;
+    engine::Weak<engine::GameObject> _backgroundRate;
+    engine::Weak<engine::ui::Label> _labelRate;
+    // The map's own button for the social page popup (shown until the page was visited) and the one for
+    // the cross-promotion panel.
+    engine::Weak<engine::GameObject> _socialButton, _zibberButton, _linksGB;
+    // Key and gamepad grids of the popups that have no field of their own above, by popup root name.
+    std::vector<std::pair<std::string, engine::Weak<MenuNavigation>>> popupMenuManagers;
 
     // The number of the level the map focuses (index in boutonsLevels + 1) as the last visit left it.
     static int StoredLevelNumber();
@@ -129,6 +141,28 @@ public:
     void CloseNewShop();
     void UseBuyButton() { OpenNewShop(); }
     void PanelChangeModeAskClose();
+    // Rating request: OpenScreen waits 1.5 s, then opens it; the map starts it once a player who has come
+    // far enough has never answered it.
+    void OpenScreen() { StartCoroutine(OpenScreenLater()); }
+    void OpenScreenRating();
+    void CloseScreenRating();
+    void ShowWebForRate();
+    // Social page popup: opened by the map's hat button; the social button gives the hat (whether or not a
+    // grown-up then opens the page) and reloads the map once the check is done.
+    void OpenFBPopUp();
+    void OpenFBClosePopUp();
+    void CloseFBPopUP();
+    // Partner link (German only).
+    void VantroLink();
+    // Cross-promotion panel.
+    void delayZIBBERAD() { StartCoroutine(ShowZibberLater()); }
+    void CloseAdZibber();
+    void DownloadAdZibber();
+    // Escape, or the gamepad's east or start button: closes what is on top (a popup, the level panel, the
+    // options), as its close button does.
+    void Back();
+    // What Back would close, or "" when only the map shows.
+    std::string TopPopup() const;
     // Bundles.
     void AskForNewLevelsToBeDownloaded();
     void AskForNewLevelsToBeDownloadedClose();
@@ -152,6 +186,22 @@ public:
 
 private:
     engine::Routine CountCupcakes();
+    engine::Routine OpenScreenLater();
+    engine::Routine ShowZibberLater();
+    // Through the grown-ups' check; logged when the scene has none.
+    void OpenLink(std::string_view address);
+    MenuNavigation* PopupNavigation(const std::string& popup) const;
+    void ShowPopupNavigation(const std::string& popup) { ShowPopupNavigation(PopupNavigation(popup)); }
+    void ShowPopupNavigation(MenuNavigation* target);
+    void ReadBackKeys();
+    void HideRating();
+    // The grid and the map's dragging as they are under a popup that closed.
+    void BackToTheMap();
+    void WatchModePanel();
+    void ShowHearts(const SaveManager& save);
+    // The scene's grown-ups' check, found once.
+    ParentalGate* Gate();
+    bool CheckOpen();
     engine::Routine ResetPanelLater();
     void ShowLoading(bool shown);
     // Starts the bundle scene load; false when it failed at once (the screen is then restored).
@@ -169,5 +219,20 @@ private:
     bool _countingUp = false;  // the gift's count-up is showing; the save already holds the cupcakes
     bool _panelOpen = false;
     bool _optionsOpen = false;
+    bool _ratingOpen = false;
+    bool _downloadAskOpen = false;
+    bool _downloadErrorOpen = false;
+    bool _socialOpen = false;
+    bool _heartsOpen = false;
+    bool _lotteryOpen = false;
+    bool _zibberOpen = false;
+    bool _modePanelOpen = false;
+    bool _modePanelShown = false;    // its panel was grown at the end of the last frame
+    bool _reloadAfterCheck = false;  // the social hat is given: the map reloads once the check is done
+    bool _checkWasOpen = false;      // the grown-ups' check was up at the end of the last frame
+    unsigned _padBackWas = 0;
+    int _heartsShown = -1;  // the hearts count the popup's texts were last made for
+    engine::Weak<ParentalGate> _gate;
+    engine::Weak<engine::GameObject> _modePanel;
     engine::Weak<LoadScenes> _loadScenes;
 };

@@ -27,19 +27,25 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetBuilder.h"
 #include "frontend/ButtonIdentifier.h"
 #include "frontend/ChangeLang.h"
 #include "frontend/ComfortPanel.h"
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapAvatar.h"
+#include "frontend/MapPopupTexts.h"
 #include "frontend/MapScenery.h"
 #include "frontend/MenuPrincipalManager.h"
 #include "frontend/MoveObjectByTouch.h"
+#include "i18n/Lang.h"
 #include "progress/PersonalisationInformation.h"
+#include "scenes/ParentalGateBuilder.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
+#include "services/MovieTexturePlayer.h"
 #include "ui/level/HandAnimation.h"
+#include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuNavigation.h"
 #include "ui/level/heartsLabel.h"
 
@@ -171,62 +177,35 @@ float ModelHeight(GameObject* model, float& lowest, float& widest) {
     return lo > hi ? 1.0f : std::max(hi - lo, 0.01f);
 }
 
-struct Builder {
-    engine::Scene& scene;
+struct Builder : WidgetBuilder {
     MenuPrincipalManager* menu = nullptr;
     MapScenery* scenery = nullptr;
 
-    GameObject* Object(const std::string& name, GameObject* parent, glm::vec2 at = {0, 0}) {
-        GameObject* go = scene.CreateObject(name, parent);
-        go->transform().SetLocalPosition({at, 0.0f});
-        return go;
-    }
-    Sprite* AddSprite(GameObject* go, const std::string& sprite, glm::vec2 size, int depth) {
-        auto* s = go->AddComponent<Sprite>();
-        s->spriteName = sprite;
-        s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-        s->depth = depth;
-        return s;
-    }
-    Sprite* SpriteAt(const std::string& name, GameObject* parent, const std::string& sprite, glm::vec2 at,
-                     glm::vec2 size, int depth) {
-        return AddSprite(Object(name, parent, at), sprite, size, depth);
-    }
+    using WidgetBuilder::LabelAt;
+    using WidgetBuilder::PictureButton;
     Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font = "Interface", glm::vec4 color = kInk) {
-        auto* l = Object(name, parent, at)->AddComponent<Label>();
-        l->text = text;
-        l->fontSize = size;
-        l->font = font;
+                   int size, int depth, const std::string& font, glm::vec4 color) const {
+        Label* l = WidgetBuilder::LabelAt(name, parent, text, at, size, depth, font);
         l->color = color;
-        l->depth = depth;
         return l;
     }
-    Button* AddButton(GameObject* go, std::function<void()> onClick) {
+    Button* AddButton(GameObject* go, std::function<void()> onClick) const {
         auto* b = go->AddComponent<Button>();
         b->onClick.Add(std::move(onClick));
         return b;
     }
     // A button calling the map's operation.
-    std::function<void()> Call(void (MenuPrincipalManager::*op)()) {
+    std::function<void()> Call(void (MenuPrincipalManager::*op)()) const {
         engine::Weak<MenuPrincipalManager> weak = menu;
         return [weak, op] {
             if (weak) (weak.Get()->*op)();
         };
     }
+    // A square picture button.
     GameObject* PictureButton(const std::string& name, GameObject* parent, const std::string& sprite,
-                              glm::vec2 at, float size, std::function<void()> onClick, int depth) {
-        GameObject* go = Object(name, parent, at);
-        AddSprite(go, sprite, {size, size}, depth);
-        AddButton(go, std::move(onClick));
-        return go;
-    }
-    Sprite* Cover(const std::string& name, GameObject* parent, glm::vec4 color, float alpha, int depth) {
-        const float w = UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f;
-        Sprite* s = SpriteAt(name, parent, "white", {0, 0}, {w, UIRoot::kVirtualHeight + 8.0f}, depth);
-        s->color = color;
-        s->alpha = alpha;
-        return s;
+                              glm::vec2 at, float size, std::function<void()> onClick, int depth) const {
+        return WidgetBuilder::PictureButton(name, parent, sprite, at, {size, size}, depth,
+                                            std::move(onClick));
     }
     TweenScale* ScaleTween(GameObject* go, float duration, Ease ease) {
         auto* t = go->AddComponent<TweenScale>();
@@ -238,13 +217,21 @@ struct Builder {
         go->transform().SetLocalScale(0.0f);
         return t;
     }
-    TweenAlpha* AlphaTween(GameObject* go, float to, float duration) {
+    TweenAlpha* AlphaTween(GameObject* go, float to, float duration) const {
         auto* t = go->AddComponent<TweenAlpha>();
         t->from = 0.0f;
         t->to = to;
         t->duration = duration;
         t->SetEnabled(false);
         return t;
+    }
+    // The see-through layer behind a panel: it darkens as the panel opens, and a tap on it closes the panel.
+    TweenAlpha* CloseArea(GameObject* parent, std::function<void()> onClick) const {
+        Sprite* dim = Cover("Close_ButtonLimits", parent, kBlack, 0.0f, 0);
+        Button* area = AddButton(dim->gameObject(), std::move(onClick));
+        area->isEnabled = false;
+        area->pressedColor = kWhite;
+        return AlphaTween(dim->gameObject(), 0.55f, 0.2f);
     }
     void Pulse(GameObject* go, float from, float to, float duration) {
         auto* t = go->AddComponent<TweenScale>();
@@ -457,6 +444,16 @@ void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObje
     b.menu->_newLevelsLbl = soon;
 }
 
+// The keys and the gamepad button that close whatever is on top of the map.
+Label* BackPrompt(Builder& b, GameObject* closeButton, float size) {
+    Label* l =
+        b.LabelAt("KeyPrompt", closeButton, "", {0, size * 0.5f + 14}, 22, 6, "InterfaceOutline", kWhite);
+    auto* prompt = l->gameObject()->AddComponent<KeyPrompt>();
+    prompt->keys = {engine::Key::Escape};
+    prompt->buttons = {engine::GamepadControl::ButtonEast};
+    return l;
+}
+
 // ------------------------------------------------------------------ the level panel
 
 void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
@@ -464,17 +461,7 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     GameObject* extra = b.Object("ExtraScreen", root);
     extra->AddComponent<Panel>()->depth = kPanelDepth;
 
-    GameObject* close = b.Object("Close_ButtonLimits", extra);
-    Sprite* dim = close->AddComponent<Sprite>();
-    dim->spriteName = "white";
-    dim->color = kBlack;
-    dim->alpha = 0.0f;
-    dim->SetDimensions(static_cast<int>(UIRoot::kVirtualHeight * UIRoot::Aspect() + 8),
-                       UIRoot::kVirtualHeight + 8);
-    Button* closeArea = b.AddButton(close, b.Call(&MenuPrincipalManager::ClosePopUpScreen));
-    closeArea->isEnabled = false;
-    closeArea->pressedColor = kWhite;
-    m->_closeButtonLimitsTween = b.AlphaTween(close, 0.55f, 0.2f);
+    m->_closeButtonLimitsTween = b.CloseArea(extra, b.Call(&MenuPrincipalManager::ClosePopUpScreen));
 
     // The title on its banner.
     GameObject* name = b.Object("LevelName", extra, {0, 215});
@@ -552,6 +539,7 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     m->_scoreTween = b.ScaleTween(score, 0.3f, Ease::OutBack);
     GameObject* x = b.PictureButton("Close", score, "button_close", {318, 345}, 74,
                                     b.Call(&MenuPrincipalManager::ClosePopUpScreen), 7);
+    BackPrompt(b, x, 74);
     entries = {UICoordinate(Builder::ButtonOf(play), 0, 0), UICoordinate(Builder::ButtonOf(x), 1, 0)};
 }
 
@@ -561,17 +549,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
     MenuPrincipalManager* m = b.menu;
     GameObject* options = b.Object("OptionsScreen", root);
     options->AddComponent<Panel>()->depth = kOptionsDepth;
-    GameObject* close = b.Object("Close_ButtonLimits", options);
-    Sprite* dim = close->AddComponent<Sprite>();
-    dim->spriteName = "white";
-    dim->color = kBlack;
-    dim->alpha = 0.0f;
-    dim->SetDimensions(static_cast<int>(UIRoot::kVirtualHeight * UIRoot::Aspect() + 8),
-                       UIRoot::kVirtualHeight + 8);
-    Button* area = b.AddButton(close, b.Call(&MenuPrincipalManager::PopOutMenu));
-    area->isEnabled = false;
-    area->pressedColor = kWhite;
-    m->_closeButtonLimitsOptionTween = b.AlphaTween(close, 0.55f, 0.2f);
+    m->_closeButtonLimitsOptionTween = b.CloseArea(options, b.Call(&MenuPrincipalManager::PopOutMenu));
 
     GameObject* back = b.Object("BackgroundExtraScreen", options);
     b.SpriteAt("Back", back, "panel", {0, 0}, {560, 420}, 1);
@@ -618,7 +596,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
     auto reset = [weakChooser] {
         if (weakChooser) weakChooser->ResetScene();
     };
-    area->onClick.Add(reset);
+    if (auto* area = m->_closeButtonLimitsOptionTween->GetComponent<Button>()) area->onClick.Add(reset);
 
     // Comfort and access settings: a screen of their own.
     GameObject* comfort = b.PictureButton(
@@ -631,6 +609,7 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
+    BackPrompt(b, x, 70);
     Builder::ButtonOf(x)->onClick.Add(reset);
     // The keys and buttons, on a screen of their own.
     GameObject* controls = b.PictureButton(
@@ -649,62 +628,200 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
 
 // ------------------------------------------------------------------ popups and the loading screen
 
-void BuildPopups(Builder& b, GameObject* root, std::vector<UICoordinate>& lotteryEntries) {
+// One popup of the map, described: a dimmed backdrop that closes it when tapped, a panel, and its parts,
+// each named as the map's code finds it. Parts on the panel grow and go with it; the others are its
+// siblings, animated one by one. Positions are from the panel's centre, mirrored in Arabic.
+struct PopupPart {
+    enum class Kind { Picture, Text, Action, Close };
+    Kind kind;
+    std::string name;
+    std::string look;  // a sprite, or a text as shown
+    glm::vec2 at;
+    glm::vec2 size;  // a text's box
+    bool onPanel = true;
+    std::function<void()> onClick = {};
+    std::string caption = {};  // on an action button
+    int fontSize = 30;
+    float waitScale = 0.0f;  // as the popup waits (siblings only)
+};
+
+struct PopupShape {
+    std::string name;
+    int depth;
+    std::string backdrop;
+    float backdropAlpha;
+    std::function<void()> onBackdrop;
+    std::string panel;
+    glm::vec2 panelAt;
+    glm::vec2 panelSize;
+    std::vector<PopupPart> parts;
+    float panelWaitScale = 0.0f;
+    bool buttonsWait = false;  // the buttons take taps while hidden (the whole popup is switched off)
+};
+
+struct BuiltPopup {
+    GameObject* root = nullptr;
+    Sprite* backdrop = nullptr;
+    GameObject* panel = nullptr;
+    std::vector<std::pair<std::string, GameObject*>> parts;
+    std::vector<UICoordinate> entries;  // its actions left to right, then its close button
+
+    GameObject* Part(const std::string& name) const {
+        for (const auto& [n, go] : parts)
+            if (n == name) return go;
+        return nullptr;
+    }
+    Label* Text(const std::string& name) const {
+        GameObject* go = Part(name);
+        return go ? go->GetComponent<Label>() : nullptr;
+    }
+};
+
+BuiltPopup BuildPopup(Builder& b, GameObject* uiRoot, const PopupShape& shape) {
+    const float side = Lang::currentLang == "ar" ? -1.0f : 1.0f;
+    BuiltPopup out;
+    out.root = b.Object(shape.name, uiRoot);
+    out.root->AddComponent<Panel>()->depth = shape.depth;
+    out.backdrop = b.Cover(shape.backdrop, out.root, kBlack, shape.backdropAlpha, 0);
+    b.AddButton(out.backdrop->gameObject(), shape.onBackdrop)->isEnabled = false;
+    out.panel = b.Object(shape.panel, out.root, shape.panelAt);
+    b.AddSprite(out.panel, "panel", shape.panelSize, 1);
+    out.panel->transform().SetLocalScale(shape.panelWaitScale);
+    std::vector<UICoordinate> actions;
+    Button* close = nullptr;
+    for (const PopupPart& part : shape.parts) {
+        GameObject* parent = part.onPanel ? out.panel : out.root;
+        const glm::vec2 at =
+            glm::vec2(part.at.x * side, part.at.y) + (part.onPanel ? glm::vec2(0) : shape.panelAt);
+        GameObject* go = nullptr;
+        switch (part.kind) {
+            case PopupPart::Kind::Picture:
+                go = b.SpriteAt(part.name, parent, part.look, at, part.size, 2)->gameObject();
+                break;
+            case PopupPart::Kind::Text:
+                go = WidgetBuilder::Fit(b.LabelAt(part.name, parent, part.look, at, part.fontSize, 3),
+                                        static_cast<int>(part.size.x), static_cast<int>(part.size.y))
+                         ->gameObject();
+                break;
+            case PopupPart::Kind::Action:
+            case PopupPart::Kind::Close: {
+                go = b.WidgetBuilder::PictureButton(part.name, parent, part.look, at, part.size, 4,
+                                                    part.onClick);
+                auto* button = go->GetComponent<Button>();
+                button->isEnabled = shape.buttonsWait;
+                if (!part.caption.empty())
+                    WidgetBuilder::Fit(
+                        b.LabelAt("Caption", go, part.caption, {0, 2}, 30, 5, "InterfaceOutline", kWhite),
+                        static_cast<int>(part.size.x - 36), static_cast<int>(part.size.y - 16));
+                if (part.kind == PopupPart::Kind::Close) {
+                    BackPrompt(b, go, part.size.y);
+                    close = button;
+                } else {
+                    actions.emplace_back(button, static_cast<int>(actions.size()), 0);
+                }
+                break;
+            }
+        }
+        if (!part.onPanel) go->transform().SetLocalScale(part.waitScale);
+        out.parts.emplace_back(part.name, go);
+    }
+    out.entries = actions;
+    if (close) out.entries.emplace_back(close, static_cast<int>(actions.size()), 0);
+    return out;
+}
+
+using Kind = PopupPart::Kind;
+
+void BuildPopups(Builder& b, GameObject* root,
+                 std::vector<std::pair<std::string, std::vector<UICoordinate>>>& grids) {
     MenuPrincipalManager* m = b.menu;
 
-    // No hearts left.
-    GameObject* hearts = b.Object("HeartsPopup", root);
-    hearts->AddComponent<Panel>()->depth = kPopupDepth;
-    Sprite* dark = b.Cover("DarkBackground", hearts, kBlack, 0.0f, 0);
-    b.AddButton(dark->gameObject(), b.Call(&MenuPrincipalManager::CloseNewShop))->isEnabled = false;
-    m->_darkBackgroundNP = dark;
-    GameObject* heartsBack = b.Object("Background", hearts);
-    Sprite* heartsPanel = b.AddSprite(heartsBack, "panel", {480, 320}, 1);
-    heartsPanel->alpha = 0.0f;
-    m->_backgroundNP = heartsPanel;
-    b.SpriteAt("Heart", heartsBack, "heart_empty", {0, 40}, {150, 150}, 2);
-    b.LabelAt("Count", heartsBack, "0", {0, 44}, 56, 3, "InterfaceOutline", kWhite);
-    Label* wait = b.LabelAt("LabelTime", heartsBack, "", {0, -90}, 34, 3);
-    wait->overflowMethod = Label::Overflow::ShrinkContent;
-    wait->SetDimensions(400, 50);
-    heartsBack->transform().SetLocalScale(0.0f);
-    GameObject* no = b.PictureButton("No", hearts, "button_close", {210, 130}, 80,
-                                     b.Call(&MenuPrincipalManager::CloseNewShop), 4);
-    no->transform().SetLocalScale(0.0f);
-    m->_noButtonNP = no;
+    // The hearts: how many, and when the next one comes back. Nothing here gives hearts.
+    BuiltPopup hearts =
+        BuildPopup(b, root,
+                   {.name = "HeartsPopup",
+                    .depth = kPopupDepth,
+                    .backdrop = "DarkBackground",
+                    .backdropAlpha = 0.0f,
+                    .onBackdrop = b.Call(&MenuPrincipalManager::CloseNewShop),
+                    .panel = "Background",
+                    .panelAt = {0, 0},
+                    .panelSize = {540, 400},
+                    .parts = {{Kind::Text, "Title", "", {0, 148}, {380, 64}, true, {}, {}, 40},
+                              {Kind::Picture, "Heart", "heart_empty", {0, 50}, {140, 140}},
+                              {Kind::Text, "Count", "0", {0, 54}, {120, 60}, true, {}, {}, 56},
+                              {Kind::Text, "Wait", "", {0, -62}, {470, 76}, true, {}, {}, 26},
+                              {Kind::Text, "LabelTime", "", {0, -135}, {400, 50}, true, {}, {}, 38},
+                              {Kind::Close,
+                               "No",
+                               "button_close",
+                               {245, 175},
+                               {80, 80},
+                               false,
+                               b.Call(&MenuPrincipalManager::CloseNewShop)}}});
+    hearts.panel->GetComponent<Sprite>()->alpha = 0.0f;
+    hearts.Text("Count")->font = "InterfaceOutline";
+    hearts.Text("Count")->color = kWhite;
+    hearts.Text("Title")->font = "Title";
+    m->_darkBackgroundNP = hearts.backdrop;
+    m->_backgroundNP = hearts.panel->GetComponent<Sprite>();
+    m->_noButtonNP = hearts.Part("No");
+    grids.emplace_back("HeartsPopup", hearts.entries);
 
-    // The download question, its error and the downloading popup.
-    GameObject* download = b.Object("PanelErrorDownloading", root);
-    download->AddComponent<Panel>()->depth = kPopupDepth + 1;
-    GameObject* background = b.Object("Background", download);
-    b.AddSprite(background, "panel", {560, 300}, 1);
-    Sprite* darkScreen = b.Cover("DarkScreen", background, kBlack, 0.0f, 0);
-    (void)darkScreen;
-    Label* text = b.LabelAt("LabelConnectToInternet", background, "", {0, 30}, 28, 3);
-    text->overflowMethod = Label::Overflow::ShrinkContent;
-    text->SetDimensions(480, 180);
-    background->transform().SetLocalScale(0.0f);
-    m->_downloadBackground = background;
-    m->_downloadText = text;
+    // The download question and its error share one panel; its text says which it is.
+    engine::Weak<MenuPrincipalManager> weak = m;
+    BuiltPopup download = BuildPopup(
+        b, root,
+        {.name = "PanelErrorDownloading",
+         .depth = kPopupDepth + 1,
+         .backdrop = "DarkScreen",
+         .backdropAlpha = 0.0f,
+         .onBackdrop = b.Call(&MenuPrincipalManager::Back),
+         .panel = "Background",
+         .panelAt = {0, 20},
+         .panelSize = {620, 400},
+         .parts = {{Kind::Text, "LabelConnectToInternet", "", {0, 55}, {540, 210}, true, {}, {}, 30},
+                   {Kind::Action,
+                    "Yes",
+                    "button_green",
+                    {0, -125},
+                    {280, 90},
+                    false,
+                    b.Call(&MenuPrincipalManager::DownloadLevelsBundle),
+                    MapPopupTexts::Get("download")},
+                   {Kind::Action,
+                    "RetryDownloadingPackage",
+                    "button_replay",
+                    {0, -125},
+                    {100, 100},
+                    false,
+                    [weak] {
+                        if (!weak) return;
+                        weak->DownloadNewContentClose();
+                        if (GameObject* level = weak->_buttonSel.Get()) weak->LevelSelected(level);
+                    }},
+                   {Kind::Close,
+                    "Close",
+                    "button_close",
+                    {282, 182},
+                    {76, 76},
+                    false,
+                    b.Call(&MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose)}}});
+    m->_downloadBackground = download.panel;
+    m->_downloadText = download.Text("LabelConnectToInternet");
+    m->_downloadYes = download.Part("Yes");
+    m->_downloadClose = download.Part("Close");
+    m->_downloadRetry = download.Part("RetryDownloadingPackage");
+    grids.emplace_back("PanelErrorDownloading",
+                       std::vector<UICoordinate>{download.entries[0], download.entries[2]});
+    grids.back().second[1].x = 1;
+    grids.emplace_back("DownloadError", std::vector<UICoordinate>{download.entries[1]});
+    grids.back().second[0].x = 0;
     auto hidden = [&](GameObject* go) {
         go->transform().SetLocalScale(0.0f);
         go->GetComponent<Button>()->isEnabled = false;
         return go;
     };
-    m->_downloadYes = hidden(b.PictureButton("Yes", download, "button_go", {-80, -110}, 100,
-                                             b.Call(&MenuPrincipalManager::DownloadLevelsBundle), 4));
-    m->_downloadClose =
-        hidden(b.PictureButton("Close", download, "button_close", {80, -110}, 100,
-                               b.Call(&MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose), 4));
-    engine::Weak<MenuPrincipalManager> weak = m;
-    m->_downloadRetry = hidden(b.PictureButton(
-        "RetryDownloadingPackage", download, "button_replay", {0, -110}, 100,
-        [weak] {
-            if (!weak) return;
-            weak->DownloadNewContentClose();
-            if (GameObject* level = weak->_buttonSel.Get()) weak->LevelSelected(level);
-        },
-        4));
 
     GameObject* downloading = b.Object("DownloadScreen", root);
     downloading->AddComponent<Panel>()->depth = kPopupDepth + 2;
@@ -716,52 +833,193 @@ void BuildPopups(Builder& b, GameObject* root, std::vector<UICoordinate>& lotter
     m->_downloadingGo = hidden(b.PictureButton("Go", downloading, "button_go", {0, -80}, 90,
                                                b.Call(&MenuPrincipalManager::CloseDownloading), 3));
 
-    // The mode-change offer.
-    GameObject* change = b.Object("PanelWantToChangeMode", root);
-    change->AddComponent<Panel>()->depth = kPopupDepth + 3;
-    Sprite* changeBack = b.Cover("Background", change, kBlack, 0.0f, 0);
-    b.AddButton(changeBack->gameObject(), b.Call(&MenuPrincipalManager::PanelChangeModeAskClose))->isEnabled =
-        false;
-    GameObject* panel = b.Object("Panel", change, {0, 40});
-    b.AddSprite(panel, "panel", {560, 330}, 1);
-    Label* ask = b.LabelAt("Label", panel, "ChangeMode", {0, 70}, 30, 2);
-    ask->overflowMethod = Label::Overflow::ShrinkContent;
-    ask->SetDimensions(480, 130);
-    panel->transform().SetLocalScale(0.0f);
-    GameObject* mode = b.PictureButton(
-        "GameMode", change, "button_normalMode", {0, -50}, 150, [] {}, 3);
-    b.LabelAt("LabelEasy", mode, "", {-110, 0}, 28, 4, "InterfaceOutline", kWhite)->pivot = Pivot::Right;
-    b.LabelAt("LabelNormal", mode, "", {110, 0}, 28, 4, "InterfaceOutline", kWhite)->pivot = Pivot::Left;
+    // The mode-change offer; its switch is the mode switch of the map.
+    BuiltPopup change = BuildPopup(
+        b, root,
+        {.name = "PanelWantToChangeMode",
+         .depth = kPopupDepth + 3,
+         .backdrop = "Background",
+         .backdropAlpha = 0.0f,
+         .onBackdrop = b.Call(&MenuPrincipalManager::PanelChangeModeAskClose),
+         .panel = "Panel",
+         .panelAt = {0, 20},
+         .panelSize = {580, 380},
+         .parts = {{Kind::Text, "Label", "", {0, 100}, {460, 116}},
+                   {Kind::Action, "GameMode", "button_normalMode", {0, -64}, {150, 150}, false, [] {}},
+                   {Kind::Close,
+                    "Close_Button",
+                    "button_close",
+                    {262, 162},
+                    {76, 76},
+                    false,
+                    b.Call(&MenuPrincipalManager::PanelChangeModeAskClose)}}});
+    // Shown by the map's set-up, which does not enable buttons: these wait enabled, out of reach at scale 0.
+    GameObject* mode = change.Part("GameMode");
+    mode->GetComponent<Button>()->isEnabled = true;
+    change.Part("Close_Button")->GetComponent<Button>()->isEnabled = true;
+    b.LabelAt("LabelEasy", mode, "", {-110, 0}, 28, 5, "InterfaceOutline", kWhite)->pivot = Pivot::Right;
+    b.LabelAt("LabelNormal", mode, "", {110, 0}, 28, 5, "InterfaceOutline", kWhite)->pivot = Pivot::Left;
     auto* modeSwitch = mode->AddComponent<GameplayModeSwitch>();
     engine::Weak<GameplayModeSwitch> weakSwitch = modeSwitch;
     mode->GetComponent<Button>()->onClick.Add([weakSwitch] {
         if (weakSwitch) weakSwitch->SwitchGameMode();
     });
-    mode->transform().SetLocalScale(0.0f);
-    GameObject* closeMode = b.PictureButton("Close_Button", change, "button_close", {250, 180}, 76,
-                                            b.Call(&MenuPrincipalManager::PanelChangeModeAskClose), 4);
-    closeMode->transform().SetLocalScale(0.0f);
+    grids.emplace_back("PanelWantToChangeMode", change.entries);
 
     // The lottery invitation of the tutorial.
-    GameObject* lottery = b.Object("PopupLoterie", root);
-    lottery->AddComponent<Panel>()->depth = kPopupDepth + 4;
-    Sprite* black = b.Cover("BlackBackground", lottery, kBlack, 0.6f, 0);
-    b.AddButton(black->gameObject(), b.Call(&MenuPrincipalManager::ClosePopupVideo));
-    Sprite* lotteryBack = b.SpriteAt("BackgroundPopup", lottery, "panel", {0, 30}, {560, 300}, 1);
-    lotteryBack->alpha = 0.0f;
-    Label* invite = b.LabelAt("LabelLoterie", lottery, "", {0, 80}, 30, 2);
-    invite->overflowMethod = Label::Overflow::ShrinkContent;
-    invite->SetDimensions(480, 130);
-    invite->alpha = 0.0f;
-    GameObject* go = b.PictureButton("ButtonLoterie", lottery, "button_lottery", {0, -40}, 130,
-                                     b.Call(&MenuPrincipalManager::GoToLotoFree), 3);
-    GameObject* video = b.PictureButton("ButtonVideo", lottery, "button_play", {-200, -200}, 10,
-                                        b.Call(&MenuPrincipalManager::ShowVideo), 3);
-    video->SetActive(false);
-    GameObject* closeLottery = b.PictureButton("ButtonClose", lottery, "button_close", {250, 160}, 70,
-                                               b.Call(&MenuPrincipalManager::ClosePopupVideo), 3);
-    lotteryEntries = {UICoordinate(Builder::ButtonOf(go), 0, 0),
-                      UICoordinate(Builder::ButtonOf(closeLottery), 1, 0)};
+    BuiltPopup lottery =
+        BuildPopup(b, root,
+                   {.name = "PopupLoterie",
+                    .depth = kPopupDepth + 4,
+                    .backdrop = "BlackBackground",
+                    .backdropAlpha = 0.6f,
+                    .onBackdrop = b.Call(&MenuPrincipalManager::ClosePopupVideo),
+                    .panel = "BackgroundPopup",
+                    .panelAt = {0, 20},
+                    .panelSize = {580, 340},
+                    .parts = {{Kind::Text, "LabelLoterie", "", {0, 75}, {500, 130}, false, {}, {}, 30, 1.0f},
+                              {Kind::Action,
+                               "ButtonLoterie",
+                               "button_lottery",
+                               {0, -70},
+                               {140, 140},
+                               false,
+                               b.Call(&MenuPrincipalManager::GoToLotoFree),
+                               {},
+                               30,
+                               1.0f},
+                              {Kind::Action,
+                               "ButtonVideo",
+                               "button_play",
+                               {-200, -200},
+                               {10, 10},
+                               false,
+                               b.Call(&MenuPrincipalManager::ShowVideo),
+                               {},
+                               30,
+                               1.0f},
+                              {Kind::Close,
+                               "ButtonClose",
+                               "button_close",
+                               {262, 142},
+                               {76, 76},
+                               false,
+                               b.Call(&MenuPrincipalManager::ClosePopupVideo),
+                               {},
+                               30,
+                               1.0f}},
+                    .panelWaitScale = 1.0f});
+    lottery.panel->GetComponent<Sprite>()->alpha = 0.0f;
+    lottery.Text("LabelLoterie")->alpha = 0.0f;
+    lottery.Part("ButtonVideo")->SetActive(false);
+    // The video button is dormant: the grid holds the lottery and the close button.
+    std::vector<UICoordinate> lotteryEntries = {lottery.entries[0], lottery.entries[2]};
+    lotteryEntries[1].x = 1;
+    grids.emplace_back("PopupLoterie", lotteryEntries);
+
+    // The rating request: the store page opens behind the grown-ups' check.
+    BuiltPopup rate = BuildPopup(b, root,
+                                 {.name = "RatePopup",
+                                  .depth = kPopupDepth + 5,
+                                  .backdrop = "DarkBackground",
+                                  .backdropAlpha = 0.0f,
+                                  .onBackdrop = b.Call(&MenuPrincipalManager::CloseScreenRating),
+                                  .panel = "Background",
+                                  .panelAt = {0, 10},
+                                  .panelSize = {580, 380},
+                                  .parts = {{Kind::Picture, "Star1", "star", {-100, 118}, {84, 84}},
+                                            {Kind::Picture, "Star2", "star", {0, 136}, {100, 100}},
+                                            {Kind::Picture, "Star3", "star", {100, 118}, {84, 84}},
+                                            {Kind::Text, "Label", "", {0, 10}, {500, 110}},
+                                            {Kind::Action,
+                                             "Rate",
+                                             "button_green",
+                                             {0, -115},
+                                             {250, 90},
+                                             true,
+                                             b.Call(&MenuPrincipalManager::ShowWebForRate),
+                                             MapPopupTexts::Get("rate")},
+                                            {Kind::Close,
+                                             "Close",
+                                             "button_close",
+                                             {262, 162},
+                                             {76, 76},
+                                             true,
+                                             b.Call(&MenuPrincipalManager::CloseScreenRating)}}});
+    m->_darkBackgroundRate = rate.backdrop;
+    m->_backgroundRate = rate.panel;
+    m->_labelRate = rate.Text("Label");
+    grids.emplace_back("RatePopup", rate.entries);
+
+    // The social page: the Christmas hat for a visit.
+    BuiltPopup social = BuildPopup(
+        b, root,
+        {.name = "PopupChristmas",
+         .depth = kPopupDepth + 6,
+         .backdrop = "BlackBackground",
+         .backdropAlpha = 0.0f,
+         .onBackdrop = b.Call(&MenuPrincipalManager::CloseFBPopUP),
+         .panel = "BackgroundPopup",
+         .panelAt = {0, 10},
+         .panelSize = {620, 380},
+         .parts = {{Kind::Picture, "christmas", "christmas", {-170, 40}, {190, 190}, false},
+                   {Kind::Picture, "like", "like", {-95, -70}, {90, 90}, false},
+                   {Kind::Text, "Label", MapPopupTexts::Get("socialText"), {95, 60}, {340, 170}, false},
+                   {Kind::Action,
+                    "ButtonFacebook",
+                    "button_blue",
+                    {95, -105},
+                    {240, 90},
+                    false,
+                    b.Call(&MenuPrincipalManager::OpenFBClosePopUp),
+                    MapPopupTexts::Get("visit")},
+                   {Kind::Close,
+                    "ButtonClose",
+                    "button_close",
+                    {282, 162},
+                    {76, 76},
+                    false,
+                    b.Call(&MenuPrincipalManager::CloseFBPopUP)}}});
+    grids.emplace_back("PopupChristmas", social.entries);
+
+    // The maker's other game; its store page opens behind the grown-ups' check.
+    BuiltPopup zibber = BuildPopup(
+        b, root,
+        {.name = "ZIBBERAD",
+         .depth = kPopupDepth + 7,
+         .backdrop = "Dim",
+         .backdropAlpha = 0.6f,
+         .onBackdrop = b.Call(&MenuPrincipalManager::CloseAdZibber),
+         .panel = "Back",
+         .panelAt = {0, 0},
+         .panelSize = {580, 340},
+         .parts =
+             {{Kind::Picture, "Icon", "app_icon", {-150, 20}, {170, 170}},
+              {Kind::Text, "Title", "Zibber", {95, 95}, {300, 70}, true, {}, {}, 60},
+              {Kind::Text, "Text", MapPopupTexts::Get("zibberText"), {95, 20}, {310, 80}, true, {}, {}, 26},
+              {Kind::Action,
+               "Download",
+               "button_green",
+               {95, -95},
+               {250, 90},
+               true,
+               b.Call(&MenuPrincipalManager::DownloadAdZibber),
+               MapPopupTexts::Get("getIt")},
+              {Kind::Close,
+               "Close",
+               "button_close",
+               {262, 142},
+               {76, 76},
+               true,
+               b.Call(&MenuPrincipalManager::CloseAdZibber)}},
+         .panelWaitScale = 1.0f,
+         .buttonsWait = true});
+    zibber.backdrop->gameObject()->GetComponent<Button>()->isEnabled = true;
+    zibber.Text("Title")->font = "Title";
+    zibber.Part("Icon")->AddComponent<MovieTexturePlayer>()->playOnStart = false;
+    zibber.root->GetComponent<Panel>()->alpha = 0.0f;
+    zibber.root->SetActive(false);
+    grids.emplace_back("ZIBBERAD", zibber.entries);
 
     // Loading.
     GameObject* loading = b.Object("LoadingScreen", root);
@@ -785,7 +1043,7 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     sun->transform().SetLocalEulerAngles({40.0f, -30.0f, 0.0f});
     sun->AddComponent<engine::Light>()->intensity = 1.0f;
 
-    Builder b{scene};
+    Builder b{{scene}};
     GameObject* root = UIRoot::Create(scene);
     const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
     const float top = UIRoot::kVirtualHeight * 0.5f;
@@ -863,6 +1121,16 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     GameObject* credits = b.PictureButton("Credits", achievements, "button_info", {0, -100}, 70,
                                           b.Call(&MenuPrincipalManager::GoToCredits), kBar);
     menu->_achievmentGB = achievements;
+    // Beside the trophy: the social page's hat (until the page was visited) and the maker's other game.
+    GameObject* links = b.Object("Links", bar, {-300, top - 66});
+    GameObject* social = b.PictureButton("SocialPage", links, "button_blue", {0, 0}, 92,
+                                         b.Call(&MenuPrincipalManager::OpenFBPopUp), kBar);
+    b.SpriteAt("Hat", social, "christmas", {0, 4}, {70, 70}, kBar + 1);
+    GameObject* otherGame = b.PictureButton("OtherGame", links, "app_icon", {-106, 0}, 88,
+                                            b.Call(&MenuPrincipalManager::delayZIBBERAD), kBar);
+    menu->_linksGB = links;
+    menu->_socialButton = social;
+    menu->_zibberButton = otherGame;
     GameObject* modeHolder = b.Object("Mode", bar);
     GameObject* mode = b.PictureButton(
         "ChangeModeButton", modeHolder, "button_normalMode", {0, 0}, 110, [] {}, kBar);
@@ -919,14 +1187,21 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     // Boxed: larger text keeps it in its corner.
     version->overflowMethod = Label::Overflow::ShrinkContent;
     version->SetDimensions(176, 18);
-    GameObject* partner = b.Object("SuperVantro", root);
+    // The partner broadcaster's site, for German players.
+    GameObject* partner =
+        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -top + 240},
+                                       {240, 80}, kBar, b.Call(&MenuPrincipalManager::VantroLink));
+    WidgetBuilder::Fit(b.LabelAt("Caption", partner, MapPopupTexts::Get("partner"), {0, 2}, 30, kBar + 1,
+                                 "InterfaceOutline", kWhite),
+                       200, 60);
     partner->SetActive(false);
     menu->_SuperVantroButton = partner;
 
-    std::vector<UICoordinate> objectiveEntries, optionEntries, lotteryEntries;
+    std::vector<UICoordinate> objectiveEntries, optionEntries;
+    std::vector<std::pair<std::string, std::vector<UICoordinate>>> popupEntries;
     BuildLevelPanel(b, root, objectiveEntries);
     BuildOptions(b, root, optionEntries);
-    BuildPopups(b, root, lotteryEntries);
+    BuildPopups(b, root, popupEntries);
     if (engine::Transform* picture = root->transform().Find("ExtraScreen/ObjetivesOfLevel/Picture"))
         modeSwitch->_levelMap = picture->gameObject();
 
@@ -938,6 +1213,11 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     for (int i = 0; i < 4; ++i)
         anim->allHands.push_back(
             b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 1));
+    // What presses the button the hand points at, for the device in hand (nothing for touch).
+    Label* press = b.LabelAt("KeyPrompt", hand, "", {20, -112}, 22, 2, "InterfaceOutline", kWhite);
+    auto* pressPrompt = press->gameObject()->AddComponent<KeyPrompt>();
+    pressPrompt->action = "MainButton";
+    pressPrompt->keys = {engine::Key::Enter};
     Button* level0 = levels.empty() ? nullptr : levels[0]->GetComponentInChildren<Button>(true);
     MenuNavigation* main = b.Navigation(
         "MainNavigation", root, hand,
@@ -947,20 +1227,32 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
          UICoordinate(Builder::ButtonOf(shopButtons[3]), 3, 0),
          UICoordinate(Builder::ButtonOf(lotoButton), 5, 0), UICoordinate(Builder::ButtonOf(board), 3, 2),
          UICoordinate(Builder::ButtonOf(mode), 4, 0), UICoordinate(level0, 3, 1),
-         UICoordinate(Builder::ButtonOf(gear), 5, 2)});
+         UICoordinate(Builder::ButtonOf(gear), 5, 2), UICoordinate(Builder::ButtonOf(heartsButton), 0, 2),
+         UICoordinate(Builder::ButtonOf(otherGame), 1, 2), UICoordinate(Builder::ButtonOf(social), 2, 2)});
+    if (Lang::currentLang == "de") main->UiArray.emplace_back(Builder::ButtonOf(partner), 5, 1);
     main->menuScript = menu;
     main->buttonSelected = MenuNavigation::kMapLevelEntry;
     (void)credits;
     MenuNavigation* objectivesNav = b.Navigation("ObjectivesNavigation", root, hand, objectiveEntries);
     MenuNavigation* optionsNav = b.Navigation("OptionsNavigation", root, hand, optionEntries);
-    MenuNavigation* lotteryNav = b.Navigation("LoterieNavigation", root, hand, lotteryEntries);
-    for (MenuNavigation* nav : {objectivesNav, optionsNav, lotteryNav}) nav->gameObject()->SetActive(false);
+    for (MenuNavigation* nav : {objectivesNav, optionsNav}) nav->gameObject()->SetActive(false);
     menu->mainMenuManager = main;
     menu->objectiveMenuManager = objectivesNav;
     menu->optionMenuManager = optionsNav;
-    menu->loteriePopupManager = lotteryNav;
+    for (auto& [popup, entries] : popupEntries) {
+        const bool lottery = popup == "PopupLoterie";
+        MenuNavigation* nav = b.Navigation(lottery ? "LoterieNavigation" : popup + "Navigation", root, hand,
+                                           std::move(entries));
+        nav->gameObject()->SetActive(false);
+        if (lottery)
+            menu->loteriePopupManager = nav;
+        else
+            menu->popupMenuManagers.emplace_back(popup, nav);
+    }
 
     root->AddComponent<heartsLabel>();
+    // Every address the map opens waits for a grown-up.
+    BuildParentalGate(scene, root);
 
     // The map slide starts gently and speeds up.
     if (GameObject* container = engine::GameObject::Find("InformationContainer"))

@@ -29,7 +29,7 @@ ParentalGate* BuildParentalGate(engine::Scene& scene, GameObject* uiRoot) {
     b.SpriteAt("Card", panel, "panel", {0, 0}, {760, 600}, kCard);
     gate->_title = b.LabelAt("Title", panel, "", {0, 240}, 44, kText, "InterfaceOutline");
     gate->_title->color = kWhite;
-    gate->_question = WidgetBuilder::Fit(b.LabelAt("Question", panel, "", {0, 160}, 40, kText), 680, 100);
+    gate->_question = WidgetBuilder::Fit(b.LabelAt("Question", panel, "", {0, 160}, 40, kText), 680, 56);
 
     for (int i = 0; i < 2; ++i) {
         const float x = (i == 0 ? -75.0f : 75.0f) - 90.0f;
