@@ -1,9 +1,15 @@
 #include "engine/ui/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -19,9 +25,125 @@ namespace {
 // largest ones are rendered smaller to fit a page.
 constexpr float kRasterScale = 1.5f;
 constexpr int kMaxRaster = 2040;
+constexpr int kPageSize = 2048;
 constexpr const char* kPlaceholder = "__placeholder";
+constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '1'};
+
+// A fast hash of 8-byte words, for the cache's key and for finding a damaged cache (not for security).
+struct Hasher {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(std::uint64_t w) {
+        h ^= w;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void Bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        Word(n);
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        Word(tail);
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+// The cache's fields in this machine's byte order (the file never leaves the data folder).
+class Writer {
+public:
+    template <class T>
+    void Put(const T& v) {
+        const auto* p = reinterpret_cast<const char*>(&v);
+        out.append(p, sizeof v);
+    }
+    void PutString(const std::string& v) {
+        Put(static_cast<std::uint32_t>(v.size()));
+        out += v;
+    }
+    std::string out;
+};
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    template <class T>
+    bool Get(T& v) {
+        if (in_.size() - at_ < sizeof v) return false;
+        std::memcpy(&v, in_.data() + at_, sizeof v);
+        at_ += sizeof v;
+        return true;
+    }
+    bool GetString(std::string& v) {
+        std::uint32_t n = 0;
+        if (!Get(n) || in_.size() - at_ < n) return false;
+        v.assign(in_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    const char* Take(std::size_t n) {
+        if (in_.size() - at_ < n) return nullptr;
+        const char* p = in_.data() + at_;
+        at_ += n;
+        return p;
+    }
+    bool AtEnd() const { return at_ == in_.size(); }
+
+private:
+    std::string_view in_;
+    std::size_t at_ = 0;
+};
+
+// The root element's plain width and height (numbers, or numbers in px), read without the SVG library; false
+// when they take more than that (other units, none at all), for the library to decide.
+bool PlainSvgSize(const std::string& text, glm::vec2& size) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    const std::size_t close = text.find('>', open);
+    if (close == std::string::npos) return false;
+    const std::string_view tag(text.data() + open, close - open);
+    const auto attribute = [&](std::string_view name, float& out) {
+        for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            // The whole attribute name, not the end of another ("stroke-width").
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            std::size_t i = at + name.size();
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+            const char quote = tag[i];
+            const std::size_t end = tag.find(quote, i + 1);
+            if (end == std::string_view::npos) return false;
+            std::string_view value = tag.substr(i + 1, end - i - 1);
+            if (value.ends_with("px")) value.remove_suffix(2);
+            float v = 0.0f;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || ptr != value.data() + value.size() || !(v > 0.0f)) return false;
+            out = v;
+            return true;
+        }
+        return false;
+    };
+    glm::vec2 s;
+    if (!attribute("width", s.x) || !attribute("height", s.y)) return false;
+    size = s;
+    return true;
+}
 
 bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        if (PlainSvgSize(head, size)) return true;
+    }
     GError* gerror = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
     if (!handle) {
@@ -96,8 +218,9 @@ SpriteAtlas& SpriteAtlas::Instance() {
 void SpriteAtlas::Load(const std::string& folder) {
     entries_.clear();
     warned_.clear();
-    packer_ = PagePacker(2048);
+    packer_ = PagePacker(kPageSize);
     rasterized_ = false;
+    fromCache_ = false;
     placeholder_ = Entry{kPlaceholder, "", {64.0f, 64.0f}};
 
     namespace fs = std::filesystem;
@@ -159,9 +282,149 @@ std::vector<std::string> SpriteAtlas::Names() const {
     return names;
 }
 
+std::filesystem::path SpriteAtlas::CachePath() { return DataFolder::Path() / "sprites.cache"; }
+
+std::uint64_t SpriteAtlas::CacheKey() const {
+    Hasher h;
+    h.Value(kRasterScale);
+    h.Value(kMaxRaster);
+    h.Value(kPageSize);
+    h.Value(placeholder_.size);
+    for (const auto& [name, e] : entries_) {
+        h.Bytes(name.data(), name.size());
+        h.Value(e.size);
+        h.Value(e.border);
+        std::ifstream in(e.file, std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        h.Bytes(bytes.data(), bytes.size());
+    }
+    return h.h;
+}
+
+bool SpriteAtlas::ReadCache(std::uint64_t key) {
+    std::ifstream in(CachePath(), std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::string file(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(file.data(), static_cast<std::streamsize>(file.size()))) return false;
+    if (file.size() < sizeof kCacheMagic + 16 || file.compare(0, sizeof kCacheMagic, kCacheMagic, 8) != 0)
+        return false;
+    const std::string_view body(file.data() + sizeof kCacheMagic, file.size() - sizeof kCacheMagic - 8);
+    std::uint64_t sum = 0;
+    std::memcpy(&sum, file.data() + file.size() - 8, 8);
+    Hasher check;
+    check.Bytes(body.data(), body.size());
+    if (check.h != sum) return false;
+
+    Reader r(body);
+    std::uint64_t stored = 0;
+    std::uint32_t count = 0;
+    if (!r.Get(stored) || stored != key || !r.Get(count) || count != entries_.size() + 1) return false;
+    std::map<std::string, std::pair<int, glm::vec4>> places;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        std::int32_t page = -1;
+        glm::vec4 uv;
+        if (!r.GetString(name) || !r.Get(page) || !r.Get(uv)) return false;
+        places[name] = {page, uv};
+    }
+    std::uint32_t pageCount = 0;
+    if (!r.Get(pageCount) || pageCount > 64) return false;
+    std::vector<ImagePage> pages(pageCount);
+    for (ImagePage& p : pages) {
+        std::int32_t w = 0, h = 0, rows = 0;
+        if (!r.Get(w) || !r.Get(h) || !r.Get(rows) || w <= 0 || h <= 0 || w > kPageSize || h > kPageSize ||
+            rows < 0 || rows > h)
+            return false;
+        const std::size_t used = static_cast<std::size_t>(w) * rows * 4;
+        const char* pixels = r.Take(used);
+        if (!pixels) return false;
+        p.width = w;
+        p.height = h;
+        p.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        std::memcpy(p.rgba.data(), pixels, used);
+        p.version = 1;
+    }
+    if (!r.AtEnd()) return false;
+    const auto place = [&](Entry& e) {
+        auto it = places.find(e.name);
+        if (it == places.end() || it->second.first < -1 || it->second.first >= static_cast<int>(pageCount))
+            return false;
+        e.page = it->second.first;
+        e.uv = it->second.second;
+        return true;
+    };
+    for (auto& [name, e] : entries_)
+        if (!place(e)) return false;
+    if (!place(placeholder_)) return false;
+    packer_ = PagePacker(kPageSize);
+    packer_.Pages() = std::move(pages);
+    return true;
+}
+
+void SpriteAtlas::WriteCache(std::uint64_t key) const {
+    Writer w;
+    w.Put(key);
+    w.Put(static_cast<std::uint32_t>(entries_.size() + 1));
+    const auto put = [&w](const Entry& e) {
+        w.PutString(e.name);
+        w.Put(static_cast<std::int32_t>(e.page));
+        w.Put(e.uv);
+    };
+    for (const auto& [name, e] : entries_) put(e);
+    put(placeholder_);
+    const auto& pages = packer_.Pages();
+    w.Put(static_cast<std::uint32_t>(pages.size()));
+    for (const ImagePage& p : pages) {
+        // Only the rows up to the last one drawn: the rest of a page is empty.
+        std::int32_t rows = p.height;
+        const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
+        while (rows > 0 && std::all_of(p.rgba.begin() + (rows - 1) * stride, p.rgba.begin() + rows * stride,
+                                       [](std::uint8_t b) { return b == 0; }))
+            --rows;
+        w.Put(static_cast<std::int32_t>(p.width));
+        w.Put(static_cast<std::int32_t>(p.height));
+        w.Put(rows);
+        w.out.append(reinterpret_cast<const char*>(p.rgba.data()), rows * stride);
+    }
+    Hasher sum;
+    sum.Bytes(w.out.data(), w.out.size());
+
+    namespace fs = std::filesystem;
+    const fs::path path = CachePath();
+    const fs::path temp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(kCacheMagic, sizeof kCacheMagic);
+        out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
+        out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
+        if (!out) {
+            Log::Warning("UI: could not write the sprite cache " + temp.string());
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        Log::Warning("UI: could not write the sprite cache " + path.string() + ": " + ec.message());
+        fs::remove(temp, ec);
+    }
+}
+
 bool SpriteAtlas::Rasterize() {
     if (rasterized_) return true;
     rasterized_ = true;
+    const std::uint64_t key = CacheKey();
+    if (ReadCache(key)) {
+        fromCache_ = true;
+        return true;
+    }
+    for (auto& [name, e] : entries_) e.page = -1;
+    placeholder_.page = -1;
     bool allGood = true;
     // Tallest first packs the shelves tightly.
     std::vector<Entry*> order;
@@ -205,6 +468,7 @@ bool SpriteAtlas::Rasterize() {
         }
         cairo_surface_destroy(surface);
     }
+    if (allGood) WriteCache(key);
     return allGood;
 }
 
