@@ -86,12 +86,6 @@ public:
         at_ += n;
         return true;
     }
-    const char* Take(std::size_t n) {
-        if (in_.size() - at_ < n) return nullptr;
-        const char* p = in_.data() + at_;
-        at_ += n;
-        return p;
-    }
     bool AtEnd() const { return at_ == in_.size(); }
 
 private:
@@ -303,22 +297,25 @@ std::uint64_t SpriteAtlas::CacheKey() const {
     return h.h;
 }
 
+// The file: magic, the header's length, the header (key, every sprite's page and uv, each page's size and
+// the rows drawn), each page's drawn rows, and a hash of header and rows. Pixels are read straight into
+// their pages.
 bool SpriteAtlas::ReadCache(std::uint64_t key) {
     std::ifstream in(CachePath(), std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::string file(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    const std::streamoff fileSize = in.tellg();
     in.seekg(0);
-    if (!in.read(file.data(), static_cast<std::streamsize>(file.size()))) return false;
-    if (file.size() < sizeof kCacheMagic + 16 || file.compare(0, sizeof kCacheMagic, kCacheMagic, 8) != 0)
+    char magic[sizeof kCacheMagic];
+    std::uint32_t headerSize = 0;
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kCacheMagic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&headerSize), sizeof headerSize) || headerSize > fileSize)
         return false;
-    const std::string_view body(file.data() + sizeof kCacheMagic, file.size() - sizeof kCacheMagic - 8);
-    std::uint64_t sum = 0;
-    std::memcpy(&sum, file.data() + file.size() - 8, 8);
-    Hasher check;
-    check.Bytes(body.data(), body.size());
-    if (check.h != sum) return false;
+    std::string header(headerSize, '\0');
+    if (!in.read(header.data(), headerSize)) return false;
+    Hasher sum;
+    sum.Bytes(header.data(), header.size());
 
-    Reader r(body);
+    Reader r(header);
     std::uint64_t stored = 0;
     std::uint32_t count = 0;
     if (!r.Get(stored) || stored != key || !r.Get(count) || count != entries_.size() + 1) return false;
@@ -333,21 +330,30 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     std::uint32_t pageCount = 0;
     if (!r.Get(pageCount) || pageCount > 64) return false;
     std::vector<ImagePage> pages(pageCount);
-    for (ImagePage& p : pages) {
-        std::int32_t w = 0, h = 0, rows = 0;
-        if (!r.Get(w) || !r.Get(h) || !r.Get(rows) || w <= 0 || h <= 0 || w > kPageSize || h > kPageSize ||
-            rows < 0 || rows > h)
+    std::vector<std::int32_t> rows(pageCount);
+    std::streamoff expected = static_cast<std::streamoff>(sizeof kCacheMagic + sizeof headerSize + headerSize + 8);
+    for (std::uint32_t i = 0; i < pageCount; ++i) {
+        ImagePage& p = pages[i];
+        std::int32_t w = 0, h = 0;
+        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || w <= 0 || h <= 0 || w > kPageSize || h > kPageSize ||
+            rows[i] < 0 || rows[i] > h)
             return false;
-        const std::size_t used = static_cast<std::size_t>(w) * rows * 4;
-        const char* pixels = r.Take(used);
-        if (!pixels) return false;
         p.width = w;
         p.height = h;
-        p.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-        std::memcpy(p.rgba.data(), pixels, used);
         p.version = 1;
+        expected += static_cast<std::streamoff>(w) * rows[i] * 4;
     }
-    if (!r.AtEnd()) return false;
+    if (!r.AtEnd() || expected != fileSize) return false;
+    for (std::uint32_t i = 0; i < pageCount; ++i) {
+        ImagePage& p = pages[i];
+        const std::size_t used = static_cast<std::size_t>(p.width) * rows[i] * 4;
+        p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
+        if (!in.read(reinterpret_cast<char*>(p.rgba.data()), static_cast<std::streamsize>(used))) return false;
+        sum.Bytes(p.rgba.data(), used);
+    }
+    std::uint64_t check = 0;
+    if (!in.read(reinterpret_cast<char*>(&check), sizeof check) || check != sum.h) return false;
+
     const auto place = [&](Entry& e) {
         auto it = places.find(e.name);
         if (it == places.end() || it->second.first < -1 || it->second.first >= static_cast<int>(pageCount))
@@ -377,6 +383,7 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
     put(placeholder_);
     const auto& pages = packer_.Pages();
     w.Put(static_cast<std::uint32_t>(pages.size()));
+    std::vector<std::size_t> used;
     for (const ImagePage& p : pages) {
         // Only the rows up to the last one drawn: the rest of a page is empty.
         std::int32_t rows = p.height;
@@ -387,18 +394,23 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
         w.Put(static_cast<std::int32_t>(p.width));
         w.Put(static_cast<std::int32_t>(p.height));
         w.Put(rows);
-        w.out.append(reinterpret_cast<const char*>(p.rgba.data()), rows * stride);
+        used.push_back(rows * stride);
     }
     Hasher sum;
     sum.Bytes(w.out.data(), w.out.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) sum.Bytes(pages[i].rgba.data(), used[i]);
 
     namespace fs = std::filesystem;
     const fs::path path = CachePath();
     const fs::path temp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const auto headerSize = static_cast<std::uint32_t>(w.out.size());
         out.write(kCacheMagic, sizeof kCacheMagic);
+        out.write(reinterpret_cast<const char*>(&headerSize), sizeof headerSize);
         out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            out.write(reinterpret_cast<const char*>(pages[i].rgba.data()), static_cast<std::streamsize>(used[i]));
         out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
         if (!out) {
             Log::Warning("UI: could not write the sprite cache " + temp.string());
