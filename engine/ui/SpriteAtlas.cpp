@@ -427,6 +427,28 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
     }
 }
 
+void SpriteAtlas::ReleasePixels(int page) {
+    auto& pages = packer_.Pages();
+    if (page < 0 || page >= static_cast<int>(pages.size())) return;
+    pages[page].rgba.clear();
+    pages[page].rgba.shrink_to_fit();
+}
+
+bool SpriteAtlas::PixelsReleased(int page) const {
+    const auto& pages = packer_.Pages();
+    return page >= 0 && page < static_cast<int>(pages.size()) && pages[page].rgba.empty();
+}
+
+void SpriteAtlas::RestorePixels() {
+    std::vector<int> versions;
+    for (const ImagePage& p : packer_.Pages()) versions.push_back(p.version);
+    rasterized_ = false;
+    Rasterize();
+    // The same pixels as before: the versions a renderer uploaded still hold.
+    auto& pages = packer_.Pages();
+    for (std::size_t i = 0; i < pages.size() && i < versions.size(); ++i) pages[i].version = versions[i];
+}
+
 bool SpriteAtlas::Rasterize() {
     if (rasterized_) return true;
     rasterized_ = true;
@@ -435,8 +457,10 @@ bool SpriteAtlas::Rasterize() {
         fromCache_ = true;
         return true;
     }
+    fromCache_ = false;
     for (auto& [name, e] : entries_) e.page = -1;
     placeholder_.page = -1;
+    packer_ = PagePacker(kPageSize);
     bool allGood = true;
     // Tallest first packs the shelves tightly.
     std::vector<Entry*> order;

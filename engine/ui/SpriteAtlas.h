@@ -47,6 +47,11 @@ public:
     bool FromCache() const { return fromCache_; }
     static std::filesystem::path CachePath();
     const std::vector<ImagePage>& Pages() const { return packer_.Pages(); }
+    // Once a page is in a texture its pixels can go (a level keeps about 16 MB a page otherwise); a page
+    // wanted again is read back from the cache (or drawn anew) by RestorePixels.
+    void ReleasePixels(int page);
+    bool PixelsReleased(int page) const;
+    void RestorePixels();
 
     // Reloads the list from another folder (tests).
     void Load(const std::string& folder);

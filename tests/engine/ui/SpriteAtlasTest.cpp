@@ -102,4 +102,25 @@ TEST_F(SpriteAtlasCache, RasterisedOnceThenReadBackDamagedOrStaleOnesRebuilt) {
     EXPECT_TRUE(Start());
 }
 
+// A page whose pixels went to a texture comes back the same, from the cache or, without one, drawn anew.
+TEST_F(SpriteAtlasCache, ReleasedPixelsComeBackTheSame) {
+    Start();
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    const std::vector<std::uint8_t> drawn = Pixels();
+    const int version = atlas.Pages().at(0).version;
+    for (bool withCache : {true, false}) {
+        SCOPED_TRACE(withCache);
+        if (!withCache) fs::remove(SpriteAtlas::CachePath());
+        atlas.ReleasePixels(0);
+        EXPECT_TRUE(atlas.PixelsReleased(0));
+        EXPECT_TRUE(atlas.Pages().at(0).rgba.empty());
+        atlas.RestorePixels();
+        EXPECT_FALSE(atlas.PixelsReleased(0));
+        EXPECT_EQ(atlas.FromCache(), withCache);
+        EXPECT_EQ(Pixels(), drawn);
+        EXPECT_EQ(atlas.Pages().size(), 1u);
+        EXPECT_EQ(atlas.Pages().at(0).version, version) << "renderers that uploaded it need nothing new";
+    }
+}
+
 }  // namespace
