@@ -11,12 +11,11 @@
 
 #include <unistd.h>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/SvgLibrary.h"
 
 namespace engine::ui {
 namespace {
@@ -138,15 +137,20 @@ bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
         head.resize(static_cast<std::size_t>(in.gcount()));
         if (PlainSvgSize(head, size)) return true;
     }
+    const SvgLibrary* svg = SvgLibrary::Get();
+    if (!svg) {
+        error = "could not be read without the SVG library";
+        return false;
+    }
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
+    RsvgHandle* handle = svg->rsvg_handle_new_from_file(file.c_str(), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "unreadable";
         if (gerror) g_error_free(gerror);
         return false;
     }
     gdouble w = 0, h = 0;
-    const bool ok = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
+    const bool ok = svg->rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
     g_object_unref(handle);
     if (!ok || w <= 0 || h <= 0) {
         error = "has no width and height";
@@ -157,12 +161,12 @@ bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
 }
 
 // Copies a cairo ARGB32 surface (premultiplied, native-endian BGRA) into a page as premultiplied RGBA.
-void Blit(cairo_surface_t* surface, ImagePage& page, int px, int py) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
+void Blit(const SvgLibrary* svg, cairo_surface_t* surface, ImagePage& page, int px, int py) {
+    svg->cairo_surface_flush(surface);
+    const int w = svg->cairo_image_surface_get_width(surface);
+    const int h = svg->cairo_image_surface_get_height(surface);
+    const int stride = svg->cairo_image_surface_get_stride(surface);
+    const unsigned char* data = svg->cairo_image_surface_get_data(surface);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
@@ -178,24 +182,24 @@ void Blit(cairo_surface_t* surface, ImagePage& page, int px, int py) {
 }
 
 // Magenta and white squares with a question mark: impossible to miss, never mistaken for art.
-void DrawPlaceholder(cairo_t* cr, int w, int h) {
+void DrawPlaceholder(const SvgLibrary* svg, cairo_t* cr, int w, int h) {
     const int cells = 4;
     for (int y = 0; y < cells; ++y)
         for (int x = 0; x < cells; ++x) {
             if ((x + y) % 2)
-                cairo_set_source_rgb(cr, 1.0, 0.0, 0.85);
+                svg->cairo_set_source_rgb(cr, 1.0, 0.0, 0.85);
             else
-                cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-            cairo_rectangle(cr, x * w / cells, y * h / cells, w / cells + 1, h / cells + 1);
-            cairo_fill(cr);
+                svg->cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+            svg->cairo_rectangle(cr, x * w / cells, y * h / cells, w / cells + 1, h / cells + 1);
+            svg->cairo_fill(cr);
         }
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, h * 0.7);
+    svg->cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    svg->cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    svg->cairo_set_font_size(cr, h * 0.7);
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, "?", &ext);
-    cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
-    cairo_show_text(cr, "?");
+    svg->cairo_text_extents(cr, "?", &ext);
+    svg->cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
+    svg->cairo_show_text(cr, "?");
 }
 
 }  // namespace
@@ -458,6 +462,8 @@ bool SpriteAtlas::Rasterize() {
         return true;
     }
     fromCache_ = false;
+    const SvgLibrary* svg = SvgLibrary::Get();
+    if (!svg) return false;
     for (auto& [name, e] : entries_) e.page = -1;
     placeholder_.page = -1;
     packer_ = PagePacker(kPageSize);
@@ -472,37 +478,37 @@ bool SpriteAtlas::Rasterize() {
         scale = std::min(scale, kMaxRaster / std::max(e->size.x, e->size.y));
         const int w = std::max(1, static_cast<int>(std::ceil(e->size.x * scale)));
         const int h = std::max(1, static_cast<int>(std::ceil(e->size.y * scale)));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(surface);
+        cairo_surface_t* surface = svg->cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = svg->cairo_create(surface);
         bool ok = true;
         if (e->file.empty()) {
-            DrawPlaceholder(cr, w, h);
+            DrawPlaceholder(svg, cr, w, h);
         } else {
             GError* gerror = nullptr;
-            RsvgHandle* handle = rsvg_handle_new_from_file(e->file.c_str(), &gerror);
+            RsvgHandle* handle = svg->rsvg_handle_new_from_file(e->file.c_str(), &gerror);
             RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
-            ok = handle && rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+            ok = handle && svg->rsvg_handle_render_document(handle, cr, &viewport, &gerror);
             if (!ok) {
                 Log::Error("UI: sprite " + e->file +
                            " could not be drawn: " + (gerror ? gerror->message : "unknown error"));
-                DrawPlaceholder(cr, w, h);
+                DrawPlaceholder(svg, cr, w, h);
                 allGood = false;
             }
             if (gerror) g_error_free(gerror);
             if (handle) g_object_unref(handle);
         }
-        cairo_destroy(cr);
+        svg->cairo_destroy(cr);
         int px = 0, py = 0;
         const int page = packer_.Place(w, h, px, py);
         if (page >= 0) {
             ImagePage& p = packer_.Pages()[page];
-            Blit(surface, p, px, py);
+            Blit(svg, surface, p, px, py);
             e->page = page;
             // Half a pixel in from the edges: stretched sprites must not blend with their neighbours.
             e->uv = {(px + 0.5f) / p.width, (py + 0.5f) / p.height, (px + w - 0.5f) / p.width,
                      (py + h - 0.5f) / p.height};
         }
-        cairo_surface_destroy(surface);
+        svg->cairo_surface_destroy(surface);
     }
     if (allGood) WriteCache(key);
     return allGood;
