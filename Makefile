@@ -14,6 +14,10 @@ configure: setup
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+	@# The save-file fuzzer (clang only) is built here, so that its test only runs it.
+	@if command -v clang++ >/dev/null 2>&1; then \
+		cmake -S fuzz -B $(BUILD)/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null && \
+		cmake --build $(BUILD)/fuzz --target fuzz_save -j $(JOBS); fi
 
 run: build
 	./$(BUILD)/cupcake-skate $(ARGS)

@@ -1,7 +1,8 @@
 // A headless frame of a real level: M1N5 played by its proof replay through the input path, 50 seconds of
 // play at one physics step per frame, as `cupcake-skate --headless --level M1N5 --inputs ...` plays it.
-// Counters: heap allocations per frame over the whole run, and in the frames of steady rolling (no input
-// that frame and the one before).
+// Counters: heap allocations per frame over the whole 50 s; in the frames of steady rolling (the run on, no
+// input that frame and the one before), with the share of those that allocate nothing (the others pick up a
+// cupcake, spawn or end an effect); and in the end screen's frames after the win.
 #include <unistd.h>
 
 #include <atomic>
@@ -108,19 +109,29 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("no proof replay of M1N5");
         return;
     }
-    long total = 0, steady = 0, steadyFrames = 0;
+    long total = 0, steady = 0, steadyFrames = 0, quiet = 0, after = 0, afterFrames = 0;
     for (auto _ : state) {
         const long before = allocations.load(std::memory_order_relaxed);
         const bool fed = level.Frame();
         const long made = allocations.load(std::memory_order_relaxed) - before;
         total += made;
-        if (!fed) {
+        state.PauseTiming();
+        const std::string outcome = game::Outcome();
+        state.ResumeTiming();
+        if (outcome != "running") {
+            after += made;
+            ++afterFrames;
+        } else if (!fed) {
             steady += made;
             ++steadyFrames;
+            if (made == 0) ++quiet;
         }
     }
-    state.counters["allocs/frame"] = static_cast<double>(total) / kFrames;
-    state.counters["allocs/steady frame"] = steadyFrames ? static_cast<double>(steady) / steadyFrames : 0.0;
+    const auto per = [](long n, long frames) { return frames ? static_cast<double>(n) / frames : 0.0; };
+    state.counters["allocs/frame"] = per(total, kFrames);
+    state.counters["allocs/steady frame"] = per(steady, steadyFrames);
+    state.counters["steady frames allocating none %"] = 100.0 * per(quiet, steadyFrames);
+    state.counters["allocs/end screen frame"] = per(after, afterFrames);
 }
 BENCHMARK(BM_LevelFrame)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 

@@ -1,21 +1,24 @@
 # Every third-party library, behind one interface target.
 # Each one needs its line in content/credits/credits.json (a test compares the two lists).
 set(CUPCAKE_PKG_MODULES
-  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi librsvg-2.0 cairo fontconfig libcurl libarchive libcrypto gio-2.0
-  imgui)
+  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi fontconfig libarchive libcrypto gio-2.0 imgui)
+# Opened with dlopen when first needed, not linked: only their headers are used at build time.
+set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo)
 set(CUPCAKE_CMAKE_PACKAGES nlohmann_json glm CLI11)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET ${CUPCAKE_PKG_MODULES})
+pkg_check_modules(OPENED REQUIRED ${CUPCAKE_OPENED_MODULES})
 foreach(package ${CUPCAKE_CMAKE_PACKAGES})
   find_package(${package} REQUIRED)
 endforeach()
 find_package(Threads REQUIRED)
-string(REPLACE ";" "\n" linked "${CUPCAKE_PKG_MODULES};${CUPCAKE_CMAKE_PACKAGES}")
+string(REPLACE ";" "\n" linked "${CUPCAKE_PKG_MODULES};${CUPCAKE_OPENED_MODULES};${CUPCAKE_CMAKE_PACKAGES}")
 file(WRITE ${CMAKE_BINARY_DIR}/linked_libraries.txt "${linked}\n")
 
 add_library(cupcake_deps INTERFACE)
 target_link_libraries(cupcake_deps INTERFACE PkgConfig::DEPS nlohmann_json::nlohmann_json glm::glm
-                                              CLI11::CLI11 Threads::Threads)
+                                              CLI11::CLI11 Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(cupcake_deps INTERFACE ${OPENED_INCLUDE_DIRS})
 # glm's experimental extensions (quaternion helpers, matrix decomposition)
 target_compile_definitions(cupcake_deps INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 # The small HTTP server of the bundle tool and the download tests; the game itself never serves.

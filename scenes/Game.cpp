@@ -45,8 +45,9 @@ namespace {
 constexpr const char* kStartScene = "LogoOnApplicationStart";
 constexpr const char* kLevelMap = "LevelSelection";
 
-// Content level files that could not be read, by the code their file name gives.
-std::map<std::string, std::string> brokenLevels;
+// The content levels by code (their file names); each is read when its scene is built or when the command
+// line names it, never all at start.
+std::map<std::string, std::filesystem::path> contentLevels;
 std::optional<LevelData> fileLevel;
 
 void RegisterLevel(const LevelData& level) {
@@ -54,27 +55,34 @@ void RegisterLevel(const LevelData& level) {
                                    [level](engine::Scene& scene) { LevelBuilder::Build(scene, level); });
 }
 
+std::optional<LevelData> ReadContentLevel(const std::filesystem::path& file, std::string* error) {
+    std::optional<LevelData> level = LevelLoader::Load(file, error);
+    const std::string stem = file.stem().string();
+    if (level && level->code != stem) {
+        *error = file.string() + ": code: expected \"" + stem + "\", the file's name, not \"" + level->code + "\"";
+        level.reset();
+    }
+    return level;
+}
+
 void RegisterContentLevels() {
-    brokenLevels.clear();
+    contentLevels.clear();
     const std::filesystem::path folder = engine::ContentPath() / "levels";
     std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::string error;
-        std::optional<LevelData> level = LevelLoader::Load(file, &error);
-        const std::string stem = file.stem().string();
-        if (level && level->code != stem)
-            error = file.string() + ": code: expected \"" + stem + "\", the file's name, not \"" +
-                    level->code + "\"";
-        if (!error.empty()) {
-            engine::Log::Error(error);
-            brokenLevels[stem] = error;
-            continue;
-        }
-        RegisterLevel(*level);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::filesystem::path file = entry.path();
+        contentLevels[file.stem().string()] = file;
+        engine::SceneManager::Register(file.stem().string(), [file](engine::Scene& scene) {
+            std::string error;
+            if (std::optional<LevelData> level = ReadContentLevel(file, &error))
+                LevelBuilder::Build(scene, *level);
+            else {
+                // Only a file changed since start can fail here (levelcheck keeps content sound): back to the map.
+                engine::Log::Error(error);
+                engine::SceneManager::LoadScene(kLevelMap);
+            }
+        });
     }
 }
 
@@ -107,8 +115,10 @@ std::string Validate(const LaunchOptions& options) {
     if (!options.scene.empty() && !engine::SceneManager::Has(options.scene))
         return "unknown scene '" + options.scene + "'";
     if (!options.level.empty()) {
-        if (auto broken = brokenLevels.find(options.level); broken != brokenLevels.end())
-            return broken->second;
+        if (auto content = contentLevels.find(options.level); content != contentLevels.end()) {
+            std::string error;
+            if (!ReadContentLevel(content->second, &error)) return error;
+        }
         if (!engine::SceneManager::Has(options.level)) return "unknown level '" + options.level + "'";
     }
     if (!options.downloadLevel.empty()) {

@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCheck.h"
+#include "engine/audio/Synthesizer.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::Synthesizer::Abandon();  // quitting never waits for music still being made
     if (!o.screenshot.empty() && !o.headless && window) {
         // A windowed run that ended by closing: capture what is on screen now.
         drawFrame(overlay.Asked() || !overlay.Shown());

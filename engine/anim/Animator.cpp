@@ -51,6 +51,12 @@ void Animator::Rebind() {
 
 void Animator::EnsureStarted() {
     if (!controller || !gameObject()) return;
+    if (slotsFor_ != controller) {
+        // Map nodes stay put, so pointers to them hold while values_ lives.
+        slotsFor_ = controller;
+        slots_.clear();
+        for (const std::string& name : controller->parameterNames) slots_.push_back(&values_[name]);
+    }
     if (bound_ != controller) {
         bound_ = controller;
         bones_.clear();
@@ -223,7 +229,8 @@ int Animator::LayerCount() const {
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     using Mode = AnimatorController::Condition::Mode;
     for (const auto& c : t.conditions) {
-        const float v = GetFloat(c.parameter);
+        const float v = c.slot >= 0 && c.slot < static_cast<int>(slots_.size()) ? *slots_[c.slot]
+                                                                                 : GetFloat(c.parameter);
         bool ok = false;
         switch (c.mode) {
             case Mode::If:
@@ -251,10 +258,14 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
 }
 
 void Animator::Consume(const AnimatorController::Transition& t) {
-    for (const auto& c : t.conditions)
-        if (auto it = controller->parameters.find(c.parameter);
-            it != controller->parameters.end() && it->second == AnimatorController::ParamType::Trigger)
+    for (const auto& c : t.conditions) {
+        if (c.slot >= 0 && c.slot < static_cast<int>(slots_.size())) {
+            if (controller->parameterTypes[c.slot] == AnimatorController::ParamType::Trigger) *slots_[c.slot] = 0.0f;
+        } else if (auto it = controller->parameters.find(c.parameter);
+                   it != controller->parameters.end() && it->second == AnimatorController::ParamType::Trigger) {
             values_[c.parameter] = 0.0f;
+        }
+    }
 }
 
 void Animator::Advance(float dt) {

@@ -98,6 +98,9 @@ private:
     std::vector<std::vector<int>> trackBones_;  // clip → track → bone index
     std::vector<LayerState> layers_;
     std::map<std::string, float> values_;  // parameters (triggers and bools as 0/1)
+    // The controller's parameters in values_, by index: transitions test them without a name lookup.
+    std::vector<float*> slots_;
+    std::shared_ptr<const AnimatorController> slotsFor_;  // held, so its address is never another's
     // Kept between frames so that a frame's posing allocates nothing.
     std::vector<bool> scratchTouched_;
     std::vector<Pose> scratchPose_;

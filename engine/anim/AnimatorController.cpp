@@ -32,6 +32,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
             if (p.contains(field))
                 for (const auto& n : p[field]) c->parameters[n.get<std::string>()] = type;
     }
+    for (const auto& [param, type] : c->parameters) {
+        c->parameterNames.push_back(param);
+        c->parameterTypes.push_back(type);
+    }
     std::map<std::string, int> clipIndex;
     if (j.contains("clips"))
         for (const auto& [clipName, body] : j["clips"].items()) {
@@ -85,7 +89,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
                     if (!c->parameters.count(param))
                         throw std::runtime_error(where("transition to '" + to + "'") +
                                                  ": unknown parameter '" + param + "'");
-                    t.conditions.push_back({param, mode, threshold});
+                    const auto slot = std::distance(c->parameters.begin(), c->parameters.find(param));
+                    t.conditions.push_back({param, mode, threshold, static_cast<int>(slot)});
                 };
                 if (tj.contains("trigger"))
                     addCondition(tj["trigger"].get<std::string>(), Condition::Mode::If, 0);

@@ -23,6 +23,7 @@ public:
         std::string parameter;
         Mode mode = Mode::If;
         float threshold = 0.0f;
+        int slot = -1;  // the parameter's index in parameterNames
     };
     struct Transition {
         int from = -1;  // -1: any state
@@ -50,6 +51,9 @@ public:
 
     std::string name;
     std::map<std::string, ParamType> parameters;
+    // The parameters in one list (the map's order), for animators to look them up by index.
+    std::vector<std::string> parameterNames;
+    std::vector<ParamType> parameterTypes;
     std::vector<AnimationClip> clips;
     std::vector<Layer> layers;
 

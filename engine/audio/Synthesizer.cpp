@@ -236,6 +236,8 @@ std::vector<float> RenderVoice(const SynthInstrument& in, const SynthNote& note,
     return out;
 }
 
+std::atomic<bool> abandoned{false};
+
 // Runs f(0) .. f(count - 1) on a few threads. Each call writes only its own output, so the result does not
 // depend on the order.
 template <class F>
@@ -244,7 +246,7 @@ void ParallelFor(std::size_t count, F&& f) {
         std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
     std::atomic<std::size_t> next{0};
     auto run = [&] {
-        for (std::size_t i; (i = next++) < count;) f(i);
+        for (std::size_t i; (i = next++) < count && !abandoned;) f(i);
     };
     std::vector<std::thread> threads;
     for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(run);
@@ -354,7 +356,7 @@ public:
             constexpr std::size_t kChunk = 2048;  // the delay lines and the chunk stay in cache together
             float wet[kChunk];
             float* out = s == 0 ? l : r;
-            for (std::size_t at = 0; at < n; at += kChunk) {
+            for (std::size_t at = 0; at < n && !abandoned; at += kChunk) {
                 const std::size_t count = std::min(kChunk, n - at);
                 std::fill(wet, wet + count, 0.0f);
                 for (auto& c : combs_[s]) c.Run(in.data() + at, wet, count);
@@ -457,6 +459,8 @@ std::size_t Synthesizer::Frames(const SoundRecipe& recipe) {
     return frames;
 }
 
+void Synthesizer::Abandon() { abandoned = true; }
+
 std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
     // Parts are cut into runs of notes, rendered side by side, then panned into the mix in a fixed order.
     constexpr std::size_t kNotesPerRun = 24;
@@ -470,6 +474,7 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
             runs.push_back(std::move(run));
         }
     ParallelFor(runs.size(), [&](std::size_t i) { RenderRun(recipe, runs[i]); });
+    if (abandoned) return {};
 
     std::size_t length = recipe.loop ? static_cast<std::size_t>(std::llround(recipe.length * kRate)) : 0;
     for (const NoteRun& run : runs) length = std::max(length, run.offset + run.mono.size());

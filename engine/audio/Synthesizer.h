@@ -20,6 +20,9 @@ public:
     // Sample frames of the rendered sound without rendering it: exact for loops, for other sounds an upper
     // bound (Render trims the silence at the end of the last tail).
     static std::size_t Frames(const SoundRecipe& recipe);
+    // For a process that is ending: sounds still being made stop at once, silent, and later ones come out
+    // silent too, so that quitting never waits for music nobody will hear.
+    static void Abandon();
 };
 
 }  // namespace engine

@@ -68,6 +68,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyed(c.get())) out.push_back(t);
         return out;
     }
+    // Calls fn(T*) for each, as GetComponents lists them, without making a list.
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyed(c.get())) fn(t);
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

@@ -453,7 +453,7 @@ CollisionFlags CharacterMover::Move(const glm::vec3& displacement) {
 
     for (Collider* trigger : mover.crossed) {
         const std::uint64_t a = ci.serial, b = trigger->Internals().serial;
-        wi.swept.insert(a < b ? PairKey{a, b} : PairKey{b, a});
+        wi.swept.push_back(a < b ? PairKey{a, b} : PairKey{b, a});
     }
     flags_ = static_cast<CollisionFlags>(mover.flags);
     lastDisplacement_ = pos - start;

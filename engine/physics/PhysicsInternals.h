@@ -71,10 +71,12 @@ struct PhysicsWorld::Impl {
     std::map<std::uint64_t, Collider*> colliders;  // in the world, by serial
     std::vector<Collider*> movable;                // not marked static: checked for moves
     std::vector<PairKey> touching;                 // watched pairs overlapping at the last step, sorted
-    std::set<PairKey> swept;                       // pairs the mover passed through since the last step
+    std::vector<PairKey> swept;                    // pairs the mover passed through since the last step
     // A step's working lists, kept so that a steady step allocates nothing.
     std::vector<PairKey> overlapping;
     std::vector<btCollisionObject*> near;
+    std::vector<std::pair<Weak<Collider>, Weak<Collider>>> exits, enters;
+    std::vector<Weak<Component>> receivers;
     // Bumped when a solid collider joins, changes shape or moves: a mover then checks it is not inside one.
     std::uint64_t solidChanges = 0;
     int addedSinceRebalance = 0;  // the broadphase tree is rebuilt after bulk adds (a scene's build)

@@ -172,14 +172,14 @@ bool Overlapping(btCollisionWorld& world, Collider& a, Collider& b) {
 
 using EventList = std::vector<std::pair<Weak<Collider>, Weak<Collider>>>;
 
-void Deliver(const EventList& events, bool enter) {
+void Deliver(const EventList& events, bool enter, std::vector<Weak<Component>>& receivers) {
     for (const auto& [first, second] : events) {
         for (int side = 0; side < 2; ++side) {
             const Weak<Collider>& self = side == 0 ? first : second;
             const Weak<Collider>& other = side == 0 ? second : first;
             if (!self || !other) break;
-            std::vector<Weak<Component>> receivers;
-            for (Component* c : self->gameObject()->GetComponents<Component>()) receivers.emplace_back(c);
+            receivers.clear();
+            self->gameObject()->ForEachComponent<Component>([&](Component* c) { receivers.emplace_back(c); });
             for (const Weak<Component>& receiver : receivers) {
                 Component* c = receiver.Get();
                 Collider* o = other.Get();
@@ -316,7 +316,11 @@ void PhysicsWorld::PhysicsStep() {
     const auto in = [](const std::vector<PairKey>& pairs, const PairKey& k) {
         return std::binary_search(pairs.begin(), pairs.end(), k);
     };
-    EventList exits, enters;
+    // Handlers may add and remove colliders but never step: the lists are the step's own until it ends.
+    EventList exits = std::move(im.exits), enters = std::move(im.enters);
+    std::vector<Weak<Component>> receivers = std::move(im.receivers);
+    exits.clear();
+    enters.clear();
     auto handles = [&im](const PairKey& k) {
         return std::pair<Weak<Collider>, Weak<Collider>>(im.colliders.at(k.first), im.colliders.at(k.second));
     };
@@ -326,8 +330,14 @@ void PhysicsWorld::PhysicsStep() {
         if (!in(im.touching, k)) enters.push_back(handles(k));
     im.touching.swap(now);
 
-    Deliver(exits, false);
-    Deliver(enters, true);
+    Deliver(exits, false, receivers);
+    Deliver(enters, true, receivers);
+    exits.clear();
+    enters.clear();
+    receivers.clear();
+    impl_->exits = std::move(exits);
+    impl_->enters = std::move(enters);
+    impl_->receivers = std::move(receivers);
 }
 
 // ---------------------------------------------------------------- queries

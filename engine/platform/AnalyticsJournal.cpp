@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include <curl/curl.h>
+#include "engine/platform/CurlLibrary.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -32,25 +32,28 @@ struct AnalyticsJournal::Remote {
         std::string body;  // curl reads it in place until the transfer ends
     };
 
+    const CurlLibrary* lib = CurlLibrary::Get();
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
 
     Remote() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+        if (!lib) return;
+        lib->curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = lib->curl_multi_init();
     }
     ~Remote() {
+        if (!lib) return;
         for (auto& t : transfers) Release(*t);
-        if (multi) curl_multi_cleanup(multi);
-        curl_global_cleanup();
+        if (multi) lib->curl_multi_cleanup(multi);
+        lib->curl_global_cleanup();
     }
 
     void Release(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            lib->curl_multi_remove_handle(multi, t.easy);
+            lib->curl_easy_cleanup(t.easy);
         }
-        if (t.headers) curl_slist_free_all(t.headers);
+        if (t.headers) lib->curl_slist_free_all(t.headers);
         t.easy = nullptr;
         t.headers = nullptr;
     }
@@ -59,19 +62,19 @@ struct AnalyticsJournal::Remote {
         if (!multi || static_cast<int>(transfers.size()) >= options.maxTransfers) return false;
         auto t = std::make_unique<Transfer>();
         t->body = std::move(body);
-        t->easy = curl_easy_init();
+        t->easy = lib->curl_easy_init();
         if (!t->easy) return false;
-        t->headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_setopt(t->easy, CURLOPT_URL, options.address.c_str());
-        curl_easy_setopt(t->easy, CURLOPT_PROTOCOLS_STR, "https,http");
-        curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
-        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDS, t->body.c_str());
-        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
-        curl_easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, options.timeoutMilliseconds);
-        curl_easy_setopt(t->easy, CURLOPT_CONNECTTIMEOUT_MS, options.timeoutMilliseconds);
-        curl_easy_setopt(t->easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, DiscardAnswer);
-        if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+        t->headers = lib->curl_slist_append(nullptr, "Content-Type: application/json");
+        lib->curl_easy_setopt(t->easy, CURLOPT_URL, options.address.c_str());
+        lib->curl_easy_setopt(t->easy, CURLOPT_PROTOCOLS_STR, "https,http");
+        lib->curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
+        lib->curl_easy_setopt(t->easy, CURLOPT_POSTFIELDS, t->body.c_str());
+        lib->curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
+        lib->curl_easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, options.timeoutMilliseconds);
+        lib->curl_easy_setopt(t->easy, CURLOPT_CONNECTTIMEOUT_MS, options.timeoutMilliseconds);
+        lib->curl_easy_setopt(t->easy, CURLOPT_NOSIGNAL, 1L);
+        lib->curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, DiscardAnswer);
+        if (lib->curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
             Release(*t);
             return false;
         }
@@ -82,9 +85,9 @@ struct AnalyticsJournal::Remote {
     void Poll() {
         if (!multi || transfers.empty()) return;
         int running = 0;
-        curl_multi_perform(multi, &running);
+        lib->curl_multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = lib->curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             // The answer is not looked at: a lost event is only that event.
             CURL* done = message->easy_handle;

@@ -1,32 +1,36 @@
 #include "engine/platform/CurlBundleTransport.h"
 
-#include <curl/curl.h>
+#include "engine/platform/CurlLibrary.h"
 
 namespace engine {
 
+// Made on the first download, so that the library is opened only then.
 struct CurlBundleTransport::Curl {
+    const CurlLibrary* lib = CurlLibrary::Get();
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     Curl() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+        if (!lib) return;
+        lib->curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = lib->curl_multi_init();
     }
     ~Curl() {
+        if (!lib) return;
         Drop();
-        if (multi) curl_multi_cleanup(multi);
-        curl_global_cleanup();
+        if (multi) lib->curl_multi_cleanup(multi);
+        lib->curl_global_cleanup();
     }
     void Drop() {
         if (!easy) return;
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        lib->curl_multi_remove_handle(multi, easy);
+        lib->curl_easy_cleanup(easy);
         easy = nullptr;
     }
 };
 
 CurlBundleTransport::CurlBundleTransport() : CurlBundleTransport(Options{}) {}
 CurlBundleTransport::CurlBundleTransport(Options options)
-    : options_(options), curl_(std::make_unique<Curl>()) {}
+    : options_(options) {}
 CurlBundleTransport::~CurlBundleTransport() = default;
 
 namespace {
@@ -46,34 +50,41 @@ bool CurlBundleTransport::Start(Request request) {
     error_.clear();
     errorBuffer_[0] = 0;
     const char* scheme = SchemeOf(request_.url);
-    if (!scheme || !curl_->multi) {
+    if (!scheme) {
         status_ = Status::Failed;
         error_ = request_.url + ": only https, http and file addresses are fetched";
         return false;
     }
-    CURL* easy = curl_easy_init();
+    if (!curl_) curl_ = std::make_unique<Curl>();
+    const CurlLibrary* lib = curl_->lib;
+    if (!curl_->multi) {
+        status_ = Status::Failed;
+        error_ = request_.url + ": libcurl is not there to fetch it";
+        return false;
+    }
+    CURL* easy = lib->curl_easy_init();
     if (!easy) {
         status_ = Status::Failed;
         error_ = "libcurl could not start a transfer";
         return false;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, request_.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMilliseconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlBundleTransport::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    lib->curl_easy_setopt(easy, CURLOPT_URL, request_.url.c_str());
+    lib->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme);
+    lib->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    lib->curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    lib->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMilliseconds);
+    lib->curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
+    lib->curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
+    lib->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+    lib->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlBundleTransport::Write);
+    lib->curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (request_.offset > 0)
-        curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request_.offset));
-    if (curl_multi_add_handle(curl_->multi, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+        lib->curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request_.offset));
+    if (lib->curl_multi_add_handle(curl_->multi, easy) != CURLM_OK) {
+        lib->curl_easy_cleanup(easy);
         status_ = Status::Failed;
         error_ = "libcurl could not start a transfer";
         return false;
@@ -89,7 +100,7 @@ std::size_t CurlBundleTransport::Write(char* data, std::size_t size, std::size_t
     if (!self->receiving_) {
         self->receiving_ = true;
         long code = 0;
-        curl_easy_getinfo(self->curl_->easy, CURLINFO_RESPONSE_CODE, &code);
+        self->curl_->lib->curl_easy_getinfo(self->curl_->easy, CURLINFO_RESPONSE_CODE, &code);
         // A whole answer to a range request: what was kept is not part of it.
         if (self->request_.offset > 0 && code == 200 && (!self->request_.restart || !self->request_.restart()))
             return 0;
@@ -99,10 +110,11 @@ std::size_t CurlBundleTransport::Write(char* data, std::size_t size, std::size_t
 
 void CurlBundleTransport::Poll() {
     if (status_ != Status::Running) return;
+    const CurlLibrary* lib = curl_->lib;
     int running = 0;
-    curl_multi_perform(curl_->multi, &running);
+    lib->curl_multi_perform(curl_->multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(curl_->multi, &left))
+    while (CURLMsg* message = lib->curl_multi_info_read(curl_->multi, &left))
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl_->easy) Finish(message->data.result);
 }
 
@@ -119,13 +131,13 @@ void CurlBundleTransport::Finish(int code) {
         status_ = Status::Done;
     } else {
         status_ = Status::Failed;
-        error_ = request_.url + ": " + (errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(static_cast<CURLcode>(code)));
+        error_ = request_.url + ": " + (errorBuffer_[0] ? errorBuffer_ : curl_->lib->curl_easy_strerror(static_cast<CURLcode>(code)));
     }
     curl_->Drop();
 }
 
 void CurlBundleTransport::Cancel() {
-    curl_->Drop();
+    if (curl_) curl_->Drop();
     if (status_ == Status::Running) status_ = Status::Idle;
 }
 

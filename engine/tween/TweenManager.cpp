@@ -42,82 +42,125 @@ bool Tweens::ReducedMotion() { return detail::reducedMotion; }
 
 Tween TweenManager::Add(Data data) {
     const std::uint64_t handle = ++last_;
-    tweens_.emplace(handle, std::move(data));
+    Data* slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slots_.push_back(std::make_unique<Data>());
+        slot = slots_.back().get();
+    }
+    *slot = std::move(data);
+    live_.push_back({handle, slot});
     return Tween(this, handle);
 }
 
+std::vector<TweenManager::Live>::iterator TweenManager::Find(std::uint64_t handle) {
+    auto it = std::lower_bound(live_.begin(), live_.end(), handle,
+                               [](const Live& l, std::uint64_t h) { return l.handle < h; });
+    return it != live_.end() && it->handle == handle ? it : live_.end();
+}
+
 TweenManager::Data* TweenManager::Get(std::uint64_t handle) {
-    auto it = tweens_.find(handle);
-    return it == tweens_.end() || it->second.killed ? nullptr : &it->second;
+    auto it = Find(handle);
+    return it == live_.end() ? nullptr : it->data;
+}
+
+void TweenManager::Remove(std::vector<Live>::iterator it) {
+    Data* slot = it->data;
+    live_.erase(it);
+    if (ticking_) {
+        freedInTick_.push_back(slot);
+    } else {
+        *slot = Data();
+        free_.push_back(slot);
+    }
 }
 
 void TweenManager::Finish(std::uint64_t handle, bool complete) {
-    auto it = tweens_.find(handle);
-    if (it == tweens_.end()) return;
-    std::function<void()> done = complete ? std::move(it->second.onComplete) : nullptr;
-    tweens_.erase(it);
+    auto it = Find(handle);
+    if (it == live_.end()) return;
+    InlineFunction<void()> done;
+    if (complete) done = std::move(it->data->onComplete);
+    Remove(it);
     if (done) done();
 }
 
 void TweenManager::Kill(std::uint64_t handle, bool complete) {
-    auto it = tweens_.find(handle);
-    if (it == tweens_.end()) return;
-    if (complete && it->second.apply) {
-        if (!it->second.started && it->second.begin) it->second.begin();
-        it->second.apply(1.0f);
+    Data* d = Get(handle);
+    if (!d) return;
+    if (complete && d->apply) {
+        if (!d->started && d->begin) d->begin(*d);
+        d->apply(*d, 1.0f);
     }
-    if (complete && it->second.applyRaw) it->second.applyRaw(1.0f);
+    if (complete && (d = Get(handle)) && d->applyRaw) d->applyRaw(*d, 1.0f);
     Finish(handle, complete);
 }
 
 void TweenManager::Kill(const std::string& id, bool complete) {
-    std::vector<std::uint64_t> handles;
-    for (auto& [h, d] : tweens_)
-        if (d.id == id) handles.push_back(h);
+    // Killing can start others (a completion), so the matches are listed first.
+    std::vector<std::uint64_t> handles = std::move(killHandles_);
+    handles.clear();
+    for (const Live& l : live_)
+        if (l.data->id == id) handles.push_back(l.handle);
     for (auto h : handles) Kill(h, complete);
+    killHandles_ = std::move(handles);
 }
 
 void TweenManager::KillTarget(const Object* target) {
-    std::vector<std::uint64_t> handles;
-    for (auto& [h, d] : tweens_)
-        if (d.hasTarget && d.target.Get() == target) handles.push_back(h);
-    for (auto h : handles) Finish(h, false);
+    for (auto it = live_.begin(); it != live_.end();) {
+        if (it->data->hasTarget && it->data->target.Get() == target) {
+            const auto at = it - live_.begin();
+            Remove(it);
+            it = live_.begin() + at;
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool TweenManager::IsTweening(const std::string& id) const {
-    for (auto& [h, d] : tweens_)
-        if (d.id == id && !d.killed) return true;
+    for (const Live& l : live_)
+        if (l.data->id == id) return true;
     return false;
 }
 
 bool TweenManager::IsTweening(const Object* target) const {
-    for (auto& [h, d] : tweens_)
-        if (d.hasTarget && d.target.Get() == target) return true;
+    for (const Live& l : live_)
+        if (l.data->hasTarget && l.data->target.Get() == target) return true;
     return false;
 }
 
 void TweenManager::RemoveDeadTargets() {
-    for (auto it = tweens_.begin(); it != tweens_.end();) {
-        if (it->second.hasTarget && !it->second.target)
-            it = tweens_.erase(it);
-        else
+    for (auto it = live_.begin(); it != live_.end();) {
+        if (it->data->hasTarget && !it->data->target) {
+            const auto at = it - live_.begin();
+            Remove(it);
+            it = live_.begin() + at;
+        } else {
             ++it;
+        }
     }
 }
 
+void TweenManager::Clear() {
+    while (!live_.empty()) Remove(live_.end() - 1);
+}
+
 void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
-    // The list of a frame before kept for this one: a steady frame allocates nothing.
+    // The list of a frame before kept for this one: a steady frame allocates nothing. Tweens started during
+    // the tick wait for the next one.
     std::vector<std::uint64_t> handles = std::move(tickHandles_);
     handles.clear();
-    handles.reserve(tweens_.size());
-    for (auto& [h, d] : tweens_) handles.push_back(h);
+    for (const Live& l : live_) handles.push_back(l.handle);
+    ticking_ = true;
 
     for (std::uint64_t h : handles) {
-        auto it = tweens_.find(h);
-        if (it == tweens_.end()) continue;
-        Data& d = it->second;
+        auto it = Find(h);
+        if (it == live_.end()) continue;
+        Data& d = *it->data;
         if (d.hasTarget && !d.target) {
-            tweens_.erase(it);
+            Remove(it);
             continue;
         }
         const float dt = d.realTime ? unscaledDelta : scaledDelta;
@@ -126,43 +169,46 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
             if (d.waited + 1e-6f < d.delay) continue;
             d.started = true;
             d.elapsed = d.waited - d.delay;
-            if (d.begin) d.begin();
+            if (d.begin) d.begin(d);
             if (!Get(h)) continue;  // killed by its own start
         } else {
             d.elapsed += dt;
         }
 
-        Data* cur = Get(h);
-        if (!cur) continue;
-        const float duration = detail::reducedMotion && cur->pingPongCycles != 0
-                                   ? std::max(cur->duration, Tweens::kCalmLegSeconds)
-                                   : cur->duration;
+        // Slots stay put (and killed ones keep their callables until the tick ends), so `d` outlives
+        // whatever the callbacks do; whether the tween still runs is asked again after each.
         // A hair of tolerance, so a 0.2 s tween ends on the tenth 0.02 s frame despite float sums.
-        const float p = duration <= 0.0f || cur->elapsed + 1e-5f >= duration ? 1.0f : cur->elapsed / duration;
-        const bool backwards = cur->pingPongCycles != 0 && (cur->legsDone % 2 == 1);
+        const float duration = detail::reducedMotion && d.pingPongCycles != 0
+                                   ? std::max(d.duration, Tweens::kCalmLegSeconds)
+                                   : d.duration;
+        const float p = duration <= 0.0f || d.elapsed + 1e-5f >= duration ? 1.0f : d.elapsed / duration;
+        const bool backwards = d.pingPongCycles != 0 && (d.legsDone % 2 == 1);
         const float leg = backwards ? 1.0f - p : p;
-        if (cur->apply) cur->apply(Evaluate(cur->ease, leg));
-        if (cur->applyRaw) cur->applyRaw(leg);
-        if ((cur = Get(h)) && cur->onUpdate) {
-            auto fn = cur->onUpdate;
-            fn();
-        }
-        cur = Get(h);
-        if (!cur || p < 1.0f) continue;
+        if (d.apply) d.apply(d, Evaluate(d.ease, leg));
+        if (Get(h) && d.applyRaw) d.applyRaw(d, leg);
+        if (Get(h) && d.onUpdate) d.onUpdate();
+        if (!Get(h) || p < 1.0f) continue;
 
-        if (cur->pingPongCycles != 0) {
-            ++cur->legsDone;
-            if (cur->pingPongCycles < 0 || cur->legsDone < 2 * cur->pingPongCycles) {
-                cur->elapsed = std::max(0.0f, cur->elapsed - duration);
+        if (d.pingPongCycles != 0) {
+            ++d.legsDone;
+            if (d.pingPongCycles < 0 || d.legsDone < 2 * d.pingPongCycles) {
+                d.elapsed = std::max(0.0f, d.elapsed - duration);
                 continue;
             }
-        } else if (cur->repeats != 0) {
-            if (cur->repeats > 0) --cur->repeats;
-            cur->elapsed = std::max(0.0f, cur->elapsed - cur->duration);
+        } else if (d.repeats != 0) {
+            if (d.repeats > 0) --d.repeats;
+            d.elapsed = std::max(0.0f, d.elapsed - d.duration);
             continue;
         }
         Finish(h, true);
     }
+
+    ticking_ = false;
+    for (Data* slot : freedInTick_) {
+        *slot = Data();
+        free_.push_back(slot);
+    }
+    freedInTick_.clear();
     tickHandles_ = std::move(handles);
 }
 
@@ -172,7 +218,6 @@ namespace Tweens {
 
 TweenManager& Manager() { return Engine::Current().Tweens(); }
 
-namespace {
 TweenManager::Data Base(float duration, const Object* target) {
     TweenManager::Data d;
     d.duration = duration;
@@ -183,30 +228,16 @@ TweenManager::Data Base(float duration, const Object* target) {
     return d;
 }
 
-template <class V>
-Tween ToImpl(std::function<V()> get, std::function<void(V)> set, const V& to, float duration,
-             const Object* target) {
-    auto from = std::make_shared<V>();
-    TweenManager::Data d = Base(duration, target);
-    d.begin = [from, get = std::move(get)] { *from = get(); };
-    d.apply = [from, set = std::move(set), to](float e) { set(*from + (to - *from) * e); };
-    return Manager().Add(std::move(d));
-}
-
-template <class V>
-Tween ValueImpl(const V& from, const V& to, float duration, std::function<void(V)> set, const Object* target) {
-    TweenManager::Data d = Base(duration, target);
-    d.apply = [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); };
-    return Manager().Add(std::move(d));
-}
-
+namespace {
 // Lerps rotations through Euler angles so that turns of more than 180 degrees go the way they were asked.
 Tween EulerTo(Transform& t, const glm::vec3& to, float duration) {
-    auto from = std::make_shared<glm::vec3>();
     TweenManager::Data d = Base(duration, t.gameObject());
     Transform* tr = &t;
-    d.begin = [from, tr] { *from = tr->LocalEulerAngles(); };
-    d.apply = [from, tr, to](float e) { tr->SetLocalEulerAngles(*from + (to - *from) * e); };
+    d.begin = [tr](TweenManager::Data& data) { data.from = glm::vec4(tr->LocalEulerAngles(), 0.0f); };
+    d.apply = [tr, to](TweenManager::Data& data, float e) {
+        const glm::vec3 from(data.from);
+        tr->SetLocalEulerAngles(from + (to - from) * e);
+    };
     return Manager().Add(std::move(d));
 }
 
@@ -228,55 +259,31 @@ std::vector<glm::vec3> ShakePoints(int vibrato, const glm::vec3& strength, float
 
 Tween Shake(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness, bool fadeOut,
             bool rotation) {
-    auto origin = std::make_shared<glm::vec3>();
     auto points = std::make_shared<std::vector<glm::vec3>>();
     TweenManager::Data d = Base(duration, t.gameObject());
     Transform* tr = &t;
     d.ease = Ease::Linear;
-    d.begin = [=] {
-        *origin = rotation ? tr->LocalEulerAngles() : tr->LocalPosition();
+    d.begin = [=](TweenManager::Data& data) {
+        data.from = glm::vec4(rotation ? tr->LocalEulerAngles() : tr->LocalPosition(), 0.0f);
         *points = ShakePoints(vibrato, strength, randomness, fadeOut);
     };
-    d.applyRaw = [=](float p) {
+    d.applyRaw = [=](TweenManager::Data& data, float p) {
+        const glm::vec3 origin(data.from);
         const auto& pts = *points;
         if (pts.empty()) return;
         const float x = p * static_cast<float>(pts.size());
         const int i = std::min(static_cast<int>(x), static_cast<int>(pts.size()) - 1);
         const glm::vec3 a = i == 0 ? glm::vec3(0.0f) : pts[i - 1];
         const glm::vec3 offset = p >= 1.0f || detail::reducedMotion ? glm::vec3(0.0f)
-                                                            : a + (pts[i] - a) * (x - static_cast<float>(i));
+                                                                    : a + (pts[i] - a) * (x - static_cast<float>(i));
         if (rotation)
-            tr->SetLocalEulerAngles(*origin + offset);
+            tr->SetLocalEulerAngles(origin + offset);
         else
-            tr->SetLocalPosition(*origin + offset);
+            tr->SetLocalPosition(origin + offset);
     };
     return Manager().Add(std::move(d));
 }
 }  // namespace
-
-Tween Value(float from, float to, float duration, std::function<void(float)> set, const Object* target) {
-    return ValueImpl<float>(from, to, duration, std::move(set), target);
-}
-Tween Value(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> set,
-            const Object* target) {
-    return ValueImpl<glm::vec3>(from, to, duration, std::move(set), target);
-}
-Tween Value(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(glm::vec4)> set,
-            const Object* target) {
-    return ValueImpl<glm::vec4>(from, to, duration, std::move(set), target);
-}
-Tween To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-         const Object* target) {
-    return ToImpl<float>(std::move(get), std::move(set), to, duration, target);
-}
-Tween To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, const glm::vec3& to, float duration,
-         const Object* target) {
-    return ToImpl<glm::vec3>(std::move(get), std::move(set), to, duration, target);
-}
-Tween To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, const glm::vec4& to, float duration,
-         const Object* target) {
-    return ToImpl<glm::vec4>(std::move(get), std::move(set), to, duration, target);
-}
 
 Tween Scale(Transform& t, const glm::vec3& to, float duration) {
     Transform* tr = &t;

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 
@@ -46,7 +49,9 @@ private:
     std::uint64_t handle_ = 0;
 };
 
-// Runs every tween; owned by the Engine and ticked after the routines each frame.
+// Runs every tween; owned by the Engine and ticked after the routines each frame. Tweens live in recycled
+// slots with their callables stored inline, so starting one in a steady frame allocates nothing; they run
+// in the order they were started.
 class TweenManager {
 public:
     struct Data {
@@ -63,12 +68,12 @@ public:
         int repeats = 0;
         int legsDone = 0;
         bool started = false;
-        bool killed = false;
-        std::function<void()> begin;         // reads the from value when the delay ends
-        std::function<void(float)> apply;    // eased progress (0..1, overshooting for back/elastic)
-        std::function<void(float)> applyRaw; // raw progress, for shakes
-        std::function<void()> onUpdate;
-        std::function<void()> onComplete;
+        glm::vec4 from{0.0f};                      // the start value a getter read, for the callables below
+        InlineFunction<void(Data&)> begin;         // reads the from value when the delay ends
+        InlineFunction<void(Data&, float)> apply;  // eased progress (0..1, overshooting for back/elastic)
+        InlineFunction<void(Data&, float)> applyRaw;  // raw progress, for shakes
+        InlineFunction<void()> onUpdate;
+        InlineFunction<void()> onComplete;
     };
 
     TweenManager() = default;
@@ -83,33 +88,51 @@ public:
     void KillTarget(const Object* target);
     bool IsTweening(const std::string& id) const;
     bool IsTweening(const Object* target) const;
-    std::size_t Count() const { return tweens_.size(); }
+    std::size_t Count() const { return live_.size(); }
     void RemoveDeadTargets();
-    void Clear() { tweens_.clear(); }
+    void Clear();
 
 private:
+    struct Live {
+        std::uint64_t handle;
+        Data* data;
+    };
+    std::vector<Live>::iterator Find(std::uint64_t handle);
+    // Takes a tween off the live list; its slot is emptied and reused (after the tick, when inside one).
+    void Remove(std::vector<Live>::iterator it);
     void Finish(std::uint64_t handle, bool complete);
-    std::map<std::uint64_t, Data> tweens_;
-    std::vector<std::uint64_t> tickHandles_;
+
+    std::vector<std::unique_ptr<Data>> slots_;  // every slot ever made
+    std::vector<Data*> free_;
+    std::vector<Data*> freedInTick_;  // their callables may still be running
+    std::vector<Live> live_;          // by handle, which is the order they were started
+    std::vector<std::uint64_t> tickHandles_, killHandles_;
     std::uint64_t last_ = 0;
+    bool ticking_ = false;
 };
 
 // Factory functions for the usual tweens. Targets are the objects whose destruction stops the tween.
 namespace Tweens {
 TweenManager& Manager();
 
-Tween Value(float from, float to, float duration, std::function<void(float)> set, const Object* target = nullptr);
-Tween Value(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> set,
-            const Object* target = nullptr);
-Tween Value(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(glm::vec4)> set,
-            const Object* target = nullptr);
-// From the getter's value when the tween starts to `to`.
-Tween To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-         const Object* target);
-Tween To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, const glm::vec3& to, float duration,
-         const Object* target);
-Tween To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, const glm::vec4& to, float duration,
-         const Object* target);
+template <class V, class Set>
+Tween ValueOf(const V& from, const V& to, float duration, Set&& set, const Object* target);
+template <class Set>
+Tween Value(float from, float to, float duration, Set&& set, const Object* target = nullptr) {
+    return ValueOf<float>(from, to, duration, std::forward<Set>(set), target);
+}
+template <class Set>
+Tween Value(const glm::vec3& from, const glm::vec3& to, float duration, Set&& set, const Object* target = nullptr) {
+    return ValueOf<glm::vec3>(from, to, duration, std::forward<Set>(set), target);
+}
+template <class Set>
+Tween Value(const glm::vec4& from, const glm::vec4& to, float duration, Set&& set, const Object* target = nullptr) {
+    return ValueOf<glm::vec4>(from, to, duration, std::forward<Set>(set), target);
+}
+// From the getter's value when the tween starts to `to`; the value type (float, glm::vec3, glm::vec4) is
+// what the getter returns. Getter and setter are kept inline (no allocation for small lambdas).
+template <class Get, class Set, class V = std::decay_t<std::invoke_result_t<Get&>>>
+Tween To(Get&& get, Set&& set, const std::type_identity_t<V>& to, float duration, const Object* target);
 
 Tween Scale(Transform& t, const glm::vec3& to, float duration);
 Tween Move(Transform& t, const glm::vec3& to, float duration);        // world position
@@ -136,6 +159,41 @@ bool IsTweening(const std::string& id);
 inline constexpr float kCalmLegSeconds = 0.35f;
 void SetReducedMotion(bool on);
 bool ReducedMotion();
+
+TweenManager::Data Base(float duration, const Object* target);
+
+template <class V, class Set>
+Tween ValueOf(const V& from, const V& to, float duration, Set&& set, const Object* target) {
+    TweenManager::Data d = Base(duration, target);
+    d.apply = [from, to, set = std::forward<Set>(set)](TweenManager::Data&, float e) mutable {
+        set(from + (to - from) * e);
+    };
+    return Manager().Add(std::move(d));
+}
+
+template <class Get, class Set, class V>
+Tween To(Get&& get, Set&& set, const std::type_identity_t<V>& to, float duration, const Object* target) {
+    static_assert(std::is_same_v<V, float> || std::is_same_v<V, glm::vec3> || std::is_same_v<V, glm::vec4>,
+                  "tweens run floats, glm::vec3 and glm::vec4");
+    TweenManager::Data d = Base(duration, target);
+    d.begin = [get = std::forward<Get>(get)](TweenManager::Data& data) mutable {
+        if constexpr (std::is_same_v<V, float>)
+            data.from.x = get();
+        else if constexpr (std::is_same_v<V, glm::vec3>)
+            data.from = glm::vec4(get(), 0.0f);
+        else
+            data.from = get();
+    };
+    d.apply = [set = std::forward<Set>(set), to](TweenManager::Data& data, float e) mutable {
+        V from;
+        if constexpr (std::is_same_v<V, float>)
+            from = data.from.x;
+        else
+            from = V(data.from);
+        set(from + (to - from) * e);
+    };
+    return Manager().Add(std::move(d));
+}
 }  // namespace Tweens
 
 }  // namespace engine

@@ -1,16 +1,21 @@
 #include "engine/ui/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/SvgLibrary.h"
 
 namespace engine::ui {
 namespace {
@@ -19,18 +24,133 @@ namespace {
 // largest ones are rendered smaller to fit a page.
 constexpr float kRasterScale = 1.5f;
 constexpr int kMaxRaster = 2040;
+constexpr int kPageSize = 2048;
 constexpr const char* kPlaceholder = "__placeholder";
+constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '1'};
+
+// A fast hash of 8-byte words, for the cache's key and for finding a damaged cache (not for security).
+struct Hasher {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(std::uint64_t w) {
+        h ^= w;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void Bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        Word(n);
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        Word(tail);
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+// The cache's fields in this machine's byte order (the file never leaves the data folder).
+class Writer {
+public:
+    template <class T>
+    void Put(const T& v) {
+        const auto* p = reinterpret_cast<const char*>(&v);
+        out.append(p, sizeof v);
+    }
+    void PutString(const std::string& v) {
+        Put(static_cast<std::uint32_t>(v.size()));
+        out += v;
+    }
+    std::string out;
+};
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    template <class T>
+    bool Get(T& v) {
+        if (in_.size() - at_ < sizeof v) return false;
+        std::memcpy(&v, in_.data() + at_, sizeof v);
+        at_ += sizeof v;
+        return true;
+    }
+    bool GetString(std::string& v) {
+        std::uint32_t n = 0;
+        if (!Get(n) || in_.size() - at_ < n) return false;
+        v.assign(in_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    bool AtEnd() const { return at_ == in_.size(); }
+
+private:
+    std::string_view in_;
+    std::size_t at_ = 0;
+};
+
+// The root element's plain width and height (numbers, or numbers in px), read without the SVG library; false
+// when they take more than that (other units, none at all), for the library to decide.
+bool PlainSvgSize(const std::string& text, glm::vec2& size) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    const std::size_t close = text.find('>', open);
+    if (close == std::string::npos) return false;
+    const std::string_view tag(text.data() + open, close - open);
+    const auto attribute = [&](std::string_view name, float& out) {
+        for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            // The whole attribute name, not the end of another ("stroke-width").
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            std::size_t i = at + name.size();
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+            const char quote = tag[i];
+            const std::size_t end = tag.find(quote, i + 1);
+            if (end == std::string_view::npos) return false;
+            std::string_view value = tag.substr(i + 1, end - i - 1);
+            if (value.ends_with("px")) value.remove_suffix(2);
+            float v = 0.0f;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || ptr != value.data() + value.size() || !(v > 0.0f)) return false;
+            out = v;
+            return true;
+        }
+        return false;
+    };
+    glm::vec2 s;
+    if (!attribute("width", s.x) || !attribute("height", s.y)) return false;
+    size = s;
+    return true;
+}
 
 bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        if (PlainSvgSize(head, size)) return true;
+    }
+    const SvgLibrary* svg = SvgLibrary::Get();
+    if (!svg) {
+        error = "could not be read without the SVG library";
+        return false;
+    }
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
+    RsvgHandle* handle = svg->rsvg_handle_new_from_file(file.c_str(), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "unreadable";
         if (gerror) g_error_free(gerror);
         return false;
     }
     gdouble w = 0, h = 0;
-    const bool ok = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
+    const bool ok = svg->rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
     g_object_unref(handle);
     if (!ok || w <= 0 || h <= 0) {
         error = "has no width and height";
@@ -41,12 +161,12 @@ bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
 }
 
 // Copies a cairo ARGB32 surface (premultiplied, native-endian BGRA) into a page as premultiplied RGBA.
-void Blit(cairo_surface_t* surface, ImagePage& page, int px, int py) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
+void Blit(const SvgLibrary* svg, cairo_surface_t* surface, ImagePage& page, int px, int py) {
+    svg->cairo_surface_flush(surface);
+    const int w = svg->cairo_image_surface_get_width(surface);
+    const int h = svg->cairo_image_surface_get_height(surface);
+    const int stride = svg->cairo_image_surface_get_stride(surface);
+    const unsigned char* data = svg->cairo_image_surface_get_data(surface);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
@@ -62,24 +182,24 @@ void Blit(cairo_surface_t* surface, ImagePage& page, int px, int py) {
 }
 
 // Magenta and white squares with a question mark: impossible to miss, never mistaken for art.
-void DrawPlaceholder(cairo_t* cr, int w, int h) {
+void DrawPlaceholder(const SvgLibrary* svg, cairo_t* cr, int w, int h) {
     const int cells = 4;
     for (int y = 0; y < cells; ++y)
         for (int x = 0; x < cells; ++x) {
             if ((x + y) % 2)
-                cairo_set_source_rgb(cr, 1.0, 0.0, 0.85);
+                svg->cairo_set_source_rgb(cr, 1.0, 0.0, 0.85);
             else
-                cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-            cairo_rectangle(cr, x * w / cells, y * h / cells, w / cells + 1, h / cells + 1);
-            cairo_fill(cr);
+                svg->cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+            svg->cairo_rectangle(cr, x * w / cells, y * h / cells, w / cells + 1, h / cells + 1);
+            svg->cairo_fill(cr);
         }
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, h * 0.7);
+    svg->cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    svg->cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    svg->cairo_set_font_size(cr, h * 0.7);
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, "?", &ext);
-    cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
-    cairo_show_text(cr, "?");
+    svg->cairo_text_extents(cr, "?", &ext);
+    svg->cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
+    svg->cairo_show_text(cr, "?");
 }
 
 }  // namespace
@@ -96,8 +216,9 @@ SpriteAtlas& SpriteAtlas::Instance() {
 void SpriteAtlas::Load(const std::string& folder) {
     entries_.clear();
     warned_.clear();
-    packer_ = PagePacker(2048);
+    packer_ = PagePacker(kPageSize);
     rasterized_ = false;
+    fromCache_ = false;
     placeholder_ = Entry{kPlaceholder, "", {64.0f, 64.0f}};
 
     namespace fs = std::filesystem;
@@ -159,9 +280,193 @@ std::vector<std::string> SpriteAtlas::Names() const {
     return names;
 }
 
+std::filesystem::path SpriteAtlas::CachePath() { return DataFolder::Path() / "sprites.cache"; }
+
+std::uint64_t SpriteAtlas::CacheKey() const {
+    Hasher h;
+    h.Value(kRasterScale);
+    h.Value(kMaxRaster);
+    h.Value(kPageSize);
+    h.Value(placeholder_.size);
+    for (const auto& [name, e] : entries_) {
+        h.Bytes(name.data(), name.size());
+        h.Value(e.size);
+        h.Value(e.border);
+        std::ifstream in(e.file, std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        h.Bytes(bytes.data(), bytes.size());
+    }
+    return h.h;
+}
+
+// The file: magic, the header's length, the header (key, every sprite's page and uv, each page's size and
+// the rows drawn), each page's drawn rows, and a hash of header and rows. Pixels are read straight into
+// their pages.
+bool SpriteAtlas::ReadCache(std::uint64_t key) {
+    std::ifstream in(CachePath(), std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0);
+    char magic[sizeof kCacheMagic];
+    std::uint32_t headerSize = 0;
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kCacheMagic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&headerSize), sizeof headerSize) || headerSize > fileSize)
+        return false;
+    std::string header(headerSize, '\0');
+    if (!in.read(header.data(), headerSize)) return false;
+    Hasher sum;
+    sum.Bytes(header.data(), header.size());
+
+    Reader r(header);
+    std::uint64_t stored = 0;
+    std::uint32_t count = 0;
+    if (!r.Get(stored) || stored != key || !r.Get(count) || count != entries_.size() + 1) return false;
+    std::map<std::string, std::pair<int, glm::vec4>> places;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        std::int32_t page = -1;
+        glm::vec4 uv;
+        if (!r.GetString(name) || !r.Get(page) || !r.Get(uv)) return false;
+        places[name] = {page, uv};
+    }
+    std::uint32_t pageCount = 0;
+    if (!r.Get(pageCount) || pageCount > 64) return false;
+    std::vector<ImagePage> pages(pageCount);
+    std::vector<std::int32_t> rows(pageCount);
+    std::streamoff expected = static_cast<std::streamoff>(sizeof kCacheMagic + sizeof headerSize + headerSize + 8);
+    for (std::uint32_t i = 0; i < pageCount; ++i) {
+        ImagePage& p = pages[i];
+        std::int32_t w = 0, h = 0;
+        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || w <= 0 || h <= 0 || w > kPageSize || h > kPageSize ||
+            rows[i] < 0 || rows[i] > h)
+            return false;
+        p.width = w;
+        p.height = h;
+        p.version = 1;
+        expected += static_cast<std::streamoff>(w) * rows[i] * 4;
+    }
+    if (!r.AtEnd() || expected != fileSize) return false;
+    for (std::uint32_t i = 0; i < pageCount; ++i) {
+        ImagePage& p = pages[i];
+        const std::size_t used = static_cast<std::size_t>(p.width) * rows[i] * 4;
+        p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
+        if (!in.read(reinterpret_cast<char*>(p.rgba.data()), static_cast<std::streamsize>(used))) return false;
+        sum.Bytes(p.rgba.data(), used);
+    }
+    std::uint64_t check = 0;
+    if (!in.read(reinterpret_cast<char*>(&check), sizeof check) || check != sum.h) return false;
+
+    const auto place = [&](Entry& e) {
+        auto it = places.find(e.name);
+        if (it == places.end() || it->second.first < -1 || it->second.first >= static_cast<int>(pageCount))
+            return false;
+        e.page = it->second.first;
+        e.uv = it->second.second;
+        return true;
+    };
+    for (auto& [name, e] : entries_)
+        if (!place(e)) return false;
+    if (!place(placeholder_)) return false;
+    packer_ = PagePacker(kPageSize);
+    packer_.Pages() = std::move(pages);
+    return true;
+}
+
+void SpriteAtlas::WriteCache(std::uint64_t key) const {
+    Writer w;
+    w.Put(key);
+    w.Put(static_cast<std::uint32_t>(entries_.size() + 1));
+    const auto put = [&w](const Entry& e) {
+        w.PutString(e.name);
+        w.Put(static_cast<std::int32_t>(e.page));
+        w.Put(e.uv);
+    };
+    for (const auto& [name, e] : entries_) put(e);
+    put(placeholder_);
+    const auto& pages = packer_.Pages();
+    w.Put(static_cast<std::uint32_t>(pages.size()));
+    std::vector<std::size_t> used;
+    for (const ImagePage& p : pages) {
+        // Only the rows up to the last one drawn: the rest of a page is empty.
+        std::int32_t rows = p.height;
+        const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
+        while (rows > 0 && std::all_of(p.rgba.begin() + (rows - 1) * stride, p.rgba.begin() + rows * stride,
+                                       [](std::uint8_t b) { return b == 0; }))
+            --rows;
+        w.Put(static_cast<std::int32_t>(p.width));
+        w.Put(static_cast<std::int32_t>(p.height));
+        w.Put(rows);
+        used.push_back(rows * stride);
+    }
+    Hasher sum;
+    sum.Bytes(w.out.data(), w.out.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) sum.Bytes(pages[i].rgba.data(), used[i]);
+
+    namespace fs = std::filesystem;
+    const fs::path path = CachePath();
+    const fs::path temp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const auto headerSize = static_cast<std::uint32_t>(w.out.size());
+        out.write(kCacheMagic, sizeof kCacheMagic);
+        out.write(reinterpret_cast<const char*>(&headerSize), sizeof headerSize);
+        out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            out.write(reinterpret_cast<const char*>(pages[i].rgba.data()), static_cast<std::streamsize>(used[i]));
+        out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
+        if (!out) {
+            Log::Warning("UI: could not write the sprite cache " + temp.string());
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        Log::Warning("UI: could not write the sprite cache " + path.string() + ": " + ec.message());
+        fs::remove(temp, ec);
+    }
+}
+
+void SpriteAtlas::ReleasePixels(int page) {
+    auto& pages = packer_.Pages();
+    if (page < 0 || page >= static_cast<int>(pages.size())) return;
+    pages[page].rgba.clear();
+    pages[page].rgba.shrink_to_fit();
+}
+
+bool SpriteAtlas::PixelsReleased(int page) const {
+    const auto& pages = packer_.Pages();
+    return page >= 0 && page < static_cast<int>(pages.size()) && pages[page].rgba.empty();
+}
+
+void SpriteAtlas::RestorePixels() {
+    std::vector<int> versions;
+    for (const ImagePage& p : packer_.Pages()) versions.push_back(p.version);
+    rasterized_ = false;
+    Rasterize();
+    // The same pixels as before: the versions a renderer uploaded still hold.
+    auto& pages = packer_.Pages();
+    for (std::size_t i = 0; i < pages.size() && i < versions.size(); ++i) pages[i].version = versions[i];
+}
+
 bool SpriteAtlas::Rasterize() {
     if (rasterized_) return true;
     rasterized_ = true;
+    const std::uint64_t key = CacheKey();
+    if (ReadCache(key)) {
+        fromCache_ = true;
+        return true;
+    }
+    fromCache_ = false;
+    const SvgLibrary* svg = SvgLibrary::Get();
+    if (!svg) return false;
+    for (auto& [name, e] : entries_) e.page = -1;
+    placeholder_.page = -1;
+    packer_ = PagePacker(kPageSize);
     bool allGood = true;
     // Tallest first packs the shelves tightly.
     std::vector<Entry*> order;
@@ -173,38 +478,39 @@ bool SpriteAtlas::Rasterize() {
         scale = std::min(scale, kMaxRaster / std::max(e->size.x, e->size.y));
         const int w = std::max(1, static_cast<int>(std::ceil(e->size.x * scale)));
         const int h = std::max(1, static_cast<int>(std::ceil(e->size.y * scale)));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(surface);
+        cairo_surface_t* surface = svg->cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = svg->cairo_create(surface);
         bool ok = true;
         if (e->file.empty()) {
-            DrawPlaceholder(cr, w, h);
+            DrawPlaceholder(svg, cr, w, h);
         } else {
             GError* gerror = nullptr;
-            RsvgHandle* handle = rsvg_handle_new_from_file(e->file.c_str(), &gerror);
+            RsvgHandle* handle = svg->rsvg_handle_new_from_file(e->file.c_str(), &gerror);
             RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
-            ok = handle && rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+            ok = handle && svg->rsvg_handle_render_document(handle, cr, &viewport, &gerror);
             if (!ok) {
                 Log::Error("UI: sprite " + e->file +
                            " could not be drawn: " + (gerror ? gerror->message : "unknown error"));
-                DrawPlaceholder(cr, w, h);
+                DrawPlaceholder(svg, cr, w, h);
                 allGood = false;
             }
             if (gerror) g_error_free(gerror);
             if (handle) g_object_unref(handle);
         }
-        cairo_destroy(cr);
+        svg->cairo_destroy(cr);
         int px = 0, py = 0;
         const int page = packer_.Place(w, h, px, py);
         if (page >= 0) {
             ImagePage& p = packer_.Pages()[page];
-            Blit(surface, p, px, py);
+            Blit(svg, surface, p, px, py);
             e->page = page;
             // Half a pixel in from the edges: stretched sprites must not blend with their neighbours.
             e->uv = {(px + 0.5f) / p.width, (py + 0.5f) / p.height, (px + w - 0.5f) / p.width,
                      (py + h - 0.5f) / p.height};
         }
-        cairo_surface_destroy(surface);
+        svg->cairo_surface_destroy(surface);
     }
+    if (allGood) WriteCache(key);
     return allGood;
 }
 

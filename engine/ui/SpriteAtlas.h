@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,7 +17,9 @@ namespace engine::ui {
 // "cupcake"), its natural size in virtual units being the SVG's own width and height.
 // content/sprites/atlas.json may give a sprite a border (left, bottom, right, top), which stretches only its
 // middle when it is drawn larger (panels, buttons). Sizes are read at once; pixels are rendered into pages
-// only when something draws. An unknown name is logged once and drawn as a placeholder.
+// only when something draws, and kept in the data folder ("sprites.cache", keyed by a hash of the sprites,
+// their borders and the raster settings) for the next start; a cache that is stale or damaged is ignored and
+// written anew. An unknown name is logged once and drawn as a placeholder.
 class SpriteAtlas {
 public:
     struct Entry {
@@ -35,21 +39,35 @@ public:
     const Entry& Placeholder() const { return placeholder_; }
     std::vector<std::string> Names() const;
 
-    // Renders every sprite into pages (once); returns false when some SVG could not be rendered.
+    // Renders every sprite into pages (once), or reads them from the cache; returns false when some SVG could
+    // not be rendered.
     bool Rasterize();
     bool Rasterized() const { return rasterized_; }
+    // Whether the pages came from the cache.
+    bool FromCache() const { return fromCache_; }
+    static std::filesystem::path CachePath();
     const std::vector<ImagePage>& Pages() const { return packer_.Pages(); }
+    // Once a page is in a texture its pixels can go (a level keeps about 16 MB a page otherwise); a page
+    // wanted again is read back from the cache (or drawn anew) by RestorePixels.
+    void ReleasePixels(int page);
+    bool PixelsReleased(int page) const;
+    void RestorePixels();
 
     // Reloads the list from another folder (tests).
     void Load(const std::string& folder);
 
 private:
     SpriteAtlas();
+    std::uint64_t CacheKey() const;
+    bool ReadCache(std::uint64_t key);
+    void WriteCache(std::uint64_t key) const;
+
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> warned_;
     Entry placeholder_;
     PagePacker packer_{2048};
     bool rasterized_ = false;
+    bool fromCache_ = false;
 };
 
 }  // namespace engine::ui

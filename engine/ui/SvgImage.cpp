@@ -1,8 +1,8 @@
 #include "engine/ui/SvgImage.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <stb_image_write.h>
+
+#include "engine/ui/SvgLibrary.h"
 
 namespace engine::ui {
 
@@ -12,25 +12,30 @@ std::optional<SvgImage> SvgImage::Render(const std::filesystem::path& file, int 
         if (error) *error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
         return std::nullopt;
     }
+    const SvgLibrary* lib = SvgLibrary::Get();
+    if (!lib) {
+        if (error) *error = file.string() + ": the SVG library could not be opened";
+        return std::nullopt;
+    }
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    RsvgHandle* handle = lib->rsvg_handle_new_from_file(file.c_str(), &gerror);
+    cairo_surface_t* surface = lib->cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = lib->cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    const bool ok = handle && rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+    const bool ok = handle && lib->rsvg_handle_render_document(handle, cr, &viewport, &gerror);
     if (!ok && error) *error = file.string() + ": " + (gerror ? gerror->message : "could not be drawn");
     if (gerror) g_error_free(gerror);
     if (handle) g_object_unref(handle);
-    cairo_destroy(cr);
+    lib->cairo_destroy(cr);
     std::optional<SvgImage> image;
     if (ok) {
-        cairo_surface_flush(surface);
+        lib->cairo_surface_flush(surface);
         image.emplace();
         image->width = width;
         image->height = height;
         image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = lib->cairo_image_surface_get_stride(surface);
+        const unsigned char* data = lib->cairo_image_surface_get_data(surface);
         // Cairo keeps premultiplied native-endian ARGB.
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
@@ -46,7 +51,7 @@ std::optional<SvgImage> SvgImage::Render(const std::filesystem::path& file, int 
             }
         }
     }
-    cairo_surface_destroy(surface);
+    lib->cairo_surface_destroy(surface);
     return image;
 }
 

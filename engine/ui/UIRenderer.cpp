@@ -201,7 +201,11 @@ unsigned UIRenderer::TextureFor(const TextureRef& ref) {
         const auto& pages = SpriteAtlas::Instance().Pages();
         if (ref.page < 0 || ref.page >= static_cast<int>(pages.size())) return white_;
         PageTexture& t = spritePages_[ref.page];
-        Upload(t.texture, t.version, pages[ref.page], true);
+        if (t.version != pages[ref.page].version || !t.texture) {
+            if (SpriteAtlas::Instance().PixelsReleased(ref.page)) SpriteAtlas::Instance().RestorePixels();
+            Upload(t.texture, t.version, pages[ref.page], true);
+            SpriteAtlas::Instance().ReleasePixels(ref.page);
+        }
         return t.texture;
     }
     if (ref.kind == TextureRef::Kind::Glyph) {

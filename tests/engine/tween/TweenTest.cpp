@@ -120,4 +120,31 @@ TEST_F(TweenTest, ShakeEndsWhereItBegan) {
     EXPECT_EQ(go->transform().LocalPosition(), glm::vec3(1, 2, 3));
 }
 
+// Slots are reused, so a tween started each frame must still run after the ones started before it: the
+// newest one sets the value last. Callbacks killing tweens (their own and others) mid-tick are safe.
+TEST_F(TweenTest, RecycledSlotsKeepStartOrderAndCallbacksMayKill) {
+    float value = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        Tweens::Value(static_cast<float>(frame), static_cast<float>(frame), 0.1f, [&](float v) { value = v; });
+        Frames(1);
+        EXPECT_FLOAT_EQ(value, static_cast<float>(frame)) << "frame " << frame;
+    }
+    EXPECT_LE(engine.Tweens().Count(), 6u);
+
+    int updates = 0, completed = 0;
+    Tween victim = Tweens::Value(0.0f, 1.0f, 1.0f, [](float) {}).OnComplete([&] { ++completed; });
+    Tween self;
+    self = Tweens::Value(0.0f, 1.0f, 1.0f, [](float) {}).OnUpdate([&] {
+        ++updates;
+        victim.Kill();
+        self.Kill(true);
+        Tweens::Value(0.0f, 1.0f, 0.1f, [](float) {});  // starts while the killed slots are still in use
+    });
+    Frames(3);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_FALSE(victim.IsRunning());
+    EXPECT_FALSE(self.IsRunning());
+}
+
 }  // namespace

@@ -1,0 +1,126 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/ui/SpriteAtlas.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Svg(const std::string& rootAttributes, const std::string& colour) {
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + rootAttributes +
+           " viewBox=\"0 0 10 8\"><rect width=\"10\" height=\"8\" fill=\"" + colour + "\"/></svg>\n";
+}
+
+class SpriteAtlasCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        root_ = fs::temp_directory_path() / ("cupcake-atlas-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "sprites");
+        DataFolder::Set(root_ / "data");
+        // "stroke-width" before "width": the size reader must take the whole attribute name.
+        Write(root_ / "sprites" / "red.svg", Svg("stroke-width=\"3\" width=\"10px\" height=\"8\"", "#ff0000"));
+        Write(root_ / "sprites" / "blue.svg", Svg("width=\"10\" height=\"8\"", "#0000ff"));
+        // Units other than pixels are left to the SVG library.
+        Write(root_ / "sprites" / "inch.svg", Svg("width=\"1in\" height=\"0.5in\"", "#00ff00"));
+    }
+    void TearDown() override {
+        SpriteAtlas::Instance().Load((ContentPath() / "sprites").string());
+        fs::remove_all(root_);
+    }
+    // A fresh load of the fixture's sprites, rasterised; answers whether the pages came from the cache.
+    bool Start() {
+        SpriteAtlas& atlas = SpriteAtlas::Instance();
+        atlas.Load((root_ / "sprites").string());
+        EXPECT_TRUE(atlas.Rasterize());
+        return atlas.FromCache();
+    }
+    std::vector<std::uint8_t> Pixels() const { return SpriteAtlas::Instance().Pages().at(0).rgba; }
+
+    fs::path root_;
+};
+
+TEST_F(SpriteAtlasCache, SizesComeFromTheRootElement) {
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    atlas.Load((root_ / "sprites").string());
+    EXPECT_EQ(atlas.Get("red").size, glm::vec2(10, 8));
+    EXPECT_EQ(atlas.Get("blue").size, glm::vec2(10, 8));
+    // At the library's 90 dots an inch, as before the plain reader.
+    EXPECT_NEAR(atlas.Get("inch").size.x, 90.0f, 0.01f);
+    EXPECT_NEAR(atlas.Get("inch").size.y, 45.0f, 0.01f);
+}
+
+TEST_F(SpriteAtlasCache, RasterisedOnceThenReadBackDamagedOrStaleOnesRebuilt) {
+    EXPECT_FALSE(Start()) << "no cache yet";
+    ASSERT_TRUE(fs::exists(SpriteAtlas::CachePath()));
+    const std::vector<std::uint8_t> drawn = Pixels();
+    const glm::vec4 uv = SpriteAtlas::Instance().Get("red").uv;
+    const int page = SpriteAtlas::Instance().Get("red").page;
+
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(Pixels(), drawn);
+    EXPECT_EQ(SpriteAtlas::Instance().Get("red").uv, uv);
+    EXPECT_EQ(SpriteAtlas::Instance().Get("red").page, page);
+
+    // One byte changed in the middle, then a file cut short, then one that is not a cache at all.
+    const auto size = fs::file_size(SpriteAtlas::CachePath());
+    {
+        std::fstream f(SpriteAtlas::CachePath(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(size / 2));
+        f.put('\x5a');
+    }
+    EXPECT_FALSE(Start()) << "damaged";
+    EXPECT_EQ(Pixels(), drawn);
+    EXPECT_TRUE(Start()) << "written anew";
+    fs::resize_file(SpriteAtlas::CachePath(), size / 3);
+    EXPECT_FALSE(Start()) << "cut short";
+    Write(SpriteAtlas::CachePath(), "not a cache");
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Pixels(), drawn);
+
+    // A sprite changed since: the cache is stale.
+    EXPECT_TRUE(Start());
+    Write(root_ / "sprites" / "blue.svg", Svg("width=\"10\" height=\"8\"", "#ffff00"));
+    EXPECT_FALSE(Start());
+    EXPECT_NE(Pixels(), drawn);
+    EXPECT_TRUE(Start());
+}
+
+// A page whose pixels went to a texture comes back the same, from the cache or, without one, drawn anew.
+TEST_F(SpriteAtlasCache, ReleasedPixelsComeBackTheSame) {
+    Start();
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    const std::vector<std::uint8_t> drawn = Pixels();
+    const int version = atlas.Pages().at(0).version;
+    for (bool withCache : {true, false}) {
+        SCOPED_TRACE(withCache);
+        if (!withCache) fs::remove(SpriteAtlas::CachePath());
+        atlas.ReleasePixels(0);
+        EXPECT_TRUE(atlas.PixelsReleased(0));
+        EXPECT_TRUE(atlas.Pages().at(0).rgba.empty());
+        atlas.RestorePixels();
+        EXPECT_FALSE(atlas.PixelsReleased(0));
+        EXPECT_EQ(atlas.FromCache(), withCache);
+        EXPECT_EQ(Pixels(), drawn);
+        EXPECT_EQ(atlas.Pages().size(), 1u);
+        EXPECT_EQ(atlas.Pages().at(0).version, version) << "renderers that uploaded it need nothing new";
+    }
+}
+
+}  // namespace
