@@ -8,6 +8,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/SoundManagerIngame.h"
 #include "i18n/Lang.h"
 #include "level/Main.h"
@@ -49,7 +50,9 @@ void R::Awake() {
     main = GetComponent<Main>();
     menu = On<MenuManager>("UI Root");
     objManager = On<ObjectiveManager>("ObjectiveManager");
-    player = On<Player>("Player");
+    // The older controller's test scene has its own skater component and none of these.
+    if (engine::GameObject* skater = Anywhere("Player"); skater && !skater->GetComponent<PlayerMovement>())
+        player = On<Player>("Player");
     _backgroundEndGame = On<engine::ui::TweenAlpha>("EndLevelUI/Background");
     _winnerRufusEndGame = On<engine::ui::TweenScale>("EndLevelUI/WinnerRufus");
     _winnerRufusPosEndGame = On<engine::ui::TweenPosition>("EndLevelUI/WinnerRufus");

@@ -34,7 +34,8 @@ constexpr int kInterfaceLayer = 5;
 // Scenes that are not levels: every other scene is set up as a level.
 bool IsLevelScene(const std::string& scene) {
     for (const char* menu :
-         {"Credits", "Selection", "LeaderBoard", "LevelSelection", "Loto", "LogoOnApplicationStart"})
+         {"Credits", "Selection", "LeaderBoard", "LevelSelection", "Loto", "LogoOnApplicationStart", "Language",
+          "Controls", "ComfortSettings", "NotificationTest"})
         if (scene == menu) return false;
     return true;
 }
