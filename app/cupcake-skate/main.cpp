@@ -33,6 +33,7 @@
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/BundleSettings.h"
+#include "gameplay/Ghost.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
+    Ghost::enabled = !o.noGhost;
     engine::Log::SetQuiet(o.json);
     engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
     engine::Random::InitState(
@@ -218,7 +220,8 @@ int main(int argc, char** argv) {
             std::string error;
             if (!timeline->Apply(frames, &error)) return Fail(error);
         }
-        double dt = headlessStep;
+        // A timeline made in a window replays that window's frame times.
+        double dt = timeline ? timeline->FrameSeconds(frames, headlessStep) : headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<double>(now - last).count();

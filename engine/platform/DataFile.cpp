@@ -52,4 +52,31 @@ DataFile DataFile::Read(const std::filesystem::path& file, std::size_t maxBytes)
     return result;
 }
 
+bool DataFile::Write(const std::filesystem::path& file, const std::string& bytes, std::string* error) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "cannot write " + file.string() + ": " + what + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail("create");
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) return fail("write");
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("rename");
+    return true;
+}
+
 }  // namespace engine

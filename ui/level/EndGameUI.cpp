@@ -653,7 +653,8 @@ void EndGameUI::PersonalBest() {
     const int played = info->_lastLevelPlayedID;
     if (played < 0 || played >= static_cast<int>(save->_personalHighScoreOftheLevel.size())) return;
     std::int32_t& best = save->_personalHighScoreOftheLevel[played];
-    if (best < run->hiddenScore) {
+    const bool beaten = best < run->hiddenScore;
+    if (beaten) {
         best = run->hiddenScore;
         // A new best: the trophy jumps.
         if (GameObject* trophy = _highScoreButton.Get()) {
@@ -662,6 +663,7 @@ void EndGameUI::PersonalBest() {
         }
     }
     label->text = std::to_string(best);
+    if (run->hasEnded && run->hiddenScore == best) bestWinSettled.Invoke(beaten);
 }
 
 // ------------------------------------------------------------ sequences
