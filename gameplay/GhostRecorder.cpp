@@ -101,8 +101,11 @@ void GhostRecorder::RecordPose() {
     pose.t = R::get->main->timerLevel;
     pose.position = glm::vec3(drawn[3]);
     pose.rotation = glm::normalize(glm::quat_cast(glm::mat3(drawn)));
-    StateOf(MachineOf(perso, "Rufus_rig"), pose.body, pose.bodyTime);
-    StateOf(MachineOf(perso, "skate"), pose.board, pose.boardTime);
+    // Found again when the outfit replaced the models.
+    if (!body_) body_ = MachineOf(perso, "Rufus_rig");
+    if (!board_) board_ = MachineOf(perso, "skate");
+    StateOf(body_.Get(), pose.body, pose.bodyTime);
+    StateOf(board_.Get(), pose.board, pose.boardTime);
     if (!poses_.empty() && pose.t < poses_.back().t) return;
     poses_.push_back(std::move(pose));
 }

@@ -42,6 +42,7 @@ private:
     engine::InputTimeline timeline_;
     std::unique_ptr<engine::InputTimeline::Recorder> recorder_;
     std::vector<GhostFile::Pose> poses_;
+    engine::Weak<engine::Animator> body_, board_;
     bool tooLong_ = false;
     bool kept_ = false;  // or the run is over: nothing more is recorded
     std::uint64_t bestHook_ = 0;
