@@ -85,7 +85,8 @@ void Ghost::LateUpdate() {
     const Main* run = R::get ? R::get->main.Get() : nullptr;
     const Player* player = R::get ? R::get->player.Get() : nullptr;
     if (!run || !player) return;
-    if (!skater_) MakeSkater();
+    // Copied once the level has dressed the skater and the models it replaced are gone.
+    if (!skater_ && ++framesSeen_ > 2) MakeSkater();
     engine::GameObject* s = skater_.Get();
     if (!s) return;
     const std::vector<GhostFile::Pose>& poses = ghost_->poses;

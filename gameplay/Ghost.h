@@ -38,4 +38,5 @@ private:
     engine::Weak<engine::GameObject> skater_;
     engine::Weak<engine::Animator> body_, board_;
     std::size_t cursor_ = 0;
+    int framesSeen_ = 0;
 };
