@@ -228,6 +228,8 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine.Frame(dt);
+        // A window's frame times go into its recording, so that it replays the same headless.
+        if (recorder && !o.headless) recorded.dts.push_back(engine::Time::unscaledDeltaTimeAsDouble);
         engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
         if (labelBoxes.is_open() && frames % kLabelBoxesEvery == 0) {
