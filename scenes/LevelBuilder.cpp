@@ -24,6 +24,8 @@
 #include "engine/ui/TweenScale.h"
 #include "frontend/GameplayMode.h"
 #include "gameplay/AnimationControllerPlayer.h"
+#include "gameplay/Ghost.h"
+#include "gameplay/GhostRecorder.h"
 #include "gameplay/CameraBehavior.h"
 #include "gameplay/CupcakesSounds.h"
 #include "gameplay/ColliderGrind.h"
@@ -518,6 +520,13 @@ void LevelBuilder::Build(Scene& scene, const LevelData& level, Skater skater) {
 
     // The scenery of the other game mode goes when the level starts.
     scene.CreateObject("GameplayMode")->AddComponent<GameplayMode>();
+
+    // The best run's ghost, and the recording of this run that may become it.
+    if (skater == Skater::Player) {
+        GameObject* ghost = scene.CreateObject("Ghost");
+        ghost->AddComponent<GhostRecorder>();
+        ghost->AddComponent<Ghost>();
+    }
 
     // Last, so that the registry finds every object of the level when it is woken.
     GameObject* run = scene.CreateObject("Level");

@@ -39,6 +39,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--size", size, "window or screenshot size, WxH (default 1280x720)");
     app.add_option("--texts", o.texts, "print one language's translation table as JSON and exit");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+    app.add_flag("--no-ghost", o.noGhost, "do not show the ghost of a level's best run");
     app.add_flag("--debug-overlay", o.debugOverlay,
                  "show the developer overlay (frame times, the skater, the save; F3 in debug builds)");
     app.add_option("--max-fps", o.maxFps,

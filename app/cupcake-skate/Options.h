@@ -27,6 +27,7 @@ struct Options {
     std::string texts;
     bool fullscreen = false;
     bool debugOverlay = false;
+    bool noGhost = false;
     int maxFps = -1;       // window frame cap when vsync does not hold: -1 the display's rate, 0 none
     int multisample = -1;  // samples of the 3D in a window: -1 by the driver
 };

@@ -35,6 +35,7 @@
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "frontend/BundleSettings.h"
+#include "gameplay/Ghost.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
 #include "scenes/Game.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.dataDir.empty()) engine::DataFolder::Set(o.dataDir);
+    Ghost::enabled = !o.noGhost;
     engine::Log::SetQuiet(o.json);
     engine::Log::OpenFile(engine::DataFolder::Path() / "log.txt");
     engine::Random::InitState(
@@ -227,13 +229,16 @@ int main(int argc, char** argv) {
                 if (!timeline->Apply(frames, &error)) return Fail(error);
             }
         }
-        double dt = headlessStep;
+        // A timeline made in a window replays that window's frame times.
+        double dt = timeline ? timeline->FrameSeconds(frames, headlessStep) : headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
         engine.Frame(dt);
+        // A window's frame times go into its recording, so that it replays the same headless.
+        if (recorder && !o.headless) recorded.dts.push_back(engine::Time::unscaledDeltaTimeAsDouble);
         engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
         ++frames;
         if (labelBoxes.is_open() && frames % kLabelBoxesEvery == 0) {

@@ -202,6 +202,7 @@ void Engine::Frame(double realSeconds) {
     const double scaled = unscaled * Time::timeScale;
     ++Time::frameCount;
     Time::unscaledDeltaTime = static_cast<float>(unscaled);
+    Time::unscaledDeltaTimeAsDouble = unscaled;
     Time::deltaTime = static_cast<float>(scaled);
     Time::unscaledTimeAsDouble += unscaled;
     Time::timeAsDouble += scaled;
@@ -407,6 +408,9 @@ void Engine::PerformLoad(const std::string& name) {
     tweens_->RemoveDeadTargets();
 
     active_ = std::make_unique<Scene>(name);
+    // A scene's physics steps fall at the same moments whatever the scene before left over, so a run
+    // recorded from a scene's first frame replays the same on its own.
+    stepAccumulator_ = 0.0;
     ++building_;
     builder->second(*active_);
     EndBuilding();

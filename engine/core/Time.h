@@ -21,6 +21,8 @@ struct Time {
     // Double-precision copies that routines and the step accumulator use, so long sessions do not drift.
     inline static double timeAsDouble = 0.0;
     inline static double unscaledTimeAsDouble = 0.0;
+    // This frame's unscaled time as the program gave it (after the cut), so a recording replays it exactly.
+    inline static double unscaledDeltaTimeAsDouble = 0.0;
 
     static void Reset() {
         deltaTime = unscaledDeltaTime = 0.0f;
@@ -30,7 +32,7 @@ struct Time {
         maximumDeltaTime = 1.0f / 3.0f;
         frameCount = 0;
         inFixedStep = false;
-        timeAsDouble = unscaledTimeAsDouble = 0.0;
+        timeAsDouble = unscaledTimeAsDouble = unscaledDeltaTimeAsDouble = 0.0;
     }
 };
 

@@ -69,6 +69,17 @@ std::optional<InputTimeline> InputTimeline::Parse(const std::string& text, const
             return fail("\"size\": expected [width, height] in whole pixels from 16 to 16384");
         timeline.size = glm::ivec2(size[0].get<int>(), size[1].get<int>());
     }
+    if (doc.contains("dt")) {
+        const auto& dt = doc["dt"];
+        if (!dt.is_array() || dt.size() > 100000000) return fail("\"dt\": expected an array of frame times");
+        timeline.dts.reserve(dt.size());
+        for (std::size_t i = 0; i < dt.size(); ++i) {
+            // Engine frames are cut at a third of a second; a longer one means the file was not recorded.
+            if (!dt[i].is_number() || !(dt[i].get<double>() >= 0.0) || dt[i].get<double>() > 10.0)
+                return fail("\"dt\": frame " + std::to_string(i) + ": expected seconds from 0 to 10");
+            timeline.dts.push_back(dt[i].get<double>());
+        }
+    }
     if (!doc.contains("events") || !doc["events"].is_array()) return fail("\"events\": expected an array");
 
     const auto& events = doc["events"];
@@ -239,6 +250,12 @@ std::string InputTimeline::ToJson() const {
     std::string out = "{";
     if (fps) out += " \"fps\": " + std::to_string(*fps) + ",";
     if (size) out += " \"size\": [" + std::to_string(size->x) + ", " + std::to_string(size->y) + "],";
+    if (!dts.empty()) {
+        // Written with every digit a double needs, so the frames replay to the bit.
+        out += " \"dt\": [";
+        for (std::size_t i = 0; i < dts.size(); ++i) out += (i ? ", " : "") + Json(dts[i]).dump();
+        out += "],";
+    }
     out += " \"events\": [";
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Entry& e = events[i];

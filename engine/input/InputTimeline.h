@@ -32,7 +32,8 @@ class InputSystem;
 // current devices (gamepad events to a pad of the timeline's own, plugged in at its first event), the
 // interface's pointer and the application's focus, exactly as the window's events are. Pixels are the
 // drawable's, origin at the top left. "fps" and "size" ([width, height], the window the timeline was made
-// at) are optional.
+// at) are optional, and so is "dt": the seconds of each frame from frame 0, as a window run had them (frames
+// past the list, or all frames without one, last 1/fps).
 class InputTimeline {
 public:
     enum class Kind { Key, Gamepad, Touch, Mouse, Tap, Focus };
@@ -57,6 +58,12 @@ public:
     // The window size (pixels) the timeline was made at: layouts, and so what the events meet, follow it.
     std::optional<glm::ivec2> size;
     std::vector<Entry> events;  // in frame order (events of one frame keep their file order)
+    std::vector<double> dts;    // the frame times of the first frames, when they were not 1/fps
+
+    // The time frame `frame` lasts when played: its recorded time, else `fallback`.
+    double FrameSeconds(int frame, double fallback) const {
+        return frame >= 0 && static_cast<std::size_t>(frame) < dts.size() ? dts[frame] : fallback;
+    }
 
     // Reads a timeline; on failure answers nothing and sets `error` to a message naming the file, the
     // event and what was expected.

@@ -54,12 +54,14 @@ DataFile DataFile::Read(const std::filesystem::path& file, std::size_t maxBytes)
 
 bool DataFile::Write(const std::filesystem::path& file, const std::string& bytes, std::string* error) {
     std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
+    temporary += ".tmp-" + std::to_string(::getpid());
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "cannot write " + file.string() + ": " + what + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
         return false;
-    }
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail("create");
     std::size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
@@ -72,11 +74,8 @@ bool DataFile::Write(const std::filesystem::path& file, const std::string& bytes
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    if (!ok) return fail("write");
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("rename");
     return true;
 }
 

@@ -20,8 +20,8 @@ struct DataFile {
     std::string Text() const { return bytes ? std::string(bytes->begin(), bytes->end()) : std::string(); }
 
     static DataFile Read(const std::filesystem::path& file, std::size_t maxBytes);
-    // Replaces `file` whole or not at all: a temporary file beside it, flushed, renamed over it. False, with
-    // the reason in `error`, when it could not (the old file then stays as it was).
+    // Replaces a file of the data folder whole or not at all: a temporary file beside it, flushed, then
+    // renamed over it. False, with the reason in `error`, when it could not.
     static bool Write(const std::filesystem::path& file, const std::string& bytes, std::string* error);
 };
 

@@ -540,6 +540,9 @@ void EndGameUI::Settle(bool crash) {
     _justUnlockedTheLevel.assign(_settlement.starsEarned.begin(), _settlement.starsEarned.end());
     WriteProgress(progress);
     if (run.assisted && RunOf()) AssistedBests::Note(run.code, run.score, static_cast<int>(run.time));
+    // A win that is the level's best (new, or equal to it) is worth keeping as the ghost.
+    if (!crash && !run.assisted && RunOf() && progress.bestScore && run.score == *progress.bestScore)
+        bestWinSettled.Invoke(_settlement.newBest);
     crash ? ReportCrash() : ReportWin();
     Data::_numberOfDeaths = progress.deaths;
 }

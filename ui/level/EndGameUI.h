@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -43,6 +44,8 @@ class SaveManager;
 // second report shows the screen again and settles nothing.
 class EndGameUI : public engine::Component {
 public:
+    // Raised when a win is settled whose score is the level's best (true: it beat the best before).
+    inline static engine::Event<bool> bestWinSettled;
     template <class T>
     using Weak = engine::Weak<T>;
     using GameObject = engine::GameObject;

@@ -53,6 +53,34 @@ TEST(Keyboard, NamesAndScancodes) {
     EXPECT_EQ(Keyboard::FromScancode(224), Key::LeftCtrl);
 }
 
+TEST(InputTimeline, FrameTimesReadBackToTheBitAndAreChecked) {
+    std::string error;
+    // Without a list, a timeline writes none: every timeline made before stays as it was.
+    auto plain = InputTimeline::Parse(R"({ "fps": 50, "events": [] })", "plain.json", &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->ToJson().find("dt"), std::string::npos);
+    EXPECT_EQ(plain->FrameSeconds(0, 0.02), 0.02);
+
+    InputTimeline t;
+    t.fps = 60;
+    t.dts = {1.0 / 60.0, 0.0166669999999, 0.1, 0.0, 1.0 / 3.0, 0.004999999999999999};
+    t.Add(2, Key::W, true);
+    auto again = InputTimeline::Parse(t.ToJson(), "again.json", &error);
+    ASSERT_TRUE(again) << error;
+    ASSERT_EQ(again->dts.size(), t.dts.size());
+    for (std::size_t i = 0; i < t.dts.size(); ++i) EXPECT_EQ(again->dts[i], t.dts[i]) << i;  // exact
+    EXPECT_EQ(again->FrameSeconds(2, 0.5), 0.1);
+    EXPECT_EQ(again->FrameSeconds(6, 0.5), 0.5);  // past the list: the fixed frame time
+    EXPECT_EQ(again->ToJson(), t.ToJson());
+
+    for (const char* bad : {R"({ "dt": 0.02, "events": [] })", R"({ "dt": [0.02, -0.01], "events": [] })",
+                            R"({ "dt": [0.02, "x"], "events": [] })", R"({ "dt": [20], "events": [] })"}) {
+        error.clear();
+        EXPECT_FALSE(InputTimeline::Parse(bad, "bad.json", &error)) << bad;
+        EXPECT_NE(error.find("\"dt\""), std::string::npos) << error;
+    }
+}
+
 TEST(InputTimeline, PlaysEventsAtTheirFramesInFileOrder) {
     std::string error;
     auto t = InputTimeline::Parse(R"({ "fps": 50, "events": [
