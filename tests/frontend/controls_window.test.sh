@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A real window under Xvfb, real key events from xdotool: on the controls screen Enter, J, Down, Enter, K
-# rebind Jump and Push; the game started again in a window starts M1N1 with K, pushes with K and jumps with J.
+# rebind Jump and Push; the game started again in a window starts M1N1 with K, jumps with J and wins with K.
 # The window has the game's title and icon. Skipped where Xvfb or xdotool is missing.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
@@ -67,7 +67,7 @@ grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the win
 kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
 
 # Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
-# held then let go jumps.
+# held then let go jumps; K and J alone then win the level.
 "$game" --data-dir "$data" --level M1N1 --size 1024x768 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
 game_pid=$!
 pids+=($game_pid)
@@ -95,7 +95,14 @@ for _ in $(seq 40); do
 done
 moving || fail "K did not start the run"
 xdotool keydown j; sleep 0.3; xdotool keyup j
-sleep 1.5
+# Pushing with K all the way to the finish: M1N1 has nothing to crash into, so the run ends in a win, which
+# the game marks by keeping it as the level's ghost.
+for _ in $(seq 150); do
+    grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" && break
+    xdotool key k
+    sleep 0.6
+done
+grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" || fail "M1N1 was not won with K and J"
 kill "$game_pid"; wait "$game_pid" 2> /dev/null || true
 python3 - "$work/run.jsonl" <<'PY' || fail "the rebound keys did not play"
 import json, sys
@@ -104,4 +111,4 @@ xs = [s["x"] for s in steps if "x" in s]
 assert xs and max(xs) - xs[0] > 10, ("K did not push", xs[:1], xs[-1:])
 assert any(s.get("event") == "trick" for s in steps), "J did not jump"
 PY
-echo "controls in a window: rebound with real keys, played"
+echo "controls in a window: rebound with real keys, M1N1 won with them"
