@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCorners.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -159,20 +160,12 @@ void OnLayer(GameObject& go, int layer) {
 float ModelHeight(GameObject* model, float& lowest, float& widest) {
     float lo = 1e9f, hi = -1e9f, left = 1e9f, right = -1e9f;
     const glm::mat4 toRoot = model->transform().WorldToLocal();
-    for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        if (!r->mesh) continue;
-        const glm::mat4 m = toRoot * r->transform().LocalToWorld();
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 c((i & 1) ? r->mesh->BoundsMax().x : r->mesh->BoundsMin().x,
-                              (i & 2) ? r->mesh->BoundsMax().y : r->mesh->BoundsMin().y,
-                              (i & 4) ? r->mesh->BoundsMax().z : r->mesh->BoundsMin().z);
-            const glm::vec3 p(m * glm::vec4(c, 1.0f));
-            lo = std::min(lo, p.y);
-            hi = std::max(hi, p.y);
-            left = std::min({left, p.x, p.z});
-            right = std::max({right, p.x, p.z});
-        }
-    }
+    engine::ForEachDrawnCorner(model, toRoot, [&](glm::vec3 p) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+        left = std::min({left, p.x, p.z});
+        right = std::max({right, p.x, p.z});
+    });
     lowest = lo > hi ? 0.0f : lo;
     widest = left > right ? 1.0f : std::max(right - left, 0.01f);
     return lo > hi ? 1.0f : std::max(hi - lo, 0.01f);
