@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCorners.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -36,18 +37,10 @@ void Bounds(GameObject* root, glm::vec3& lo, glm::vec3& hi) {
     hi = glm::vec3(-1e9f);
     Transform* space = root->transform().Parent();
     const glm::mat4 toRoot = space ? space->WorldToLocal() : glm::mat4(1.0f);
-    for (auto* r : root->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        if (!r->mesh) continue;
-        const glm::mat4 m = toRoot * r->transform().LocalToWorld();
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 c((i & 1) ? r->mesh->BoundsMax().x : r->mesh->BoundsMin().x,
-                              (i & 2) ? r->mesh->BoundsMax().y : r->mesh->BoundsMin().y,
-                              (i & 4) ? r->mesh->BoundsMax().z : r->mesh->BoundsMin().z);
-            const glm::vec3 p(m * glm::vec4(c, 1.0f));
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-    }
+    engine::ForEachDrawnCorner(root, toRoot, [&](glm::vec3 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    });
     if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCorners.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -40,6 +41,7 @@
 #include "frontend/MoveObjectByTouch.h"
 #include "i18n/Lang.h"
 #include "progress/PersonalisationInformation.h"
+#include "scenes/MenuHand.h"
 #include "scenes/ParentalGateBuilder.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
@@ -158,20 +160,12 @@ void OnLayer(GameObject& go, int layer) {
 float ModelHeight(GameObject* model, float& lowest, float& widest) {
     float lo = 1e9f, hi = -1e9f, left = 1e9f, right = -1e9f;
     const glm::mat4 toRoot = model->transform().WorldToLocal();
-    for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        if (!r->mesh) continue;
-        const glm::mat4 m = toRoot * r->transform().LocalToWorld();
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 c((i & 1) ? r->mesh->BoundsMax().x : r->mesh->BoundsMin().x,
-                              (i & 2) ? r->mesh->BoundsMax().y : r->mesh->BoundsMin().y,
-                              (i & 4) ? r->mesh->BoundsMax().z : r->mesh->BoundsMin().z);
-            const glm::vec3 p(m * glm::vec4(c, 1.0f));
-            lo = std::min(lo, p.y);
-            hi = std::max(hi, p.y);
-            left = std::min({left, p.x, p.z});
-            right = std::max({right, p.x, p.z});
-        }
-    }
+    engine::ForEachDrawnCorner(model, toRoot, [&](glm::vec3 p) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+        left = std::min({left, p.x, p.z});
+        right = std::max({right, p.x, p.z});
+    });
     lowest = lo > hi ? 0.0f : lo;
     widest = left > right ? 1.0f : std::max(right - left, 0.01f);
     return lo > hi ? 1.0f : std::max(hi - lo, 0.01f);
@@ -181,19 +175,7 @@ struct Builder : WidgetBuilder {
     MenuPrincipalManager* menu = nullptr;
     MapScenery* scenery = nullptr;
 
-    using WidgetBuilder::LabelAt;
     using WidgetBuilder::PictureButton;
-    Label* LabelAt(const std::string& name, GameObject* parent, const std::string& text, glm::vec2 at,
-                   int size, int depth, const std::string& font, glm::vec4 color) const {
-        Label* l = WidgetBuilder::LabelAt(name, parent, text, at, size, depth, font);
-        l->color = color;
-        return l;
-    }
-    Button* AddButton(GameObject* go, std::function<void()> onClick) const {
-        auto* b = go->AddComponent<Button>();
-        b->onClick.Add(std::move(onClick));
-        return b;
-    }
     // A button calling the map's operation.
     std::function<void()> Call(void (MenuPrincipalManager::*op)()) const {
         engine::Weak<MenuPrincipalManager> weak = menu;
@@ -232,14 +214,6 @@ struct Builder : WidgetBuilder {
         area->isEnabled = false;
         area->pressedColor = kWhite;
         return AlphaTween(dim->gameObject(), 0.55f, 0.2f);
-    }
-    void Pulse(GameObject* go, float from, float to, float duration) {
-        auto* t = go->AddComponent<TweenScale>();
-        t->from = glm::vec3(from);
-        t->to = glm::vec3(to);
-        t->duration = duration;
-        t->style = Tweener::Style::PingPong;
-        t->ease = Ease::InOutSine;
     }
     MenuNavigation* Navigation(const std::string& name, GameObject* parent, GameObject* hand,
                                std::vector<UICoordinate> entries) {
@@ -298,6 +272,90 @@ std::vector<glm::vec2> PathPoints(int from, int to) {
     return out;
 }
 
+// A world's stretch of the ground: from before its first level to after its last, with room at the map's
+// ends.
+struct Stretch {
+    float x0, x1;
+    float Centre() const { return (x0 + x1) * 0.5f; }
+    float Width() const { return x1 - x0; }
+};
+
+Stretch StretchOf(const World& w) {
+    return {ButtonAt(w.first).x - 200.0f - (w.first == 1 ? 1700.0f : 0.0f),
+            ButtonAt(w.first + w.count - 1).x + 200.0f + (w.first + w.count > kLevels ? 1700.0f : 0.0f)};
+}
+
+// The ground, a verge at the front, a band behind the path and hills standing at the back.
+void BuildGround(Builder& b, GameObject* holder, const World& w) {
+    const Stretch s = StretchOf(w);
+    const float cx = s.Centre(), width = s.Width();
+    auto floor = std::make_shared<engine::Mesh>();
+    engine::MeshBuilder::AddBox(*floor,
+                                glm::translate(glm::mat4(1.0f), {cx, -6.0f, kBackDepth * 0.5f - 40.0f}),
+                                {width + 2.0f, 12.0f, kBackDepth + 100.0f}, w.ground);
+    engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, 40.0f}),
+                                {width + 2.0f, 12.0f, 180.0f}, w.groundFront);
+    engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, kBackDepth - 150.0f}),
+                                {width + 2.0f, 12.0f, 300.0f}, w.groundFront);
+    std::vector<glm::vec2> hills{{0.0f, 0.0f}};
+    for (int k = 0; k <= 24; ++k) {
+        const float t = k / 24.0f;
+        hills.emplace_back(t, 0.45f + 0.3f * std::sin(t * 23.0f + w.first) + 0.15f * std::sin(t * 9.0f));
+    }
+    hills.emplace_back(1.0f, 0.0f);
+    engine::MeshBuilder::AddExtrude(*floor,
+                                    glm::translate(glm::mat4(1.0f), {s.x0, 0.0f, kBackDepth + 30.0f}) *
+                                        glm::scale(glm::mat4(1.0f), {width, 420.0f, 1.0f}),
+                                    hills, 40.0f, w.hills);
+    b.MeshObject("Ground", holder, floor);
+}
+
+// The path, its edging and the dashes down its middle.
+void BuildPath(Builder& b, GameObject* holder, const World& w) {
+    const int from = w.first == 1 ? 0 : w.first;
+    const int to = std::min(w.first + w.count, kLevels + 1);
+    const std::vector<glm::vec2> points = PathPoints(from, to);
+    auto path = std::make_shared<engine::Mesh>();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 a = points[i], c = points[i + 1];
+        const glm::vec2 d = c - a;
+        const float length = glm::length(d);
+        if (length < 1e-3f) continue;
+        const float angle = std::atan2(d.x, d.y);
+        const glm::mat4 m =
+            glm::rotate(glm::translate(glm::mat4(1.0f), {(a.x + c.x) * 0.5f, 1.0f, (a.y + c.y) * 0.5f}),
+                        angle, glm::vec3(0, 1, 0));
+        engine::MeshBuilder::AddBox(*path, m, {200.0f, 4.0f, length + 12.0f}, w.pathEdge);
+        engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 2.0f, 0.0f}),
+                                    {166.0f, 4.0f, length + 12.0f}, w.path);
+        if (i % 2 == 0)
+            engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 4.5f, 0.0f}),
+                                        {16.0f, 2.0f, length * 0.6f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    b.MeshObject("Path", holder, path);
+}
+
+// Scenery on both sides of the path: a big piece behind and two small ones near every level.
+void BuildScenery(Builder& b, GameObject* holder, const World& w) {
+    for (int n = w.first - (w.first == 1 ? 4 : 0);
+         n < w.first + w.count + (w.first + w.count > kLevels ? 4 : 0); ++n) {
+        const int k = n - w.first + 4;
+        const glm::vec2 here = ButtonAt(std::clamp(n, 1, kLevels));
+        const float x = here.x + (n < 1         ? -400.0f * (2 - n) + 200.0f
+                                  : n > kLevels ? 400.0f * (n - kLevels)
+                                                : 200.0f);
+        const float pathDepth = GroundDepth(here.y);
+        const std::string& backPath = w.back[static_cast<std::size_t>(k) % w.back.size()];
+        b.Prop(backPath, holder, {x, 0.0f, std::max(pathDepth + 420.0f, kBackDepth - 200.0f)}, 460.0f, 380.0f,
+               0.0f);
+        const std::string& frontPath = w.front[static_cast<std::size_t>(k) % w.front.size()];
+        b.Prop(frontPath, holder, {x - 40.0f, 0.0f, std::max(pathDepth - 260.0f, 60.0f)}, 180.0f, 240.0f,
+               0.0f);
+        const std::string& extra = w.front[static_cast<std::size_t>(k + 3) % w.front.size()];
+        b.Prop(extra, holder, {x + 20.0f, 0.0f, pathDepth + 230.0f}, 150.0f, 200.0f, 0.0f);
+    }
+}
+
 void BuildWorld(Builder& b, GameObject* map) {
     GameObject* scenery = b.Object("MapScenery", nullptr);
     scenery->layer = kInterfaceLayer;
@@ -306,142 +364,73 @@ void BuildWorld(Builder& b, GameObject* map) {
     GameObject* ground = b.Object("World", scenery, {0, kGroundY});
     ground->transform().SetLocalEulerAngles({-kTilt, 0.0f, 0.0f});
     ground->layer = kInterfaceLayer;
-
     for (const World& w : Worlds()) {
-        const std::string area = ButtonIdentifier::WorldWord(w.type);
-        GameObject* holder = b.Object(area, ground);
+        GameObject* holder = b.Object(ButtonIdentifier::WorldWord(w.type), ground);
         holder->layer = kInterfaceLayer;
-        const float x0 = ButtonAt(w.first).x - 200.0f - (w.first == 1 ? 1700.0f : 0.0f);
-        const float x1 =
-            ButtonAt(w.first + w.count - 1).x + 200.0f + (w.first + w.count > kLevels ? 1700.0f : 0.0f);
-        const float cx = (x0 + x1) * 0.5f, width = x1 - x0;
-
-        // The ground, a verge at the front, a band behind the path and hills standing at the back.
-        auto floor = std::make_shared<engine::Mesh>();
-        engine::MeshBuilder::AddBox(*floor,
-                                    glm::translate(glm::mat4(1.0f), {cx, -6.0f, kBackDepth * 0.5f - 40.0f}),
-                                    {width + 2.0f, 12.0f, kBackDepth + 100.0f}, w.ground);
-        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, 40.0f}),
-                                    {width + 2.0f, 12.0f, 180.0f}, w.groundFront);
-        engine::MeshBuilder::AddBox(*floor, glm::translate(glm::mat4(1.0f), {cx, -4.0f, kBackDepth - 150.0f}),
-                                    {width + 2.0f, 12.0f, 300.0f}, w.groundFront);
-        std::vector<glm::vec2> hills{{0.0f, 0.0f}};
-        for (int k = 0; k <= 24; ++k) {
-            const float t = k / 24.0f;
-            hills.emplace_back(t, 0.45f + 0.3f * std::sin(t * 23.0f + w.first) + 0.15f * std::sin(t * 9.0f));
-        }
-        hills.emplace_back(1.0f, 0.0f);
-        engine::MeshBuilder::AddExtrude(*floor,
-                                        glm::translate(glm::mat4(1.0f), {x0, 0.0f, kBackDepth + 30.0f}) *
-                                            glm::scale(glm::mat4(1.0f), {width, 420.0f, 1.0f}),
-                                        hills, 40.0f, w.hills);
-        b.MeshObject("Ground", holder, floor);
-
-        // The path, its edging and the dashes down its middle.
-        const int from = w.first == 1 ? 0 : w.first;
-        const int to = std::min(w.first + w.count, kLevels + 1);
-        const std::vector<glm::vec2> points = PathPoints(from, to);
-        auto path = std::make_shared<engine::Mesh>();
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            const glm::vec2 a = points[i], c = points[i + 1];
-            const glm::vec2 d = c - a;
-            const float length = glm::length(d);
-            if (length < 1e-3f) continue;
-            const float angle = std::atan2(d.x, d.y);
-            const glm::mat4 m =
-                glm::rotate(glm::translate(glm::mat4(1.0f), {(a.x + c.x) * 0.5f, 1.0f, (a.y + c.y) * 0.5f}),
-                            angle, glm::vec3(0, 1, 0));
-            engine::MeshBuilder::AddBox(*path, m, {200.0f, 4.0f, length + 12.0f}, w.pathEdge);
-            engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 2.0f, 0.0f}),
-                                        {166.0f, 4.0f, length + 12.0f}, w.path);
-            if (i % 2 == 0)
-                engine::MeshBuilder::AddBox(*path, glm::translate(m, {0.0f, 4.5f, 0.0f}),
-                                            {16.0f, 2.0f, length * 0.6f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
-        }
-        b.MeshObject("Path", holder, path);
-
-        // Scenery on both sides of the path: a big piece behind and two small ones near every level.
-        for (int n = w.first - (w.first == 1 ? 4 : 0);
-             n < w.first + w.count + (w.first + w.count > kLevels ? 4 : 0); ++n) {
-            const int k = n - w.first + 4;
-            const glm::vec2 here = ButtonAt(std::clamp(n, 1, kLevels));
-            const float x = here.x + (n < 1         ? -400.0f * (2 - n) + 200.0f
-                                      : n > kLevels ? 400.0f * (n - kLevels)
-                                                    : 200.0f);
-            const float pathDepth = GroundDepth(here.y);
-            const std::string& backPath = w.back[static_cast<std::size_t>(k) % w.back.size()];
-            b.Prop(backPath, holder, {x, 0.0f, std::max(pathDepth + 420.0f, kBackDepth - 200.0f)}, 460.0f,
-                   380.0f, 0.0f);
-            const std::string& frontPath = w.front[static_cast<std::size_t>(k) % w.front.size()];
-            b.Prop(frontPath, holder, {x - 40.0f, 0.0f, std::max(pathDepth - 260.0f, 60.0f)}, 180.0f, 240.0f,
-                   0.0f);
-            const std::string& extra = w.front[static_cast<std::size_t>(k + 3) % w.front.size()];
-            b.Prop(extra, holder, {x + 20.0f, 0.0f, pathDepth + 230.0f}, 150.0f, 200.0f, 0.0f);
-        }
+        BuildGround(b, holder, w);
+        BuildPath(b, holder, w);
+        BuildScenery(b, holder, w);
     }
 }
 
 // ------------------------------------------------------------------ the level buttons
 
+// Level n's button: a shadow, the world's picture with the number, the padlock, the stars, the gift.
+GameObject* BuildLevelButton(Builder& b, GameObject* buttons, int n) {
+    const World& w = WorldOfLevel(n);
+    char name[24];
+    std::snprintf(name, sizeof name, "Level%02d", n);
+    GameObject* slot = b.Object(std::string("Slot") + (name + 5), buttons, ButtonAt(n) / kButtonsScale);
+    slot->transform().SetLocalScale(1.0f / (kButtonsScale * kMapScale));
+    // Under everything else of the interface; off while far off the screen.
+    auto* slotPanel = slot->AddComponent<Panel>();
+    slotPanel->depth = -1;
+    b.scenery->buttonPanels.emplace_back(slotPanel);
+    GameObject* level = b.Object(name, slot);
+    level->tag = "LevelButton";
+    auto* id = level->AddComponent<ButtonIdentifier>();
+    id->_buttonLevelID = n;
+    id->_typeOfLevel = w.type;
+    const int inWorld = n - w.first + 1;
+    id->_levelName = w.type == LevelType::City ? std::to_string(inWorld)
+                                               : (inWorld < 10 ? "0" : "") + std::to_string(inWorld);
+
+    b.SpriteAt("Shadow", level, "white", {0, -44}, {96, 22}, kMapButton - 1)->color = {0.1f, 0.1f, 0.2f,
+                                                                                       0.25f};
+    GameObject* face = b.Object(name, level);
+    b.AddSprite(face, ButtonIdentifier::WorldSprite(w.type), {118, 118}, kMapButton);
+    engine::Weak<GameObject> weakLevel = level;
+    engine::Weak<MenuPrincipalManager> weakMenu = b.menu;
+    b.AddButton(face, [weakLevel, weakMenu] {
+        if (weakLevel && weakMenu) weakMenu->LevelSelected(weakLevel.Get());
+    });
+    b.LabelAt("Number", face, "", {0, 4}, 50, kMapButton + 2, "InterfaceOutline", kWhite);
+    id->_padlock = b.SpriteAt("Padlock", level, "padlock", {0, 2}, {58, 58}, kMapButton + 3)->gameObject();
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec2 star{(k - 1) * 36.0f, -64.0f + (k == 1 ? -7.0f : 0.0f)};
+        b.SpriteAt("StarEmpty" + std::to_string(k + 1), level, "star_empty", star, {38, 38}, kMapButton + 4);
+        b.SpriteAt("StarFilled" + std::to_string(k + 1), level, "star", star, {40, 40}, kMapButton + 5);
+        if (k > 0)
+            b.SpriteAt("StarEasy" + std::to_string(k + 1), level, "star_easy", star, {40, 40},
+                       kMapButton + 6);
+    }
+    GameObject* gift = b.Object("InfoGift", level, {46, 44});
+    b.Pulse(b.SpriteAt("Picture", gift, "gift", {0, 0}, {50, 50}, kMapButton + 7)->gameObject(), 0.9f, 1.1f,
+            0.45f);
+    gift->transform().SetLocalScale(0.0f);
+    return level;
+}
+
 void BuildButtons(Builder& b, GameObject* map, std::vector<engine::Weak<GameObject>>& out) {
     GameObject* buttons = b.Object("Boutons_Levels", map);
     buttons->transform().SetLocalScale(kButtonsScale);
     b.menu->boutonsLevels = buttons;
-    for (int n = 1; n <= kLevels; ++n) {
-        const World& w = WorldOfLevel(n);
-        char name[24];
-        std::snprintf(name, sizeof name, "Level%02d", n);
-        const glm::vec2 at = ButtonAt(n);
-        GameObject* slot = b.Object(std::string("Slot") + (name + 5), buttons, at / kButtonsScale);
-        slot->transform().SetLocalScale(1.0f / (kButtonsScale * kMapScale));
-        // Under everything else of the interface; off while far off the screen.
-        auto* slotPanel = slot->AddComponent<Panel>();
-        slotPanel->depth = -1;
-        b.scenery->buttonPanels.emplace_back(slotPanel);
-        GameObject* level = b.Object(name, slot);
-        level->tag = "LevelButton";
-        auto* id = level->AddComponent<ButtonIdentifier>();
-        id->_buttonLevelID = n;
-        id->_typeOfLevel = w.type;
-        const int inWorld = n - w.first + 1;
-        id->_levelName = w.type == LevelType::City ? std::to_string(inWorld)
-                                                   : (inWorld < 10 ? "0" : "") + std::to_string(inWorld);
-
-        b.SpriteAt("Shadow", level, "white", {0, -44}, {96, 22}, kMapButton - 1)->color = {0.1f, 0.1f, 0.2f,
-                                                                                           0.25f};
-        GameObject* face = b.Object(name, level);
-        b.AddSprite(face, ButtonIdentifier::WorldSprite(w.type), {118, 118}, kMapButton);
-        engine::Weak<GameObject> weakLevel = level;
-        engine::Weak<MenuPrincipalManager> weakMenu = b.menu;
-        b.AddButton(face, [weakLevel, weakMenu] {
-            if (weakLevel && weakMenu) weakMenu->LevelSelected(weakLevel.Get());
-        });
-        b.LabelAt("Number", face, "", {0, 4}, 50, kMapButton + 2, "InterfaceOutline", kWhite);
-        GameObject* padlock =
-            b.SpriteAt("Padlock", level, "padlock", {0, 2}, {58, 58}, kMapButton + 3)->gameObject();
-        id->_padlock = padlock;
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec2 star{(k - 1) * 36.0f, -64.0f + (k == 1 ? -7.0f : 0.0f)};
-            b.SpriteAt("StarEmpty" + std::to_string(k + 1), level, "star_empty", star, {38, 38},
-                       kMapButton + 4);
-            b.SpriteAt("StarFilled" + std::to_string(k + 1), level, "star", star, {40, 40}, kMapButton + 5);
-            if (k > 0)
-                b.SpriteAt("StarEasy" + std::to_string(k + 1), level, "star_easy", star, {40, 40},
-                           kMapButton + 6);
-        }
-        GameObject* gift = b.Object("InfoGift", level, {46, 44});
-        b.Pulse(b.SpriteAt("Picture", gift, "gift", {0, 0}, {50, 50}, kMapButton + 7)->gameObject(), 0.9f,
-                1.1f, 0.45f);
-        gift->transform().SetLocalScale(0.0f);
-        out.emplace_back(level);
-    }
+    for (int n = 1; n <= kLevels; ++n) out.emplace_back(BuildLevelButton(b, buttons, n));
 
     // Past the last level: more to come.
     Label* soon = b.LabelAt("NewLevelsLabel", map, "", {ButtonAt(kLevels).x + 470.0f, 80.0f}, 64,
                             kMapButton + 2, "InterfaceOutline", kWhite);
-    soon->overflowMethod = Label::Overflow::ShrinkContent;
-    soon->SetDimensions(560, 240);
-    b.menu->_newLevelsLbl = soon;
+    b.menu->_newLevelsLbl = WidgetBuilder::Fit(soon, 560, 240);
 }
 
 // The keys and the gamepad button that close whatever is on top of the map.
@@ -456,34 +445,28 @@ Label* BackPrompt(Builder& b, GameObject* closeButton, float size) {
 
 // ------------------------------------------------------------------ the level panel
 
-void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
+// The title on its banner.
+void BuildLevelTitle(Builder& b, GameObject* extra) {
     MenuPrincipalManager* m = b.menu;
-    GameObject* extra = b.Object("ExtraScreen", root);
-    extra->AddComponent<Panel>()->depth = kPanelDepth;
-
-    m->_closeButtonLimitsTween = b.CloseArea(extra, b.Call(&MenuPrincipalManager::ClosePopUpScreen));
-
-    // The title on its banner.
     GameObject* name = b.Object("LevelName", extra, {0, 215});
     b.SpriteAt("Banner", name, "banner", {0, 0}, {560, 96}, 3);
-    Label* title = b.LabelAt("Label", name, "", {0, 4}, 44, 5, "InterfaceOutline", kWhite);
-    title->overflowMethod = Label::Overflow::ShrinkContent;
-    title->SetDimensions(420, 70);
-    m->_nameOfLevel = title;
+    m->_nameOfLevel =
+        WidgetBuilder::Fit(b.LabelAt("Label", name, "", {0, 4}, 44, 5, "InterfaceOutline", kWhite), 420, 70);
     m->_levelnameTween = b.ScaleTween(name, 0.3f, Ease::OutBack);
+}
 
-    // A picture of the world with the three stars over it.
+// A picture of the world with the three stars over it.
+void BuildLevelObjectives(Builder& b, GameObject* extra) {
+    MenuPrincipalManager* m = b.menu;
     GameObject* objectives = b.Object("ObjetivesOfLevel", extra, {0, 60});
     b.SpriteAt("Frame", objectives, "panel", {0, 0}, {520, 210}, 1);
     b.SpriteAt("Picture", objectives, "BG_map", {0, 0}, {480, 172}, 2);
+    engine::Weak<GameObject>* stars[] = {&m->_starMenu1, &m->_starMenu2, &m->_starMenu3};
     for (int k = 0; k < 3; ++k) {
         const glm::vec2 at{(k - 1) * 130.0f, k == 1 ? 12.0f : -6.0f};
         b.SpriteAt("StarBack" + std::to_string(k + 1), objectives, "star_empty", at, {104, 104}, 3);
-        GameObject* star =
+        *stars[k] =
             b.SpriteAt("Star" + std::to_string(k + 1), objectives, "star", at, {112, 112}, 4)->gameObject();
-        if (k == 0) m->_starMenu1 = star;
-        if (k == 1) m->_starMenu2 = star;
-        if (k == 2) m->_starMenu3 = star;
         if (k > 0) {
             GameObject* easy =
                 b.SpriteAt("StarEasy" + std::to_string(k + 1), objectives, "star_easy", at, {112, 112}, 5)
@@ -493,36 +476,22 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
         }
     }
     m->_objectivesOfLevelTween = b.ScaleTween(objectives, 0.3f, Ease::OutBack);
+}
 
-    // Best score and time, the hearts, play or the gift.
-    GameObject* score = b.Object("Score", extra, {0, -130});
-    b.SpriteAt("Back", score, "panel", {0, 0}, {560, 150}, 1);
-    GameObject* best = b.Object("BestScore", score, {-190, 32});
-    b.SpriteAt("Icon", best, "button_trophy", {0, 0}, {46, 46}, 3);
-    Label* bestScore = b.LabelAt("Label", best, "0", {34, 2}, 32, 3);
-    bestScore->pivot = Pivot::Left;
-    m->_bestLevelScore = bestScore;
-    GameObject* time = b.Object("BestTime", score, {-190, -28});
-    b.SpriteAt("Icon", time, "wheel", {0, 0}, {42, 42}, 3);
-    Label* bestTime = b.LabelAt("Label", time, "0", {34, 2}, 32, 3);
-    bestTime->pivot = Pivot::Left;
-    m->_bestLevelTime = bestTime;
-    GameObject* hearts = b.Object("Hearts", score, {20, 0});
-    b.SpriteAt("Heart", hearts, "heart", {0, 10}, {64, 64}, 3);
-    b.LabelAt("LabelLife", hearts, "", {0, 12}, 26, 4, "InterfaceOutline", kWhite);
-    Label* next = b.LabelAt("LabelTime", hearts, "", {0, -40}, 20, 3);
-    next->overflowMethod = Label::Overflow::ShrinkContent;
-    next->SetDimensions(140, 30);
-    GameObject* play = b.PictureButton("Play", score, "button_play", {185, 0}, 64,
-                                       b.Call(&MenuPrincipalManager::PlayLevel), 6);
-    play->transform().SetLocalScale(2.0f);
-    m->_playLevelButton = play;
-    GameObject* gift =
-        b.PictureButton("Gift", score, "gift", {185, 0}, 60, b.Call(&MenuPrincipalManager::GetCupcakes), 6);
-    gift->transform().SetLocalScale(0.0f);
-    m->_giftButton = gift;
-    GameObject* burstAt = b.Object("CupcakeBurst", score, {185, 0});
-    m->_fxCupcakeSpentLocation = burstAt;
+// A best result: its icon and its number.
+Label* BuildBest(Builder& b, GameObject* score, const std::string& name, const std::string& icon,
+                 glm::vec2 at, float iconSize) {
+    GameObject* best = b.Object(name, score, at);
+    b.SpriteAt("Icon", best, icon, {0, 0}, {iconSize, iconSize}, 3);
+    Label* label = b.LabelAt("Label", best, "0", {34, 2}, 32, 3);
+    label->pivot = Pivot::Left;
+    return label;
+}
+
+// The cupcakes that fly out where the gift was taken.
+void BuildCupcakeBurst(Builder& b, GameObject* score) {
+    MenuPrincipalManager* m = b.menu;
+    m->_fxCupcakeSpentLocation = b.Object("CupcakeBurst", score, {185, 0});
     GameObject* burst = b.Object("CupcakeBurstTemplate", score);
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * i);
@@ -536,6 +505,28 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     }
     burst->SetActive(false);
     m->_fxCupcakeSpentTemplate = burst;
+}
+
+// Best score and time, the hearts, play or the gift, and the close button. Fills the panel's grid.
+void BuildLevelScore(Builder& b, GameObject* extra, std::vector<UICoordinate>& entries) {
+    MenuPrincipalManager* m = b.menu;
+    GameObject* score = b.Object("Score", extra, {0, -130});
+    b.SpriteAt("Back", score, "panel", {0, 0}, {560, 150}, 1);
+    m->_bestLevelScore = BuildBest(b, score, "BestScore", "button_trophy", {-190, 32}, 46);
+    m->_bestLevelTime = BuildBest(b, score, "BestTime", "wheel", {-190, -28}, 42);
+    GameObject* hearts = b.Object("Hearts", score, {20, 0});
+    b.SpriteAt("Heart", hearts, "heart", {0, 10}, {64, 64}, 3);
+    b.LabelAt("LabelLife", hearts, "", {0, 12}, 26, 4, "InterfaceOutline", kWhite);
+    WidgetBuilder::Fit(b.LabelAt("LabelTime", hearts, "", {0, -40}, 20, 3), 140, 30);
+    GameObject* play = b.PictureButton("Play", score, "button_play", {185, 0}, 64,
+                                       b.Call(&MenuPrincipalManager::PlayLevel), 6);
+    play->transform().SetLocalScale(2.0f);
+    m->_playLevelButton = play;
+    GameObject* gift =
+        b.PictureButton("Gift", score, "gift", {185, 0}, 60, b.Call(&MenuPrincipalManager::GetCupcakes), 6);
+    gift->transform().SetLocalScale(0.0f);
+    m->_giftButton = gift;
+    BuildCupcakeBurst(b, score);
     m->_scoreTween = b.ScaleTween(score, 0.3f, Ease::OutBack);
     GameObject* x = b.PictureButton("Close", score, "button_close", {318, 345}, 74,
                                     b.Call(&MenuPrincipalManager::ClosePopUpScreen), 7);
@@ -543,24 +534,26 @@ void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& en
     entries = {UICoordinate(Builder::ButtonOf(play), 0, 0), UICoordinate(Builder::ButtonOf(x), 1, 0)};
 }
 
+void BuildLevelPanel(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
+    GameObject* extra = b.Object("ExtraScreen", root);
+    extra->AddComponent<Panel>()->depth = kPanelDepth;
+    b.menu->_closeButtonLimitsTween = b.CloseArea(extra, b.Call(&MenuPrincipalManager::ClosePopUpScreen));
+    BuildLevelTitle(b, extra);
+    BuildLevelObjectives(b, extra);
+    BuildLevelScore(b, extra, entries);
+}
+
 // ------------------------------------------------------------------ options
 
-void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
-    MenuPrincipalManager* m = b.menu;
-    GameObject* options = b.Object("OptionsScreen", root);
-    options->AddComponent<Panel>()->depth = kOptionsDepth;
-    m->_closeButtonLimitsOptionTween = b.CloseArea(options, b.Call(&MenuPrincipalManager::PopOutMenu));
+// The switches: pushing by itself or by hand, the music, the effects.
+struct OptionSwitches {
+    GameObject *push, *music, *fx;
+};
 
-    GameObject* back = b.Object("BackgroundExtraScreen", options);
-    b.SpriteAt("Back", back, "panel", {0, 0}, {560, 420}, 1);
-    auto* sounds = back->AddComponent<DisableEnableSound>();
-
-    // Pushing by itself or by hand.
+OptionSwitches BuildOptionSwitches(Builder& b, GameObject* back, DisableEnableSound* sounds) {
     GameObject* push = b.PictureButton("PushMode", back, "button_push", {-170, 90}, 110,
                                        b.Call(&MenuPrincipalManager::SwitchToAutoPush), 3);
-    GameObject* tick = b.SpriteAt("Tick", push, "case", {80, 0}, {61, 61}, 4)->gameObject();
-    m->_validationPushAutoGB = tick;
-
+    b.menu->_validationPushAutoGB = b.SpriteAt("Tick", push, "case", {80, 0}, {61, 61}, 4)->gameObject();
     engine::Weak<DisableEnableSound> weakSounds = sounds;
     GameObject* music = b.PictureButton(
         "Music", back, "button_music", {30, 90}, 110,
@@ -576,8 +569,11 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
         },
         3);
     sounds->_noSound1 = b.SpriteAt("NoSound", fx, "no_sound", {0, 0}, {110, 110}, 4);
+    return {push, music, fx};
+}
 
-    // The language: the arrows cycle through the five, closing the options redraws the map in the one shown.
+// The language: the arrows cycle through the five, closing the options redraws the map in the one shown.
+ChangeLang* BuildLanguage(Builder& b, GameObject* back, Button*& left, Button*& right) {
     GameObject* language = b.Object("LanguageSlot", back, {0, -60});
     b.SpriteAt("Back", language, "panel_dark", {0, 0}, {460, 110}, 2)->alpha = 0.35f;
     auto* chooser = language->AddComponent<ChangeLang>();
@@ -591,39 +587,65 @@ void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entri
             if (weakChooser) (weakChooser.Get()->*op)();
         });
     };
-    Button* left = arrow("LeftLang", -180, -90.0f, &ChangeLang::LeftLang);
-    Button* right = arrow("RightLang", 180, 90.0f, &ChangeLang::RightLang);
-    auto reset = [weakChooser] {
-        if (weakChooser) weakChooser->ResetScene();
-    };
-    if (auto* area = m->_closeButtonLimitsOptionTween->GetComponent<Button>()) area->onClick.Add(reset);
+    left = arrow("LeftLang", -180, -90.0f, &ChangeLang::LeftLang);
+    right = arrow("RightLang", 180, 90.0f, &ChangeLang::RightLang);
+    return chooser;
+}
 
-    // Comfort and access settings: a screen of their own.
+// Comfort and access settings: a screen of their own.
+GameObject* BuildComfortButton(Builder& b, GameObject* back) {
     GameObject* comfort = b.PictureButton(
         "ComfortSettings", back, "button_blue", {-100, -160}, 64,
         [] { ComfortPanel::OpenScene("ComfortSettings"); }, 3);
     comfort->GetComponent<Sprite>()->SetDimensions(230, 64);
-    Label* comfortLabel = b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite);
-    comfortLabel->overflowMethod = Label::Overflow::ShrinkContent;
-    comfortLabel->SetDimensions(210, 50);
+    WidgetBuilder::Fit(
+        b.LabelAt("Label", comfort, ComfortPanel::Text("open"), {0, 2}, 30, 4, "InterfaceOutline", kWhite),
+        210, 50);
+    return comfort;
+}
 
+// The keys and buttons, on a screen of their own.
+GameObject* BuildControlsButton(Builder& b, GameObject* back) {
+    return b.PictureButton(
+        "Controls", back, "button_controls", {90, -160}, 80,
+        [] {
+            if (!engine::SceneManager::LoadScene("Controls"))
+                engine::Log::Warning("map: no scene \"Controls\"");
+        },
+        3);
+}
+
+void BuildOptions(Builder& b, GameObject* root, std::vector<UICoordinate>& entries) {
+    MenuPrincipalManager* m = b.menu;
+    GameObject* options = b.Object("OptionsScreen", root);
+    options->AddComponent<Panel>()->depth = kOptionsDepth;
+    m->_closeButtonLimitsOptionTween = b.CloseArea(options, b.Call(&MenuPrincipalManager::PopOutMenu));
+
+    GameObject* back = b.Object("BackgroundExtraScreen", options);
+    b.SpriteAt("Back", back, "panel", {0, 0}, {560, 420}, 1);
+    const OptionSwitches switches = BuildOptionSwitches(b, back, back->AddComponent<DisableEnableSound>());
+    Button *left = nullptr, *right = nullptr;
+    engine::Weak<ChangeLang> weakChooser = BuildLanguage(b, back, left, right);
+    auto reset = [weakChooser] {
+        if (weakChooser) weakChooser->ResetScene();
+    };
+    if (auto* area = m->_closeButtonLimitsOptionTween->GetComponent<Button>()) area->onClick.Add(reset);
+    GameObject* comfort = BuildComfortButton(b, back);
     GameObject* x = b.PictureButton("Close", back, "button_close", {262, 192}, 70,
                                     b.Call(&MenuPrincipalManager::PopOutMenu), 5);
     BackPrompt(b, x, 70);
     Builder::ButtonOf(x)->onClick.Add(reset);
-    // The keys and buttons, on a screen of their own.
-    GameObject* controls = b.PictureButton(
-        "Controls", back, "button_controls", {90, -160}, 80,
-        [] {
-            if (!engine::SceneManager::LoadScene("Controls")) engine::Log::Warning("map: no scene \"Controls\"");
-        },
-        3);
+    GameObject* controls = BuildControlsButton(b, back);
     m->_optionsTween = b.ScaleTween(back, 0.3f, Ease::OutBack);
     // Rows from the bottom: the two screens, the language, then the switches and the close button.
-    entries = {UICoordinate(Builder::ButtonOf(push), 0, 2),     UICoordinate(Builder::ButtonOf(music), 1, 2),
-               UICoordinate(Builder::ButtonOf(fx), 2, 2),       UICoordinate(Builder::ButtonOf(x), 3, 2),
-               UICoordinate(left, 1, 1),                        UICoordinate(right, 2, 1),
-               UICoordinate(Builder::ButtonOf(comfort), 0, 0), UICoordinate(Builder::ButtonOf(controls), 1, 0)};
+    entries = {UICoordinate(Builder::ButtonOf(switches.push), 0, 2),
+               UICoordinate(Builder::ButtonOf(switches.music), 1, 2),
+               UICoordinate(Builder::ButtonOf(switches.fx), 2, 2),
+               UICoordinate(Builder::ButtonOf(x), 3, 2),
+               UICoordinate(left, 1, 1),
+               UICoordinate(right, 2, 1),
+               UICoordinate(Builder::ButtonOf(comfort), 0, 0),
+               UICoordinate(Builder::ButtonOf(controls), 1, 0)};
 }
 
 // ------------------------------------------------------------------ popups and the loading screen
@@ -732,11 +754,11 @@ BuiltPopup BuildPopup(Builder& b, GameObject* uiRoot, const PopupShape& shape) {
 
 using Kind = PopupPart::Kind;
 
-void BuildPopups(Builder& b, GameObject* root,
-                 std::vector<std::pair<std::string, std::vector<UICoordinate>>>& grids) {
-    MenuPrincipalManager* m = b.menu;
+using Grids = std::vector<std::pair<std::string, std::vector<UICoordinate>>>;
 
-    // The hearts: how many, and when the next one comes back. Nothing here gives hearts.
+// The hearts: how many, and when the next one comes back. Nothing here gives hearts.
+void BuildHeartsPopup(Builder& b, GameObject* root, Grids& grids) {
+    MenuPrincipalManager* m = b.menu;
     BuiltPopup hearts =
         BuildPopup(b, root,
                    {.name = "HeartsPopup",
@@ -767,8 +789,11 @@ void BuildPopups(Builder& b, GameObject* root,
     m->_backgroundNP = hearts.panel->GetComponent<Sprite>();
     m->_noButtonNP = hearts.Part("No");
     grids.emplace_back("HeartsPopup", hearts.entries);
+}
 
-    // The download question and its error share one panel; its text says which it is.
+// The download question and its error share one panel; its text says which it is.
+void BuildDownloadQuestion(Builder& b, GameObject* root, Grids& grids) {
+    MenuPrincipalManager* m = b.menu;
     engine::Weak<MenuPrincipalManager> weak = m;
     BuiltPopup download = BuildPopup(
         b, root,
@@ -817,12 +842,11 @@ void BuildPopups(Builder& b, GameObject* root,
     grids.back().second[1].x = 1;
     grids.emplace_back("DownloadError", std::vector<UICoordinate>{download.entries[1]});
     grids.back().second[0].x = 0;
-    auto hidden = [&](GameObject* go) {
-        go->transform().SetLocalScale(0.0f);
-        go->GetComponent<Button>()->isEnabled = false;
-        return go;
-    };
+}
 
+// What shows while a world downloads.
+void BuildDownloading(Builder& b, GameObject* root) {
+    MenuPrincipalManager* m = b.menu;
     GameObject* downloading = b.Object("DownloadScreen", root);
     downloading->AddComponent<Panel>()->depth = kPopupDepth + 2;
     GameObject* popup = b.Object("DownloadingPopUp", downloading);
@@ -830,10 +854,15 @@ void BuildPopups(Builder& b, GameObject* root,
     m->_downloadingText = b.LabelAt("Text", popup, "", {0, 20}, 30, 2);
     popup->transform().SetLocalScale(0.0f);
     m->_downloadingPopUp = popup;
-    m->_downloadingGo = hidden(b.PictureButton("Go", downloading, "button_go", {0, -80}, 90,
-                                               b.Call(&MenuPrincipalManager::CloseDownloading), 3));
+    GameObject* go = b.PictureButton("Go", downloading, "button_go", {0, -80}, 90,
+                                     b.Call(&MenuPrincipalManager::CloseDownloading), 3);
+    go->transform().SetLocalScale(0.0f);
+    go->GetComponent<Button>()->isEnabled = false;
+    m->_downloadingGo = go;
+}
 
-    // The mode-change offer; its switch is the mode switch of the map.
+// The mode-change offer; its switch is the mode switch of the map.
+void BuildModeOffer(Builder& b, GameObject* root, Grids& grids) {
     BuiltPopup change = BuildPopup(
         b, root,
         {.name = "PanelWantToChangeMode",
@@ -865,8 +894,10 @@ void BuildPopups(Builder& b, GameObject* root,
         if (weakSwitch) weakSwitch->SwitchGameMode();
     });
     grids.emplace_back("PanelWantToChangeMode", change.entries);
+}
 
-    // The lottery invitation of the tutorial.
+// The lottery invitation of the tutorial.
+void BuildLotteryInvitation(Builder& b, GameObject* root, Grids& grids) {
     BuiltPopup lottery =
         BuildPopup(b, root,
                    {.name = "PopupLoterie",
@@ -916,8 +947,11 @@ void BuildPopups(Builder& b, GameObject* root,
     std::vector<UICoordinate> lotteryEntries = {lottery.entries[0], lottery.entries[2]};
     lotteryEntries[1].x = 1;
     grids.emplace_back("PopupLoterie", lotteryEntries);
+}
 
-    // The rating request: the store page opens behind the grown-ups' check.
+// The rating request: the store page opens behind the grown-ups' check.
+void BuildRatePopup(Builder& b, GameObject* root, Grids& grids) {
+    MenuPrincipalManager* m = b.menu;
     BuiltPopup rate = BuildPopup(b, root,
                                  {.name = "RatePopup",
                                   .depth = kPopupDepth + 5,
@@ -950,8 +984,10 @@ void BuildPopups(Builder& b, GameObject* root,
     m->_backgroundRate = rate.panel;
     m->_labelRate = rate.Text("Label");
     grids.emplace_back("RatePopup", rate.entries);
+}
 
-    // The social page: the Christmas hat for a visit.
+// The social page: the Christmas hat for a visit.
+void BuildSocialPopup(Builder& b, GameObject* root, Grids& grids) {
     BuiltPopup social = BuildPopup(
         b, root,
         {.name = "PopupChristmas",
@@ -981,8 +1017,10 @@ void BuildPopups(Builder& b, GameObject* root,
                     false,
                     b.Call(&MenuPrincipalManager::CloseFBPopUP)}}});
     grids.emplace_back("PopupChristmas", social.entries);
+}
 
-    // The maker's other game; its store page opens behind the grown-ups' check.
+// The maker's other game; its store page opens behind the grown-ups' check.
+void BuildOtherGamePopup(Builder& b, GameObject* root, Grids& grids) {
     BuiltPopup zibber = BuildPopup(
         b, root,
         {.name = "ZIBBERAD",
@@ -1020,21 +1058,40 @@ void BuildPopups(Builder& b, GameObject* root,
     zibber.root->GetComponent<Panel>()->alpha = 0.0f;
     zibber.root->SetActive(false);
     grids.emplace_back("ZIBBERAD", zibber.entries);
+}
 
-    // Loading.
+// The cover while the next scene loads.
+void BuildLoadingScreen(Builder& b, GameObject* root) {
     GameObject* loading = b.Object("LoadingScreen", root);
     loading->AddComponent<Panel>()->depth = kLoadingDepth;
     Sprite* cover = b.Cover("Back", loading, {1.0f, 0.86f, 0.92f, 1.0f}, 1.0f, 0);
     cover->gameObject()->AddComponent<HitBox>();
-    b.SpriteAt("Cupcake", loading, "cupcake", {0, 40}, {170, 170}, 1);
-    b.Pulse(loading->transform().Find("Cupcake")->gameObject(), 0.9f, 1.05f, 0.4f);
+    b.Pulse(b.SpriteAt("Cupcake", loading, "cupcake", {0, 40}, {170, 170}, 1)->gameObject(), 0.9f, 1.05f,
+            0.4f);
     b.LabelAt("Label", loading, "", {0, -100}, 36, 2);
     b.LabelAt("LoadingTimeLabel", loading, "", {0, -160}, 22, 2)->alpha = 0.6f;
 }
 
-}  // namespace
+void BuildPopups(Builder& b, GameObject* root, Grids& grids) {
+    BuildHeartsPopup(b, root, grids);
+    BuildDownloadQuestion(b, root, grids);
+    BuildDownloading(b, root);
+    BuildModeOffer(b, root, grids);
+    BuildLotteryInvitation(b, root, grids);
+    BuildRatePopup(b, root, grids);
+    BuildSocialPopup(b, root, grids);
+    BuildOtherGamePopup(b, root, grids);
+    BuildLoadingScreen(b, root);
+}
 
-void LevelSelectionBuilder::Build(engine::Scene& scene) {
+// ------------------------------------------------------------------ the scene, the map and the bar
+
+float ScreenWidth() {
+    return UIRoot::kVirtualHeight * UIRoot::Aspect();
+}
+constexpr float kTop = UIRoot::kVirtualHeight * 0.5f;
+
+void SetUpLight(engine::Scene& scene) {
     scene.AddSystem<engine::PhysicsWorld>();
     auto& look = engine::RenderSettings::Of(scene);
     look.ambientLight = {0.5f, 0.5f, 0.56f, 1.0f};
@@ -1042,13 +1099,10 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     GameObject* sun = scene.CreateObject("Sun");
     sun->transform().SetLocalEulerAngles({40.0f, -30.0f, 0.0f});
     sun->AddComponent<engine::Light>()->intensity = 1.0f;
+}
 
-    Builder b{{scene}};
-    GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float top = UIRoot::kVirtualHeight * 0.5f;
-
-    // The interface's camera sees the map's models too: it is the scene's main camera.
+// The interface's camera sees the map's models too: it is the scene's main camera.
+void SetUpCamera(GameObject* root) {
     GameObject* cameraObject = root->GetComponent<UIRoot>()->Camera()->gameObject();
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -1057,16 +1111,11 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     camera->nearClipPlane = -50.0f;
     camera->farClipPlane = 50.0f;
     camera->backgroundColor = {0.63f, 0.8f, 0.98f, 1.0f};
+}
 
-    // First: every level button asks it to relock when it starts.
-    GameObject* manager = b.Object("MenuManager", root);
-    manager->AddComponent<CustomTracking>();
-    manager->AddComponent<LoadScenes>();
-    MenuPrincipalManager* menu = manager->AddComponent<MenuPrincipalManager>();
-    b.menu = menu;
-
-    // The map and its bounds.
-    // The map's units are the level spacing's: the holder shows them smaller, so that more levels fit.
+// The map and its bounds. The map's units are the level spacing's: the holder shows them smaller, so that
+// more levels fit.
+GameObject* BuildMap(Builder& b, GameObject* root) {
     GameObject* holder = b.Object("MapHolder", root);
     holder->transform().SetLocalScale(kMapScale);
     GameObject* map = b.Object("levelMap", holder, {MenuPrincipalManager::kMapFirstLevelX, 0});
@@ -1077,164 +1126,200 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     mover->_inertiaSpeed = 1.0f;
     GameObject* bounds = b.Object("MapBounds", root);
     auto* boundsBox = bounds->AddComponent<engine::BoxCollider>();
-    boundsBox->size = {kHalfMap * kMapScale * 4.0f - W, static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
+    boundsBox->size = {kHalfMap * kMapScale * 4.0f - ScreenWidth(),
+                       static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
     boundsBox->isTrigger = true;
-    menu->_levelMap = map;
-    menu->_LevelMapScriptMove = mover;
+    b.menu->_levelMap = map;
+    b.menu->_LevelMapScriptMove = mover;
+    return map;
+}
 
-    BuildWorld(b, map);
-    std::vector<engine::Weak<GameObject>> levels;
-    BuildButtons(b, map, levels);
+void BuildAvatar(Builder& b, GameObject* map) {
     GameObject* avatar = b.Object("MapAvatar", map);
     avatar->layer = kInterfaceLayer;
     auto* walker = avatar->AddComponent<MapAvatar>();
-    walker->menu = menu;
+    walker->menu = b.menu;
     walker->scale = 62.0f / kMapScale;
     walker->offset = glm::vec3(-88.0f, -58.0f, -30.0f) / kMapScale;
+}
 
-    // The bar: anchored to the right edge, so that narrow screens move its groups to known places.
-    GameObject* bar = b.Object("MenuButtons", root, {W * 0.5f, 0});
-    const bool wide = !UIRoot::IsNarrow();
-    GameObject* counters = b.Object("Cupackes", bar, {-W + 30.0f, top - 66});
+// The bar's buttons that the keys and the gamepad walk through.
+struct Bar {
+    GameObject *hearts, *gear, *board, *social, *otherGame, *mode, *loto, *partner;
+    GameObject* shop[4];
+    GameplayModeSwitch* modeSwitch;
+};
+
+// The cupcakes and the hearts, top left.
+GameObject* BuildCounters(Builder& b, GameObject* bar) {
+    GameObject* counters = b.Object("Cupackes", bar, {-ScreenWidth() + 30.0f, kTop - 66});
     b.SpriteAt("Back", counters, "panel", {110, 0}, {220, 80}, kBar);
     b.SpriteAt("Cupcake", counters, "cupcake", {50, 2}, {58, 58}, kBar + 1);
     Label* cupcakes = b.LabelAt("Label", counters, "0", {88, 2}, 36, kBar + 2, "InterfaceOutline", kWhite);
     cupcakes->pivot = Pivot::Left;
-    GameObject* heartsButton = b.PictureButton("Hearts", counters, "panel", {360, 0}, 80,
-                                               b.Call(&MenuPrincipalManager::UseBuyButton), kBar);
-    heartsButton->GetComponent<Sprite>()->SetDimensions(250, 80);
+    GameObject* hearts = b.PictureButton("Hearts", counters, "panel", {360, 0}, 80,
+                                         b.Call(&MenuPrincipalManager::UseBuyButton), kBar);
+    hearts->GetComponent<Sprite>()->SetDimensions(250, 80);
     b.SpriteAt("Heart", counters, "heart", {278, 2}, {62, 62}, kBar + 1);
     b.LabelAt("LabelHeartsCount", counters, "", {278, 4}, 26, kBar + 2, "InterfaceOutline", kWhite);
-    Label* refill = b.LabelAt("LabelHeartsTime", counters, "", {385, 0}, 24, kBar + 1);
-    refill->overflowMethod = Label::Overflow::ShrinkContent;
-    refill->SetDimensions(150, 40);
-    menu->_cupcakesLabelGB = counters;
-    menu->_labelCupcakes = cupcakes;
+    WidgetBuilder::Fit(b.LabelAt("LabelHeartsTime", counters, "", {385, 0}, 24, kBar + 1), 150, 40);
+    b.menu->_cupcakesLabelGB = counters;
+    b.menu->_labelCupcakes = cupcakes;
+    return hearts;
+}
 
-    GameObject* options = b.Object("Menu", bar, {-80, top - 66});
-    GameObject* gear = b.PictureButton("Options", options, "button_gear", {0, 0}, 96,
-                                       b.Call(&MenuPrincipalManager::PopInMenu), kBar);
+// Top right: the options, the trophy with the credits under it, then the social page's hat (until the page
+// was visited) and the maker's other game.
+void BuildTopButtons(Builder& b, GameObject* bar, Bar& out) {
+    MenuPrincipalManager* menu = b.menu;
+    GameObject* options = b.Object("Menu", bar, {-80, kTop - 66});
+    out.gear = b.PictureButton("Options", options, "button_gear", {0, 0}, 96,
+                               b.Call(&MenuPrincipalManager::PopInMenu), kBar);
     menu->_menuGB = options;
-    GameObject* achievements = b.Object("Achievements", bar, {-190, top - 66});
-    GameObject* board = b.PictureButton("LeaderBoard", achievements, "button_trophy", {0, 0}, 96,
-                                        b.Call(&MenuPrincipalManager::GoToLeaderBoard), kBar);
-    GameObject* credits = b.PictureButton("Credits", achievements, "button_info", {0, -100}, 70,
-                                          b.Call(&MenuPrincipalManager::GoToCredits), kBar);
+    GameObject* achievements = b.Object("Achievements", bar, {-190, kTop - 66});
+    out.board = b.PictureButton("LeaderBoard", achievements, "button_trophy", {0, 0}, 96,
+                                b.Call(&MenuPrincipalManager::GoToLeaderBoard), kBar);
+    b.PictureButton("Credits", achievements, "button_info", {0, -100}, 70,
+                    b.Call(&MenuPrincipalManager::GoToCredits), kBar);
     menu->_achievmentGB = achievements;
-    // Beside the trophy: the social page's hat (until the page was visited) and the maker's other game.
-    GameObject* links = b.Object("Links", bar, {-300, top - 66});
-    GameObject* social = b.PictureButton("SocialPage", links, "button_blue", {0, 0}, 92,
-                                         b.Call(&MenuPrincipalManager::OpenFBPopUp), kBar);
-    b.SpriteAt("Hat", social, "christmas", {0, 4}, {70, 70}, kBar + 1);
-    GameObject* otherGame = b.PictureButton("OtherGame", links, "app_icon", {-106, 0}, 88,
-                                            b.Call(&MenuPrincipalManager::delayZIBBERAD), kBar);
+    GameObject* links = b.Object("Links", bar, {-300, kTop - 66});
+    out.social = b.PictureButton("SocialPage", links, "button_blue", {0, 0}, 92,
+                                 b.Call(&MenuPrincipalManager::OpenFBPopUp), kBar);
+    b.SpriteAt("Hat", out.social, "christmas", {0, 4}, {70, 70}, kBar + 1);
+    out.otherGame = b.PictureButton("OtherGame", links, "app_icon", {-106, 0}, 88,
+                                    b.Call(&MenuPrincipalManager::delayZIBBERAD), kBar);
     menu->_linksGB = links;
-    menu->_socialButton = social;
-    menu->_zibberButton = otherGame;
+    menu->_socialButton = out.social;
+    menu->_zibberButton = out.otherGame;
+}
+
+// The easy/normal switch; placed once the lottery button is.
+GameObject* BuildModeButton(Builder& b, GameObject* bar, Bar& out) {
     GameObject* modeHolder = b.Object("Mode", bar);
-    GameObject* mode = b.PictureButton(
+    out.mode = b.PictureButton(
         "ChangeModeButton", modeHolder, "button_normalMode", {0, 0}, 110, [] {}, kBar);
-    b.LabelAt("LabelEasy", mode, "", {0, 130}, 50, kBar + 2, "InterfaceOutline", kWhite);
-    b.LabelAt("LabelNormal", mode, "", {0, -130}, 50, kBar + 2, "InterfaceOutline", kWhite);
-    auto* modeSwitch = mode->AddComponent<GameplayModeSwitch>();
-    mode->transform().SetLocalScale(0.44f);
-    engine::Weak<GameplayModeSwitch> weakSwitch = modeSwitch;
-    mode->GetComponent<Button>()->onClick.Add([weakSwitch] {
+    b.LabelAt("LabelEasy", out.mode, "", {0, 130}, 50, kBar + 2, "InterfaceOutline", kWhite);
+    b.LabelAt("LabelNormal", out.mode, "", {0, -130}, 50, kBar + 2, "InterfaceOutline", kWhite);
+    out.modeSwitch = out.mode->AddComponent<GameplayModeSwitch>();
+    out.mode->transform().SetLocalScale(0.44f);
+    engine::Weak<GameplayModeSwitch> weakSwitch = out.modeSwitch;
+    out.mode->GetComponent<Button>()->onClick.Add([weakSwitch] {
         if (weakSwitch) weakSwitch->SwitchGameMode();
     });
-    GameObject* unlock = b.Object("Unlock", bar, {-166, 302});
-    menu->_unlockGB = unlock;
+    return modeHolder;
+}
 
-    GameObject* loto = b.Object("Loto", bar, {-110, -top + 90});
+GameObject* BuildLotoButton(Builder& b, GameObject* bar) {
+    GameObject* loto = b.Object("Loto", bar, {-110, -kTop + 90});
     b.AddSprite(loto, "button_lottery", {130, 130}, kBar);
-    GameObject* lotoButton = loto;
     b.AddButton(loto, b.Call(&MenuPrincipalManager::GoToLoto));
     GameObject* pulse = b.Object("lottoPulse", loto);
     auto* particles = pulse->AddComponent<engine::ParticleSystem>();
     particles->playOnAwake = false;
-    menu->_lotoGB = loto;
-    // The mode switch sits beside the lottery on the bottom row (not under it: the lottery button hides
-    // during the lottery's tutorial).
-    const glm::vec3 lotoAt =
-        UIRoot::IsNarrow() ? glm::vec3(-215.0f, -263.0f, 65.0f) : loto->transform().LocalPosition();
-    modeHolder->transform().SetLocalPosition(lotoAt + glm::vec3(-150.0f, 0.0f, 0.0f));
-    (void)wide;
+    b.menu->_lotoGB = loto;
+    return loto;
+}
 
-    GameObject* inventory = b.Object("Inventory", bar, {-W + 230.0f, -top + 80});
+// The shop's four tabs, bottom left.
+void BuildInventory(Builder& b, GameObject* bar, Bar& out) {
+    GameObject* inventory = b.Object("Inventory", bar, {-ScreenWidth() + 230.0f, -kTop + 80});
     const char* shop[] = {"button_character", "button_skate", "button_hat", "button_figure"};
     void (MenuPrincipalManager::*tabs[])() = {
         &MenuPrincipalManager::GoToInventoryChars, &MenuPrincipalManager::GoToInventorySkates,
         &MenuPrincipalManager::GoToInventoryHats, &MenuPrincipalManager::GoToInventoryTricks};
     const char* tabNames[] = {"Characters", "Skates", "Hats", "Tricks"};
-    GameObject* shopButtons[4];
     for (int i = 0; i < 4; ++i)
-        shopButtons[i] = b.PictureButton(tabNames[i], inventory, shop[i], {80.0f + 118.0f * i, 0}, 104,
-                                         b.Call(tabs[i]), kBar);
-    menu->_inventoryGB = inventory;
+        out.shop[i] = b.PictureButton(tabNames[i], inventory, shop[i], {80.0f + 118.0f * i, 0}, 104,
+                                      b.Call(tabs[i]), kBar);
+    b.menu->_inventoryGB = inventory;
+}
 
-    GameObject* winnerGroup = b.Object("Winner", bar, {-W + 10.0f, -top + 20});
+void BuildWinner(Builder& b, GameObject* bar) {
+    GameObject* winnerGroup = b.Object("Winner", bar, {-ScreenWidth() + 10.0f, -kTop + 20});
     GameObject* winner = b.Object("WinnerRufus", winnerGroup, {40, 0});
     winner->transform().SetLocalPosition({40.0f, 0.0f, -300.0f});
     winner->transform().SetLocalScale(6.0f);
     b.Object("Char", winnerGroup);
-    menu->_winnerRufusGB = winnerGroup;
-    (void)winner;
+    b.menu->_winnerRufusGB = winnerGroup;
+}
 
+// The bar: anchored to the right edge, so that narrow screens move its groups to known places.
+Bar BuildBar(Builder& b, GameObject* root) {
+    Bar out{};
+    GameObject* bar = b.Object("MenuButtons", root, {ScreenWidth() * 0.5f, 0});
+    out.hearts = BuildCounters(b, bar);
+    BuildTopButtons(b, bar, out);
+    GameObject* modeHolder = BuildModeButton(b, bar, out);
+    b.menu->_unlockGB = b.Object("Unlock", bar, {-166, 302});
+    out.loto = BuildLotoButton(b, bar);
+    // The mode switch sits beside the lottery on the bottom row (not under it: the lottery button hides
+    // during the lottery's tutorial).
+    const glm::vec3 lotoAt =
+        UIRoot::IsNarrow() ? glm::vec3(-215.0f, -263.0f, 65.0f) : out.loto->transform().LocalPosition();
+    modeHolder->transform().SetLocalPosition(lotoAt + glm::vec3(-150.0f, 0.0f, 0.0f));
+    BuildInventory(b, bar, out);
+    BuildWinner(b, bar);
+    return out;
+}
+
+// Bottom right: the version, and the partner broadcaster's site for German players.
+GameObject* BuildCorner(Builder& b, GameObject* root) {
+    const float W = ScreenWidth();
     Label* version =
-        b.LabelAt("BundleVersion", root, "", {W * 0.5f - 10.0f, -top + 12}, 14, kBar, "Interface", kWhite);
+        b.LabelAt("BundleVersion", root, "", {W * 0.5f - 10.0f, -kTop + 12}, 14, kBar, "Interface", kWhite);
     version->pivot = Pivot::Right;
     version->alpha = 0.5f;
     // Boxed: larger text keeps it in its corner.
-    version->overflowMethod = Label::Overflow::ShrinkContent;
-    version->SetDimensions(176, 18);
-    // The partner broadcaster's site, for German players.
+    WidgetBuilder::Fit(version, 176, 18);
     GameObject* partner =
-        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -top + 240},
+        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -kTop + 240},
                                        {240, 80}, kBar, b.Call(&MenuPrincipalManager::VantroLink));
     WidgetBuilder::Fit(b.LabelAt("Caption", partner, MapPopupTexts::Get("partner"), {0, 2}, 30, kBar + 1,
                                  "InterfaceOutline", kWhite),
                        200, 60);
     partner->SetActive(false);
-    menu->_SuperVantroButton = partner;
+    b.menu->_SuperVantroButton = partner;
+    return partner;
+}
 
-    std::vector<UICoordinate> objectiveEntries, optionEntries;
-    std::vector<std::pair<std::string, std::vector<UICoordinate>>> popupEntries;
-    BuildLevelPanel(b, root, objectiveEntries);
-    BuildOptions(b, root, optionEntries);
-    BuildPopups(b, root, popupEntries);
-    if (engine::Transform* picture = root->transform().Find("ExtraScreen/ObjetivesOfLevel/Picture"))
-        modeSwitch->_levelMap = picture->gameObject();
+// ------------------------------------------------------------------ keys and the gamepad
 
-    // Keys and the gamepad: four grids, one live at a time.
+// The pointing hand, and what presses the button it points at for the device in hand (nothing for touch).
+GameObject* BuildHand(Builder& b, GameObject* root) {
     GameObject* hand = b.Object("Hand", root);
     hand->AddComponent<Panel>()->depth = kHandDepth;
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i)
-        anim->allHands.push_back(
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 1));
-    // What presses the button the hand points at, for the device in hand (nothing for touch).
+    AddHandPictures(b, hand, 1);
     Label* press = b.LabelAt("KeyPrompt", hand, "", {20, -112}, 22, 2, "InterfaceOutline", kWhite);
     auto* pressPrompt = press->gameObject()->AddComponent<KeyPrompt>();
     pressPrompt->action = "MainButton";
     pressPrompt->keys = {engine::Key::Enter};
-    Button* level0 = levels.empty() ? nullptr : levels[0]->GetComponentInChildren<Button>(true);
-    MenuNavigation* main = b.Navigation(
-        "MainNavigation", root, hand,
-        {UICoordinate(Builder::ButtonOf(shopButtons[0]), 0, 0),
-         UICoordinate(Builder::ButtonOf(shopButtons[1]), 1, 0),
-         UICoordinate(Builder::ButtonOf(shopButtons[2]), 2, 0),
-         UICoordinate(Builder::ButtonOf(shopButtons[3]), 3, 0),
-         UICoordinate(Builder::ButtonOf(lotoButton), 5, 0), UICoordinate(Builder::ButtonOf(board), 3, 2),
-         UICoordinate(Builder::ButtonOf(mode), 4, 0), UICoordinate(level0, 3, 1),
-         UICoordinate(Builder::ButtonOf(gear), 5, 2), UICoordinate(Builder::ButtonOf(heartsButton), 0, 2),
-         UICoordinate(Builder::ButtonOf(otherGame), 1, 2), UICoordinate(Builder::ButtonOf(social), 2, 2)});
-    if (Lang::currentLang == "de") main->UiArray.emplace_back(Builder::ButtonOf(partner), 5, 1);
+    return hand;
+}
+
+// The map's own grid: the shop tabs, the lottery and the mode along the bottom, the first level in the
+// middle, the top buttons above.
+std::vector<UICoordinate> MainEntries(const Bar& bar, Button* level0) {
+    auto at = [](GameObject* go, int x, int y) { return UICoordinate(Builder::ButtonOf(go), x, y); };
+    std::vector<UICoordinate> entries = {
+        at(bar.shop[0], 0, 0), at(bar.shop[1], 1, 0), at(bar.shop[2], 2, 0),   at(bar.shop[3], 3, 0),
+        at(bar.loto, 5, 0),    at(bar.board, 3, 2),   at(bar.mode, 4, 0),      UICoordinate(level0, 3, 1),
+        at(bar.gear, 5, 2),    at(bar.hearts, 0, 2),  at(bar.otherGame, 1, 2), at(bar.social, 2, 2)};
+    if (Lang::currentLang == "de") entries.emplace_back(Builder::ButtonOf(bar.partner), 5, 1);
+    return entries;
+}
+
+// Four kinds of grid, one live at a time: the map's, the level panel's, the options' and one a popup.
+void BuildNavigation(Builder& b, GameObject* root, const Bar& bar, Button* level0,
+                     std::vector<UICoordinate> objectiveEntries, std::vector<UICoordinate> optionEntries,
+                     Grids popupEntries) {
+    MenuPrincipalManager* menu = b.menu;
+    GameObject* hand = BuildHand(b, root);
+    MenuNavigation* main = b.Navigation("MainNavigation", root, hand, MainEntries(bar, level0));
     main->menuScript = menu;
     main->buttonSelected = MenuNavigation::kMapLevelEntry;
-    (void)credits;
-    MenuNavigation* objectivesNav = b.Navigation("ObjectivesNavigation", root, hand, objectiveEntries);
-    MenuNavigation* optionsNav = b.Navigation("OptionsNavigation", root, hand, optionEntries);
+    MenuNavigation* objectivesNav =
+        b.Navigation("ObjectivesNavigation", root, hand, std::move(objectiveEntries));
+    MenuNavigation* optionsNav = b.Navigation("OptionsNavigation", root, hand, std::move(optionEntries));
     for (MenuNavigation* nav : {objectivesNav, optionsNav}) nav->gameObject()->SetActive(false);
     menu->mainMenuManager = main;
     menu->objectiveMenuManager = objectivesNav;
@@ -1249,6 +1334,41 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
         else
             menu->popupMenuManagers.emplace_back(popup, nav);
     }
+}
+
+}  // namespace
+
+void LevelSelectionBuilder::Build(engine::Scene& scene) {
+    SetUpLight(scene);
+    Builder b{{scene}};
+    GameObject* root = UIRoot::Create(scene);
+    SetUpCamera(root);
+
+    // First: every level button asks it to relock when it starts.
+    GameObject* manager = b.Object("MenuManager", root);
+    manager->AddComponent<CustomTracking>();
+    manager->AddComponent<LoadScenes>();
+    b.menu = manager->AddComponent<MenuPrincipalManager>();
+
+    GameObject* map = BuildMap(b, root);
+    BuildWorld(b, map);
+    std::vector<engine::Weak<GameObject>> levels;
+    BuildButtons(b, map, levels);
+    BuildAvatar(b, map);
+    Bar bar = BuildBar(b, root);
+    bar.partner = BuildCorner(b, root);
+
+    std::vector<UICoordinate> objectiveEntries, optionEntries;
+    Grids popupEntries;
+    BuildLevelPanel(b, root, objectiveEntries);
+    BuildOptions(b, root, optionEntries);
+    BuildPopups(b, root, popupEntries);
+    if (engine::Transform* picture = root->transform().Find("ExtraScreen/ObjetivesOfLevel/Picture"))
+        bar.modeSwitch->_levelMap = picture->gameObject();
+
+    Button* level0 = levels.empty() ? nullptr : levels[0]->GetComponentInChildren<Button>(true);
+    BuildNavigation(b, root, bar, level0, std::move(objectiveEntries), std::move(optionEntries),
+                    std::move(popupEntries));
 
     root->AddComponent<heartsLabel>();
     // Every address the map opens waits for a grown-up.
