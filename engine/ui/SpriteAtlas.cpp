@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <zstd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -26,7 +27,10 @@ constexpr float kRasterScale = 1.5f;
 constexpr int kMaxRaster = 2040;
 constexpr int kPageSize = 2048;
 constexpr const char* kPlaceholder = "__placeholder";
-constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '1'};
+constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '2'};
+// Zstandard's fastest level: the pages are mostly empty or flat colour, so even it makes the file a small
+// part of the pixels, and reading them back stays quicker than reading them raw.
+constexpr int kCacheCompression = 1;
 
 // A fast hash of 8-byte words, for the cache's key and for finding a damaged cache (not for security).
 struct Hasher {
@@ -301,9 +305,9 @@ std::uint64_t SpriteAtlas::CacheKey() const {
     return h.h;
 }
 
-// The file: magic, the header's length, the header (key, every sprite's page and uv, each page's size and
-// the rows drawn), each page's drawn rows, and a hash of header and rows. Pixels are read straight into
-// their pages.
+// The file: magic, the header's length, the header (key, every sprite's page and uv, each page's size, the
+// rows drawn and their compressed length), each page's drawn rows compressed, and a hash of header and
+// compressed rows. Pixels are decompressed straight into their pages.
 bool SpriteAtlas::ReadCache(std::uint64_t key) {
     std::ifstream in(CachePath(), std::ios::binary | std::ios::ate);
     if (!in) return false;
@@ -335,25 +339,32 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     if (!r.Get(pageCount) || pageCount > 64) return false;
     std::vector<ImagePage> pages(pageCount);
     std::vector<std::int32_t> rows(pageCount);
+    std::vector<std::uint64_t> packed(pageCount);
     std::streamoff expected = static_cast<std::streamoff>(sizeof kCacheMagic + sizeof headerSize + headerSize + 8);
     for (std::uint32_t i = 0; i < pageCount; ++i) {
         ImagePage& p = pages[i];
         std::int32_t w = 0, h = 0;
-        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || w <= 0 || h <= 0 || w > kPageSize || h > kPageSize ||
-            rows[i] < 0 || rows[i] > h)
+        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || !r.Get(packed[i]) || w <= 0 || h <= 0 ||
+            w > kPageSize || h > kPageSize || rows[i] < 0 || rows[i] > h ||
+            packed[i] > static_cast<std::uint64_t>(fileSize))
             return false;
         p.width = w;
         p.height = h;
         p.version = 1;
-        expected += static_cast<std::streamoff>(w) * rows[i] * 4;
+        expected += static_cast<std::streamoff>(packed[i]);
     }
     if (!r.AtEnd() || expected != fileSize) return false;
+    std::string compressed;
     for (std::uint32_t i = 0; i < pageCount; ++i) {
         ImagePage& p = pages[i];
         const std::size_t used = static_cast<std::size_t>(p.width) * rows[i] * 4;
+        compressed.resize(packed[i]);
+        if (!in.read(compressed.data(), static_cast<std::streamsize>(compressed.size()))) return false;
+        sum.Bytes(compressed.data(), compressed.size());
         p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
-        if (!in.read(reinterpret_cast<char*>(p.rgba.data()), static_cast<std::streamsize>(used))) return false;
-        sum.Bytes(p.rgba.data(), used);
+        if (used == 0) continue;
+        const std::size_t got = ZSTD_decompress(p.rgba.data(), used, compressed.data(), compressed.size());
+        if (ZSTD_isError(got) || got != used) return false;
     }
     std::uint64_t check = 0;
     if (!in.read(reinterpret_cast<char*>(&check), sizeof check) || check != sum.h) return false;
@@ -387,7 +398,7 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
     put(placeholder_);
     const auto& pages = packer_.Pages();
     w.Put(static_cast<std::uint32_t>(pages.size()));
-    std::vector<std::size_t> used;
+    std::vector<std::string> packed;
     for (const ImagePage& p : pages) {
         // Only the rows up to the last one drawn: the rest of a page is empty.
         std::int32_t rows = p.height;
@@ -398,11 +409,21 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
         w.Put(static_cast<std::int32_t>(p.width));
         w.Put(static_cast<std::int32_t>(p.height));
         w.Put(rows);
-        used.push_back(rows * stride);
+        const std::size_t used = rows * stride;
+        std::string& out = packed.emplace_back(used ? ZSTD_compressBound(used) : 0, '\0');
+        if (used) {
+            const std::size_t n = ZSTD_compress(out.data(), out.size(), p.rgba.data(), used, kCacheCompression);
+            if (ZSTD_isError(n)) {
+                Log::Warning(std::string("UI: could not compress the sprite cache: ") + ZSTD_getErrorName(n));
+                return;
+            }
+            out.resize(n);
+        }
+        w.Put(static_cast<std::uint64_t>(out.size()));
     }
     Hasher sum;
     sum.Bytes(w.out.data(), w.out.size());
-    for (std::size_t i = 0; i < pages.size(); ++i) sum.Bytes(pages[i].rgba.data(), used[i]);
+    for (const std::string& out : packed) sum.Bytes(out.data(), out.size());
 
     namespace fs = std::filesystem;
     const fs::path path = CachePath();
@@ -413,8 +434,7 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
         out.write(kCacheMagic, sizeof kCacheMagic);
         out.write(reinterpret_cast<const char*>(&headerSize), sizeof headerSize);
         out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            out.write(reinterpret_cast<const char*>(pages[i].rgba.data()), static_cast<std::streamsize>(used[i]));
+        for (const std::string& page : packed) out.write(page.data(), static_cast<std::streamsize>(page.size()));
         out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
         if (!out) {
             Log::Warning("UI: could not write the sprite cache " + temp.string());

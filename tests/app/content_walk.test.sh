@@ -4,7 +4,8 @@
 # window with a sound device for a sound recipe) and the map, with no crash and the player's progress kept
 # whole. A file those runs never read changes nothing, which is noted. CI walks a sample;
 # CUPCAKE_CONTENT_WALK=all walks every file (two minutes or so). Arguments: the build folder, the source
-# folder.
+# folder. CUPCAKE_SHARD=K/N walks every N-th of those files from the K-th (ctest runs the parts side by side).
+# shards: 6
 set -euo pipefail
 build="$1"
 source="$2"
@@ -32,6 +33,12 @@ pick = {rng.choice(group) for group in kinds.values()}
 pick |= set(rng.sample(files, min(6, len(files))))
 print("\n".join(sorted(pick)))' "$seed")
     echo "content walk: ${#files[@]} files (seed $seed; CUPCAKE_CONTENT_WALK=all for every file)"
+fi
+
+if [ -n "${CUPCAKE_SHARD:-}" ]; then
+    shard_k="${CUPCAKE_SHARD%/*}" shard_n="${CUPCAKE_SHARD#*/}"
+    mapfile -t files < <(printf '%s\n' "${files[@]}" | awk -v k="$shard_k" -v n="$shard_n" '(NR - 1) % n == k - 1')
+    echo "content walk: part $CUPCAKE_SHARD, ${#files[@]} of those files"
 fi
 
 "$tool" new "$work/start.dat" --now 2026-01-01T12:00:00 > /dev/null

@@ -5,6 +5,7 @@
 # the map fails the run if a popup still covers it, so each tap after a close proves the close. Then one
 # run in a window (Xvfb where there is one).
 # Arguments: the build folder, the source folder.
+# shards: 2
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
@@ -62,7 +63,13 @@ PY
     ! grep -q "Address not opened" "$work/$1.err" || fail "$1: an address was opened without the check"
 }
 
+# CUPCAKE_SHARD=K/N makes every N-th run from the K-th (ctest runs the parts side by side); unset, all four.
+shard="${CUPCAKE_SHARD:-1/1}"
+mine() { [ $((($1 - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]; }
+run_number=0
 for device in mouse keys gamepad; do
+    run_number=$((run_number + 1))
+    mine "$run_number" || continue
     data="$work/$device"
     level=3
     [ "$device" = mouse ] || level=7
@@ -76,6 +83,10 @@ for device in mouse keys gamepad; do
 done
 
 # In a window: the mouse's run in real time.
+if ! mine 4; then
+    echo "map popups, part $shard: ok"
+    exit 0
+fi
 data="$work/window"
 player "$data" 3
 run_window() {

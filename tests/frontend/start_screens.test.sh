@@ -3,6 +3,7 @@
 # partner's logo (German devices only), the game's logo and the language chooser (with the keys' hand). A real
 # picture comes out of each and the interface complains of nothing. CUPCAKE_SHOTS=DIR keeps the pictures.
 # Arguments: the build folder, the source folder.
+# shards: 3
 set -euo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -17,9 +18,14 @@ cat > "$work/down.json" <<'JSON'
 { "fps": 60, "events": [ {"frame": 5, "key": "downArrow", "down": true}, {"frame": 6, "key": "downArrow", "down": false} ] }
 JSON
 
+# CUPCAKE_SHARD=K/N draws every N-th screen from the K-th (ctest runs the parts side by side); unset, all.
+shard="${CUPCAKE_SHARD:-1/1}"
+shot_number=0
 shoot() {  # name size lang(en, de, or ar for the Arabic save) arguments...
     local name="$1" size="$2" lang="$3"
     shift 3
+    shot_number=$((shot_number + 1))
+    [ $(((shot_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ] || return 0
     local png="$work/$name-$lang-$size.png" data="$work/data-$name-$lang-$size"
     mkdir -p "$data"
     [ "$lang" != ar ] || cp "$work/arabic.dat" "$data/Save.dat"
@@ -47,4 +53,4 @@ for size in 1280x720 1024x768; do
     shoot language "$size" en --scene Language --frames 20
     shoot language-keys "$size" ar --scene Language --frames 20 --inputs "$work/down.json"
 done
-echo "the start-up screens drawn"
+echo "the start-up screens drawn (part $shard)"

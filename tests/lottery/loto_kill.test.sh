@@ -2,6 +2,7 @@
 # Killed during the wheel's seven seconds, the game keeps both the payment and the prize: a handful of runs in a
 # window (real time), each killed at a random moment of its spin, the save read back each time.
 # Arguments: the build folder, the source folder.
+# shards: 5
 set -euo pipefail
 build="$1"
 source="$2"
@@ -13,8 +14,16 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every run's whole seconds before its kill, drawn before any run so that a part (CUPCAKE_SHARD=K/N: every N-th
+# run from the K-th, which ctest runs side by side) waits as long as the whole test would; the hundredths are
+# drawn in a subshell, which bash seeds anew, so they change from run to run.
 RANDOM=19
 for run in 1 2 3 4 5; do
+    seconds[run]=$((RANDOM % 5))
+done
+shard="${CUPCAKE_SHARD:-1/1}"
+for run in 1 2 3 4 5; do
+    [ $(((run - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ] || continue
     data="$work/run$run"
     mkdir -p "$data"
     "$tool" new "$data/Save.dat" > /dev/null
@@ -30,7 +39,7 @@ for run in 1 2 3 4 5; do
     done
     [ "$(grep -c 'DOING THIS SAVE' "$data/log.txt")" -ge 2 ] || { kill -9 "$pid"; fail "run $run never drew"; }
     sleep "$(printf '0.%02d' $((RANDOM % 100)))"
-    sleep "$((RANDOM % 5))"
+    sleep "${seconds[run]}"
     kill -0 "$pid" 2> /dev/null || fail "run $run ended before its kill"
     kill -9 "$pid"
     wait "$pid" 2> /dev/null || true
@@ -44,4 +53,4 @@ if not ((won == 0 and items == 6) or (won in (25, 50, 100, 150) and items == 5))
     sys.exit("cupcakes %d, %d items unlocked" % (d["cupcakes"], items))
 ' || fail "run $run lost its spin"
 done
-echo "lottery kill: ok"
+echo "lottery kill: ok (runs of part $shard)"

@@ -3,6 +3,7 @@
 # screen, at two window shapes, in English, German and Arabic. No label may leave the screen or overlap another
 # where it does not already at the normal size (scrolling credits and the shop's carousels leave the screen by design).
 # Arguments: the build folder, the source folder.
+# shards: 3
 set -euo pipefail
 build="$1"
 source="$2"
@@ -16,9 +17,14 @@ problems() {
         grep -Ev "^off screen: UI Root/Panel[A-Za-z]+/[A-Za-z]+Container/" | sort -u || true
 }
 status=0
+# CUPCAKE_SHARD=K/N checks every N-th case from the K-th (ctest runs the parts side by side); unset, all.
+shard="${CUPCAKE_SHARD:-1/1}"
+case_number=0
 check() {  # name, then the program's arguments
     local name="$1" larger
     shift
+    case_number=$((case_number + 1))
+    [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ] || return 0
     for larger in false true; do
         rm -rf "$work/data"
         mkdir -p "$work/data"
@@ -45,5 +51,5 @@ for size in 1280x720 1024x768; do
             --inputs "$source/content/levels/replays/M1N12.hard.json"
     done
 done
-[ "$status" = 0 ] && echo "larger text: no label leaves the screen or overlaps another that did not already"
+[ "$status" = 0 ] && echo "larger text: no label leaves the screen or overlaps another that did not already (part $shard)"
 exit "$status"

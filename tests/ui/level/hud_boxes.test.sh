@@ -3,15 +3,21 @@
 # four window shapes and in three languages: every few frames no visible label of the level leaves the
 # screen or overlaps another, from the start menu to the end screen.
 # Arguments: the build folder, the source folder.
+# shards: 4
 set -euo pipefail
 build="$1"
 source="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# CUPCAKE_SHARD=K/N plays every N-th case from the K-th (ctest runs the parts side by side); unset, all.
+shard="${CUPCAKE_SHARD:-1/1}"
+case_number=0
 
 for level in M1N12 M1N15; do
     for size in 1280x720 1024x768 2560x1080 720x1280; do
         for lang in en de ar; do
+            case_number=$((case_number + 1))
+            [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ] || continue
             boxes="$work/$level-$size-$lang.jsonl"
             out="$("$build/cupcake-skate" --headless --json --data-dir "$work/data" --lang "$lang" --size "$size" \
                 --level "$level" --inputs "$source/content/levels/replays/$level.hard.json" --label-boxes "$boxes")"
@@ -24,4 +30,4 @@ for level in M1N12 M1N15; do
         done
     done
 done
-echo "no label left the screen or overlapped another"
+echo "no label left the screen or overlapped another (cases of part $shard)"
