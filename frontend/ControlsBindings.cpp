@@ -1,17 +1,13 @@
 #include "frontend/ControlsBindings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionMap.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 #include "gameplay/InputControls.h"
 
@@ -25,30 +21,6 @@ using Layout = engine::InputDevice::Layout;
 std::string_view ControlPath(const std::string& path) {
     const std::size_t slash = path.find('/');
     return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-}
-
-bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::string* error) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -133,7 +105,7 @@ bool ControlsBindings::Save(std::string* error) const {
     }
     const nlohmann::json file = {
         {"maps", nlohmann::json::array({{{"name", "Player"}, {"actions", actions}, {"bindings", bindings}}})}};
-    return WriteAtomically(FilePath(), file.dump(2) + "\n", error);
+    return engine::DataFile::Write(FilePath(), file.dump(2) + "\n", error);
 }
 
 bool ControlsBindings::ResetToDefaults(std::string* error) {
