@@ -227,6 +227,10 @@ int main(int argc, char** argv) {
                 if (!timeline->Apply(frames, &error)) return Fail(error);
             }
         }
+        if (o.resizeAtFrame && frames == o.resizeAtFrame) {
+            if (window) window->SetSize(o.resizeWidth, o.resizeHeight);
+            engine::ui::UIRoot::SetScreenSize(o.resizeWidth, o.resizeHeight);
+        }
         double dt = headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
