@@ -14,9 +14,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--level-file", o.levelFile,
                    "open a level from a file anywhere (its \"code\" names the scene)");
     app.add_option("--scene", o.scene, "open any other scene by name (menus, Gallery, WidgetGallery)");
-    app.add_option(
-        "--download-level", o.downloadLevel,
-        "open a level of worlds 2 to 4 through the bundle download, as the map does (development)");
+    app.add_option("--download-level", o.downloadLevel,
+                   "open a level of worlds 2 to 4 through the bundle download, as the map does (development)");
     app.add_flag("--headless", o.headless,
                  "no window, no audio device; deterministic; draws only for --screenshot");
     app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
@@ -29,9 +28,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--record", o.record, "write the input timeline of this run");
     app.add_flag("--json", o.json, "print the run's result as one JSON object on stdout when it stops");
     app.add_option("--trace", o.trace, "write one JSON line per physics step of the skater");
-    app.add_option(
-        "--label-boxes", o.labelBoxes,
-        "write the screen boxes of every visible label, one JSON line every 5 frames (layout checks)");
+    app.add_option("--label-boxes", o.labelBoxes,
+                   "write the screen boxes of every visible label, one JSON line every 5 frames (layout checks)");
     app.add_option("--data-dir", o.dataDir,
                    "the persistent data folder (default: $XDG_DATA_HOME/cupcake-skate)");
     app.add_option("--lang", o.lang, "device language (en, fr, de, es, ar, ...)");
@@ -46,10 +44,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     app.add_flag("--debug-overlay", o.debugOverlay,
                  "show the developer overlay (frame times, the skater, the save; F3 in debug builds)");
-    app.add_option(
-           "--max-fps", o.maxFps,
-           "frames a second at most in a window when vsync does not hold them (default: the display's "
-           "rate; 0: no cap)")
+    app.add_option("--max-fps", o.maxFps,
+                   "frames a second at most in a window when vsync does not hold them (default: the display's "
+                   "rate; 0: no cap)")
         ->check(CLI::Range(0, 1000));
     app.add_option("--multisample", o.multisample,
                    "samples per pixel of the 3D in a window (default: 4 on a GPU, none on a software driver; "
@@ -88,8 +85,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     int openers = !o.level.empty() + !o.levelFile.empty() + !o.scene.empty() + !o.downloadLevel.empty();
     if (openers > 1) {
-        std::cerr << "--level, --level-file, --scene and --download-level each choose the first scene: give "
-                     "one of them\n";
+        std::cerr << "--level, --level-file, --scene and --download-level each choose the first scene: give one of them\n";
         return 2;
     }
     return std::nullopt;
