@@ -21,6 +21,7 @@
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
 #include "ui/level/EndGameUI.h"
+#include "ui/level/EndScreenLayout.h"
 #include "ui/level/HandAnimation.h"
 #include "ui/level/InfiniteRotation2.h"
 #include "ui/level/KeyPrompt.h"
@@ -41,8 +42,7 @@ constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
 // changes the stars' depths with the game mode); everything else keeps out of that range.
 constexpr int kBack = 0, kPanel = 10, kRow = 12, kText = 14, kButton = 50, kButtonText = 52, kHand = 70;
 constexpr int kOverlay = 41;
-// Depths (into the screen) of the end screen's 3D layers: the winner at -182, its light, then the night.
-constexpr float kGlowDepth = 150.0f;
+// Depth (into the screen) of the end screen's night, behind the winner and its light.
 constexpr float kNightDepth = 300.0f;
 // The chosen character comes in at 14 times its own size; this makes it about half the screen's height.
 constexpr float kWinnerScale = 12.0f;
@@ -124,15 +124,7 @@ Button* ButtonOf(GameObject* go) {
     return go ? go->GetComponent<Button>() : nullptr;
 }
 
-// Where the parts of the end screen sit: wide screens and narrow ones.
-struct Layout {
-    float columnX, objectivesX, objectivesWidth, winnerX;
-};
-
-Layout MakeLayout() {
-    if (UIRoot::IsNarrow()) return {-348.0f, 24.0f, 440.0f, 400.0f};
-    return {-420.0f, 25.0f, 500.0f, 470.0f};
-}
+using Layout = EndScreenLayout::Columns;
 
 // The night behind the screen, with a light where the winner stands. Both are drawn with the interface's 3D
 // pieces, behind the winner, so that the figure stands in front of them; the widget only carries the fade
@@ -144,17 +136,14 @@ void BuildBackdrop(const WidgetBuilder& b, GameObject* end, const Layout& L) {
     GameObject* night = b.Object("Night", end);
     night->transform().SetLocalPosition({0.0f, 0.0f, kNightDepth});
     auto* mesh = night->AddComponent<engine::MeshRenderer>();
-    mesh->mesh = std::make_shared<engine::Mesh>();
-    engine::MeshBuilder::AddQuad(
-        *mesh->mesh, glm::mat4(1.0f),
-        {UIRoot::kVirtualHeight * UIRoot::Aspect() + 8.0f, UIRoot::kVirtualHeight + 8.0f}, kNight);
+    mesh->mesh = std::make_shared<engine::Mesh>();  // sized to the screen by the layout
     mesh->material.unlit = true;
     mesh->material.transparent = true;
     mesh->material.doubleSided = true;
     night->AddComponent<MaterialFollowsAlpha>()->source = background;
 
     GameObject* glow = b.Object("WinnerGlow", end);
-    glow->transform().SetLocalPosition({L.winnerX, -10.0f, kGlowDepth});
+    glow->transform().SetLocalPosition({L.winnerX, EndScreenLayout::kGlowY, EndScreenLayout::kGlowDepth});
     auto* rays = glow->AddComponent<engine::MeshRenderer>();
     rays->mesh = std::make_shared<engine::Mesh>();
     engine::MeshBuilder::AddExtrude(*rays->mesh, glm::mat4(1.0f),
@@ -257,20 +246,22 @@ void BuildObjectives(const WidgetBuilder& b, GameObject* end, const Layout& L, E
     const float rowY[] = {116, 52, -12};
     for (int k = 0; k < 3; ++k) {
         GameObject* row = b.Object("Objectif" + std::to_string(k + 1), objectives, {0, rowY[k]});
-        b.AddSprite(row, "objective_back", {w - 36, 58}, kRow);
+        b.AddSprite(row, "objective_back", {w - EndScreenLayout::kRowInset, 58}, kRow);
         // The box is centred on the space left of the star, so that mirrored (Arabic) it stays in its pill.
-        const float textWidth = w - 142;
-        Label* text = b.LabelAt("Label", row, "", {-w * 0.5f + 42 + textWidth * 0.5f, 0}, 24, kText);
+        const float textWidth = w - EndScreenLayout::kTextLeft - EndScreenLayout::kTextRight;
+        Label* text = b.LabelAt("Label", row, "",
+                                {-w * 0.5f + EndScreenLayout::kTextLeft + textWidth * 0.5f, 0}, 24, kText);
         text->alignment = Label::Alignment::Left;
         WidgetBuilder::Fit(text, static_cast<int>(textWidth), 48);
-        GameObject* empty = b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - 52, 2});
+        GameObject* empty =
+            b.Object(k == 2 ? "StarDisabeld" : "StarDisabled", row, {w * 0.5f - EndScreenLayout::kStarIn, 2});
         b.AddSprite(empty, "star_empty", {62, 62}, 40);
         GameObject* star = b.Object("Star", empty);
         b.AddSprite(star, "star", {62, 62}, 42 + (k == 2 ? 1 : 0));
         ScaleTween(star, glm::vec3(2.4f), glm::vec3(1.0f), 0.45f, Ease::OutBack);
         AlphaTween(star, 0.0f, 1.0f, 0.2f);
         if (k > 0) {
-            GameObject* overlay = b.Object("EasyStar", row, {w * 0.5f - 52, 2});
+            GameObject* overlay = b.Object("EasyStar", row, {w * 0.5f - EndScreenLayout::kStarIn, 2});
             b.AddSprite(overlay, "star_easy", {66, 66}, kOverlay);
             Label* only = b.LabelAt("Label", overlay, "", {-92, 0}, 16, kOverlay, "InterfaceOutline", kWhite);
             WidgetBuilder::Fit(only, 120, 40);
@@ -310,21 +301,23 @@ void BuildHeartsAndWinner(const WidgetBuilder& b, GameObject* end, const Layout&
     hearts->transform().SetLocalScale(glm::vec3(0.0f));
 
     // Big, and in front of the night: the figure the child looks at first.
-    GameObject* winner = b.Object("WinnerRufus", end, {L.winnerX, -120});
-    winner->transform().SetLocalPosition({L.winnerX, -120.0f, -182.0f});
+    using E = EndScreenLayout;
+    const glm::vec3 stands{L.winnerX, E::kWinnerY, E::kWinnerDepth};
+    GameObject* winner = b.Object("WinnerRufus", end);
+    winner->transform().SetLocalPosition(stands);
     winner->transform().SetLocalScale(glm::vec3(0.0f));
     // The character comes turned for the level's camera; the interface's camera looks the other way.
     winner->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     ScaleTween(winner, glm::vec3(0.0f), glm::vec3(kWinnerScale), 0.5f, Ease::OutBack);
     auto* slide = winner->AddComponent<TweenPosition>();
-    slide->from = {L.winnerX + 320.0f, -120.0f, -182.0f};
-    slide->to = {L.winnerX, -120.0f, -182.0f};
+    slide->from = stands + glm::vec3(E::kWinnerSlide, 0.0f, 0.0f);
+    slide->to = stands;
     slide->duration = 0.5f;
     slide->ease = Ease::OutSine;
     slide->ignoreTimeScale = false;
     slide->SetEnabled(false);
-    b.Object("TargetFXWin", end, {L.winnerX, 40});
-    ui->_rufusPlaceArabic = {L.winnerX, -120.0f, -182.0f};
+    b.Object("TargetFXWin", end, {L.winnerX, E::kFxY});
+    ui->_rufusPlaceArabic = stands;
 }
 
 // Effect templates, copied when they play.
@@ -367,7 +360,7 @@ void BuildTemplates(const WidgetBuilder& b, GameObject* end, EndGameUI* ui) {
 }
 
 void BuildEndLevel(const WidgetBuilder& b, GameObject* root, EndGameUI*& uiOut) {
-    const Layout L = MakeLayout();
+    const Layout L = EndScreenLayout::ForShape();
     GameObject* end = b.Object("EndLevelUI", root);
     end->AddComponent<Panel>()->depth = 10;
     auto* ui = end->AddComponent<EndGameUI>();
@@ -491,6 +484,30 @@ void BuildLoadingScreen(const WidgetBuilder& b, GameObject* root) {
     b.LabelAt("LoadingTimeLabel", loading, "", {0, -100}, 28, kText);
 }
 
+// The parts that depend on the window's shape, placed again whenever it changes.
+void FollowTheShape(GameObject& root, EndGameUI* ui) {
+    auto at = [&root](const std::string& path) -> GameObject* {
+        engine::Transform* t = root.transform().Find(path);
+        return t ? t->gameObject() : nullptr;
+    };
+    auto* layout = root.AddComponent<EndScreenLayout>();
+    layout->scorePanel = at("EndLevelUI/ScorePanel");
+    layout->cupcakesPanel = at("EndLevelUI/CupcakesAndTimePanel");
+    layout->heartsPanel = at("EndLevelUI/heartsPanel");
+    layout->objectivesPanel = at("EndLevelUI/ObjectivesPanel");
+    layout->modeButton = at("EndLevelUI/ChangeModeButton");
+    layout->winner = at("EndLevelUI/WinnerRufus");
+    layout->winnerGlow = at("EndLevelUI/WinnerGlow");
+    layout->winnerFx = at("EndLevelUI/TargetFXWin");
+    if (GameObject* night = at("EndLevelUI/Night"))
+        layout->night = night->GetComponent<engine::MeshRenderer>();
+    for (const char* cover : {"EndLevelUI/Background", "PauseMenuHUD/Dim", "ChangeMode/DarkScreen",
+                              "ZIBBERAD/Dim", "LoadingScreen/Back"})
+        if (GameObject* go = at(cover)) layout->covers.emplace_back(go->GetComponent<Sprite>());
+    layout->ui = ui;
+    layout->Apply();
+}
+
 }  // namespace
 
 void LevelEndScreenBuilder::Build(engine::Scene& scene) {
@@ -506,4 +523,5 @@ void LevelEndScreenBuilder::Build(engine::Scene& scene) {
     BuildChangeMode(b, root, ui);
     BuildCrossPromotion(b, root, ui);
     BuildLoadingScreen(b, root);
+    FollowTheShape(*root, ui);
 }

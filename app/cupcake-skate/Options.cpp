@@ -37,6 +37,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--now", o.now, "device clock at start, ISO 8601 (e.g. 2026-12-22T10:00:00)");
     app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame");
     app.add_option("--size", size, "window or screenshot size, WxH (default 1280x720)");
+    std::string resizeAt;
+    app.add_option("--resize-at", resizeAt,
+                   "change the window's size during the run: FRAME:WxH (layout checks)");
     app.add_option("--texts", o.texts, "print one language's translation table as JSON and exit");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     app.add_flag("--no-ghost", o.noGhost, "do not show the ghost of a level's best run");
@@ -69,6 +72,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.width = std::stoi(m[1]);
         o.height = std::stoi(m[2]);
         o.sizeGiven = true;
+    }
+    if (!resizeAt.empty()) {
+        std::smatch m;
+        if (!std::regex_match(resizeAt, m, std::regex(R"((\d{1,7}):(\d{2,5})x(\d{2,5}))"))) {
+            std::cerr << "--resize-at: expected FRAME:WxH, for example 300:1024x768, not '" << resizeAt
+                      << "'\n";
+            return 2;
+        }
+        o.resizeAtFrame = std::stoi(m[1]);
+        o.resizeWidth = std::stoi(m[2]);
+        o.resizeHeight = std::stoi(m[3]);
     }
     int openers = !o.level.empty() + !o.levelFile.empty() + !o.scene.empty() + !o.downloadLevel.empty();
     if (openers > 1) {

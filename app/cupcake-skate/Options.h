@@ -24,6 +24,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool sizeGiven = false;  // --size was on the command line
+    int resizeAtFrame = 0;   // --resize-at: the window takes resizeWidth x resizeHeight before this frame
+    int resizeWidth = 0, resizeHeight = 0;
     std::string texts;
     bool fullscreen = false;
     bool debugOverlay = false;

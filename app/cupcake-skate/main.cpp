@@ -229,6 +229,10 @@ int main(int argc, char** argv) {
                 if (!timeline->Apply(frames, &error)) return Fail(error);
             }
         }
+        if (o.resizeAtFrame && frames == o.resizeAtFrame) {
+            if (window) window->SetSize(o.resizeWidth, o.resizeHeight);
+            engine::ui::UIRoot::SetScreenSize(o.resizeWidth, o.resizeHeight);
+        }
         // A timeline made in a window replays that window's frame times.
         double dt = timeline ? timeline->FrameSeconds(frames, headlessStep) : headlessStep;
         if (!o.headless) {

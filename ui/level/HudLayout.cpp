@@ -66,8 +66,7 @@ float HudLayout::TricksWidth(float halfW, bool narrow) {
     return 2.0f * inner - kGap;
 }
 
-void HudLayout::Apply() {
-    laidOutAspect_ = UIRoot::Aspect();
+void HudLayout::LayOut() {
     const float halfW = HalfWidth();
     const bool narrow = UIRoot::IsNarrow();
     for (const Place& p : kPlaces) {
@@ -89,8 +88,4 @@ void HudLayout::Apply() {
     if (engine::ui::Label* t = bannerText.Get())
         t->width = static_cast<int>(2.0f * bannerHalf - kBannerTextMargin);
     SetX(bannerTick.Get(), -bannerHalf + kBannerTickIn);
-}
-
-void HudLayout::Update() {
-    if (UIRoot::Aspect() != laidOutAspect_) Apply();
 }

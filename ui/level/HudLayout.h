@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "ui/level/ShapeLayout.h"
 
 namespace engine::ui {
 class Label;
@@ -13,7 +13,7 @@ class Widget;
 // column, the combo between it and the right edge, the trick names between the two big buttons. Wide screens
 // follow the screen's edges; narrow ones (4:3 to 3:2) put the groups at fixed places. Every part keeps clear
 // of the others in both. Laid out when built and again whenever the window changes shape during a level.
-class HudLayout : public engine::Component {
+class HudLayout : public ShapeLayout {
 public:
     static constexpr float kMiddleHalf = 240.0f;  // the middle column, both sides of 0
 
@@ -32,10 +32,6 @@ public:
     // Between the push and jump buttons, wherever they stand.
     static float TricksWidth(float halfW, bool narrow);
 
-    // Places every part for the current shape.
-    void Apply();
-    void Update() override;
-
-private:
-    float laidOutAspect_ = 0.0f;
+protected:
+    void LayOut() override;
 };

@@ -1,5 +1,6 @@
 #include "ui/level/MenuManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lookup.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Keyboard.h"
 #include "engine/render/ModelLibrary.h"
@@ -28,6 +30,7 @@
 #include "progress/SaveManager.h"
 #include "ui/level/EndGameUI.h"
 #include "ui/level/HeartsBehaviour.h"
+#include "ui/level/ShapeLayout.h"
 #include "ui/level/TutorialLevels.h"
 #include "ui/level/UIObjective.h"
 
@@ -268,45 +271,60 @@ Widget* PartOf(const MenuManager& m, TutoPart part) {
     return nullptr;
 }
 
-// Plays a tutorial's steps for the screen's layout; `closable` runs once the close button has grown.
+// Plays a tutorial's steps for the screen's layout, `elapsed` seconds into it (steps already played end at
+// once, those under way finish in the time left); `closable` runs once the close button has grown.
 template <std::size_t N>
 void PlayTutorial(const MenuManager& m, const TutoStep (&steps)[N], bool narrow,
-                  std::function<void()> closable) {
+                  std::function<void()> closable, float elapsed = 0.0f) {
     const float across = Arabic() ? -1.0f : 1.0f;
     for (const TutoStep& step : steps) {
         const TutoMove move = narrow ? step.narrow : step.wide;
         const float to = narrow ? step.narrowTo : step.wideTo;
         const float at = narrow ? step.narrowAt : step.wideAt;
+        const float delay = std::max(0.0f, at - elapsed);
+        const float played = std::max(0.0f, elapsed - at);
+        auto left = [played](float duration) { return std::max(0.0f, duration - played); };
         Widget* w = PartOf(m, step.part);
         engine::Tween tween;
         switch (move) {
             case M::None:
                 continue;
             case M::FadeIn:
-                tween = AlphaTo(w, 1.0f, kTutoFade, at, Ease::OutSine);
+                tween = AlphaTo(w, 1.0f, left(kTutoFade), delay, Ease::OutSine);
                 break;
             case M::FadeInSlow:
-                tween = AlphaTo(w, 1.0f, kTutoFadeSlow, at, Ease::OutSine);
+                tween = AlphaTo(w, 1.0f, left(kTutoFadeSlow), delay, Ease::OutSine);
                 break;
             case M::Grow:
-                tween = Grow(w, glm::vec3(to), kTutoGrow, at, Ease::OutBack);
+                tween = Grow(w, glm::vec3(to), left(kTutoGrow), delay, Ease::OutBack);
                 break;
             case M::GrowFacing:
-                tween = Grow(w, {to * across, to, to}, kTutoGrow, at, Ease::OutBack);
+                tween = Grow(w, {to * across, to, to}, left(kTutoGrow), delay, Ease::OutBack);
                 break;
             case M::GrowFacingX:
-                tween = GrowAxis(w, 0, to * across, kTutoGrow, at, Ease::OutBack);
+                tween = GrowAxis(w, 0, to * across, left(kTutoGrow), delay, Ease::OutBack);
                 break;
             case M::GrowY:
-                tween = GrowAxis(w, 1, to, kTutoGrow, at, Ease::OutBack);
+                tween = GrowAxis(w, 1, to, left(kTutoGrow), delay, Ease::OutBack);
                 break;
             case M::GrowTurned:
-                tween = Grow(w, glm::vec3(to * across), kTutoGrow, at, Ease::OutBack);
+                tween = Grow(w, glm::vec3(to * across), left(kTutoGrow), delay, Ease::OutBack);
                 break;
         }
         if (step.part == P::Close && move != M::FadeIn && move != M::FadeInSlow) tween.OnComplete(closable);
     }
 }
+
+// Places the first tutorial again when the window turns from wide to narrow or back.
+class Tutorial1Layout : public ShapeLayout {
+public:
+    Weak<MenuManager> menu;
+
+protected:
+    void LayOut() override {
+        if (MenuManager* m = menu.Get()) m->FollowTuto1Shape();
+    }
+};
 
 }  // namespace
 
@@ -706,21 +724,55 @@ void MenuManager::LookUpTutorial(bool twoParts) {
 
 void MenuManager::ShowTuto1() {
     if (Arabic() && background1) SetScale(background1->transform().Parent()->gameObject(), kMirrored);
+    tuto1WideAt_.clear();
+    for (auto [part, at] : kTutorial1Narrow) {
+        Widget* w = PartOf(*this, part);
+        tuto1WideAt_.push_back(w ? w->transform().LocalPosition() : at);
+    }
+    tuto1StartedAt_ = engine::Time::time;
+    tuto1Narrow_ = engine::ui::UIRoot::IsNarrow();
+    PlaceTuto1();
+    tutorialClosable_ = false;
+    PlayTutorial(*this, kTutorial1, tuto1Narrow_, [this] { tutorialClosable_ = !tutorialClosed_; });
+    auto* layout = gameObject()->GetComponent<Tutorial1Layout>();
+    if (!layout) layout = gameObject()->AddComponent<Tutorial1Layout>();
+    layout->menu = this;
+    layout->Apply();
+}
+
+void MenuManager::PlaceTuto1() {
     for (P part : {P::Card1, P::Card2, P::Text1, P::Text2, P::Action1, P::Action2, P::Close})
         SetAlpha(PartOf(*this, part), 0.0f);
     SetScale(background1.Get(), glm::vec3(0.3f));
     SetScale(background2.Get(), glm::vec3(0.3f));
     for (P part : {P::Button1, P::Button2, P::Action1, P::Action2})
         SetScale(PartOf(*this, part), glm::vec3(0.0f));
-    const bool narrow = engine::ui::UIRoot::IsNarrow();
-    if (narrow) {
+    if (tuto1Narrow_) {
         for (auto [part, at] : kTutorial1Narrow) SetLocal(PartOf(*this, part), at);
         SetScale(buttonCloseTuto.Get(), {-0.3f, 0.3f, 0.3f});  // mirrored across until it grows
     } else {
+        for (std::size_t k = 0; k < tuto1WideAt_.size(); ++k)
+            SetLocal(PartOf(*this, kTutorial1Narrow[k].first), tuto1WideAt_[k]);
         SetScale(buttonCloseTuto.Get(), glm::vec3(0.3f));
     }
+}
+
+void MenuManager::FollowTuto1Shape() {
+    const bool narrow = engine::ui::UIRoot::IsNarrow();
+    if (tuto1StartedAt_ < 0.0f || tutorialClosed_ || narrow == tuto1Narrow_) return;
+    tuto1Narrow_ = narrow;
+    for (P part :
+         {P::Card1, P::Card2, P::Text1, P::Text2, P::Action1, P::Action2, P::Button1, P::Button2, P::Close})
+        if (Widget* w = PartOf(*this, part)) {
+            Tweens::Manager().KillTarget(w);
+            Tweens::Manager().KillTarget(w->gameObject());
+        }
+    // As if the tutorial had been shown at this shape from its start.
+    PlaceTuto1();
     tutorialClosable_ = false;
-    PlayTutorial(*this, kTutorial1, narrow, [this] { tutorialClosable_ = !tutorialClosed_; });
+    PlayTutorial(
+        *this, kTutorial1, narrow, [this] { tutorialClosable_ = !tutorialClosed_; },
+        engine::Time::time - tuto1StartedAt_);
 }
 
 void MenuManager::ShowTuto2() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -120,6 +123,8 @@ public:
     // ---- tutorials and start menu
     void InitStartMenu();
     void ShowTuto1();
+    // The first tutorial placed again for a window that turned from wide to narrow or back while it shows.
+    void FollowTuto1Shape();
     void ShowTuto2();
     void CloseTuto();
     void ShowStartMenu();
@@ -145,6 +150,7 @@ private:
     // of the start menu, as Enter does.
     void MainButtonInMenu();
     void LookUpTutorial(bool twoParts);
+    void PlaceTuto1();
     void StartFromMenu();
     void SpawnItemIcon();
     void LevelScoreDisplay();
@@ -160,4 +166,8 @@ private:
     bool tutorialClosable_ = false;  // the tutorial's close button has grown
     bool tutorialClosed_ = false;
     bool hudStarted_ = false;  // the run has started, however it was started
+    // The first tutorial: when it began (-1 before), the layout it plays, and its parts' wide places.
+    float tuto1StartedAt_ = -1.0f;
+    bool tuto1Narrow_ = false;
+    std::vector<glm::vec3> tuto1WideAt_;
 };
