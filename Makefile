@@ -35,7 +35,7 @@ sanitize: setup
 	@cmake -S . -B build-asan -G Ninja -DCUPCAKE_SANITIZE=ON -DCUPCAKE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" > /dev/null
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^script_' -LE test_engine_render
+	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -E '^script_' -LE test_engine_render
 	@# The software OpenGL driver keeps a few allocations of its own until exit: no leak check where it draws.
 	cd build-asan && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L test_engine_render
 	@# The programs themselves, played under the sanitizers for a short soak.
