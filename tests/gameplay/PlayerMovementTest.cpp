@@ -224,8 +224,11 @@ TEST(MovementJump, PlaysFlipAndJump) {
         return go ? go->GetComponentInChildren<engine::Animator>(true) : nullptr;
     };
     engine::Animator* board = machine("Player/Perso/rootSkate/skate");
-    // The outfit puts the player's character under "root".
-    engine::Animator* character = machine("Player/Perso/root/Rufus_rig");
+    // The outfit puts the player's character under the skater's "root" holder.
+    engine::Animator* character = nullptr;
+    if (engine::GameObject* perso = engine::GameObject::Find("Player/Perso"))
+        if (engine::Transform* holder = perso->transform().Find("root"))
+            character = holder->gameObject()->GetComponentInChildren<engine::Animator>(true);
     if (!character) character = machine("Player/Perso/Rufus_rig");
     ASSERT_TRUE(board);
     ASSERT_TRUE(character);
