@@ -99,12 +99,7 @@ void Player::Start() {
     state = kOnAir;
     moveDirection = glm::vec3(0.0f);
     lastPosition = glm::vec3(0.0f);
-    gravity = 26.0f;
-    acceleration = 6.5f;
-    friction = 0.9988f;
-    airFriction = 0.9979f;
-    maxSpeedHorizontal = 23.0f;
-    maxSpeedFall = -35.0f;
+    SkaterRules::SetStartingMotion(*this);
     maxPrepareJumpTimer = 1.0f;
     delayBeforePlaquage = 0.22f;
     delayAfterPlaquage = 0.15f;

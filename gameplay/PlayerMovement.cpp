@@ -76,12 +76,7 @@ void PlayerMovement::Start() {
     labelPlaquage = -1;
     plaquageRewardPush = 0;
     hitNormal = glm::vec3(0.0f);
-    gravity = 26.0f;
-    acceleration = 6.5f;
-    friction = 0.9988f;
-    airFriction = 0.9979f;
-    maxSpeedHorizontal = 23.0f;
-    maxSpeedFall = -35.0f;
+    SkaterRules::SetStartingMotion(*this);
     speedHorizontal = 0.0f;
     speedVertical = 0.0f;
     moveDirection = lastPosition = lastMovement = glm::vec3(0.0f);

@@ -12,6 +12,18 @@ constexpr int kOk = 0;
 constexpr int kGood = 1;
 constexpr int kPerfect = 2;
 
+// The motion both controllers start with: gravity, push, friction on the ground and in the air, the speed
+// cap and the lowest fall speed.
+template <class Skater>
+void SetStartingMotion(Skater& s) {
+    s.gravity = 26.0f;
+    s.acceleration = 6.5f;
+    s.friction = 0.9988f;
+    s.airFriction = 0.9979f;
+    s.maxSpeedHorizontal = 23.0f;
+    s.maxSpeedFall = -35.0f;
+}
+
 // Nearest integer, halves to even (the default rounding mode).
 float RoundEven(float v);
 

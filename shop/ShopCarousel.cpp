@@ -402,13 +402,9 @@ engine::Routine ShopCarousel::PurchaseSequence(int place) {
         },
         0.25f, 0.1f, kAdValue);
     co_await engine::WaitForSeconds(0.5f);
-    if (GameObject* padlock = _cadenas[place].Get()) Burst(_explosionVente, padlock->transform().Position());
-    RefreshPadlock(place);
-    Tint(place, false);
+    OpenPadlock(place);
     co_await engine::WaitForSeconds(0.65f);
-    _purchaseRunning = false;
-    Select(place);
-    _objectVenteID = kNoOffer;
+    EndPurchase(place);
 }
 
 void ShopCarousel::OnDisable() {
@@ -492,17 +488,26 @@ void ShopCarousel::UnlockCharacterViaAdd(int place) {
     StartCoroutine(FreeUnlockSequence(place));
 }
 
+// The padlock bursts open and the place shows in its own colours.
+void ShopCarousel::OpenPadlock(int place) {
+    if (GameObject* padlock = _cadenas[place].Get()) Burst(_explosionVente, padlock->transform().Position());
+    RefreshPadlock(place);
+    Tint(place, false);
+}
+
+void ShopCarousel::EndPurchase(int place) {
+    _purchaseRunning = false;
+    Select(place);
+    _objectVenteID = kNoOffer;
+}
+
 engine::Routine ShopCarousel::FreeUnlockSequence(int place) {
     co_await engine::WaitForSeconds(0.15f);
     PlaySound(_sonExplosionUnlock);
     co_await engine::WaitForSeconds(0.5f);
-    if (GameObject* padlock = _cadenas[place].Get()) Burst(_explosionVente, padlock->transform().Position());
-    RefreshPadlock(place);
-    Tint(place, false);
+    OpenPadlock(place);
     co_await engine::WaitForSeconds(0.65f);
-    _purchaseRunning = false;
-    Select(place);
-    _objectVenteID = kNoOffer;
+    EndPurchase(place);
 }
 
 void ShopCarousel::ShowRewardedAd() {

@@ -140,6 +140,8 @@ protected:
     void Burst(const std::string& path, const glm::vec3& world) const;
     // The padlock as the entry's state has it: hidden once unlocked.
     void RefreshPadlock(int place);
+    void OpenPadlock(int place);
+    void EndPurchase(int place);
     // Turns every stand's turntable: round at `spin` degrees a second, or to and fro by `sway` degrees.
     void TurnStands(float spin, float sway);
     // Greys or colours a place's model.
