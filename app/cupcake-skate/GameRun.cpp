@@ -1,3 +1,4 @@
+// The stages of one run of the game, in the order they run (see GameRun.h).
 #include "GameRun.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's command line, as `cupcake-skate --help` lists it.
+
 #include <optional>
 #include <string>
 

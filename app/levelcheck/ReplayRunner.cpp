@@ -1,3 +1,4 @@
+// Proof replays played through the game and savetool as child processes (see ReplayRunner.h).
 #include "ReplayRunner.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +74,68 @@ std::string FirstLine(const std::string& text) {
     return line.empty() ? "no message" : line;
 }
 
+// A new player's save in `data`, set to `mode`; what savetool said when it could not make it.
+std::optional<std::string> PrepareSave(const std::filesystem::path& savetool,
+                                       const std::filesystem::path& data, const std::string& mode) {
+    const std::string save = (data / "Save.dat").string();
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{savetool.string(), "new", save},
+          std::vector<std::string>{savetool.string(), "set", save, "gameMode=" + mode}}) {
+        const Finished f = Run(step, data, "savetool");
+        if (f.status != 0) return "savetool could not prepare the save: " + FirstLine(f.err + f.out);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> GameArgs(const std::filesystem::path& game, const ReplayRunner::Replay& replay,
+                                  const std::filesystem::path& data) {
+    std::vector<std::string> args = {game.string(), "--headless", "--data-dir", data.string()};
+    if (replay.byCode) {
+        args.insert(args.end(), {"--level", replay.code});
+    } else {
+        args.insert(args.end(), {"--level-file", replay.levelFile.string()});
+    }
+    args.insert(args.end(), {"--inputs", replay.timeline.string(), "--json"});
+    return args;
+}
+
+// The run's --json result: the last line of its output.
+nlohmann::json ResultOf(const std::string& out) {
+    const std::string last = out.substr(out.find_last_of('\n', out.size() - 2) + 1);
+    return nlohmann::json::parse(last, nullptr, false);
+}
+
+// A run of pushes alone passes when it met none of the grind objectives.
+void JudgePushes(const ReplayRunner::Replay& replay, const std::vector<bool>& flags,
+                 ReplayRunner::Outcome& o) {
+    o.ok = true;
+    for (int k : replay.unmetByPushes) {
+        if (k >= 0 && k < static_cast<int>(flags.size()) && flags[k]) {
+            o.ok = false;
+            o.message =
+                "objectives[" + std::to_string(k) +
+                "]: a run of pushes alone grinds it; a grind must need a jump (raise or move the rail)";
+        }
+    }
+}
+
+// A proof passes when it won with exactly the objectives its mode gives.
+void JudgeProof(const ReplayRunner::Replay& replay, const nlohmann::json& result, const std::string& outcome,
+                const std::vector<bool>& flags, ReplayRunner::Outcome& o) {
+    const std::vector<bool> expected = ReplayRunner::Expected(replay.mode);
+    o.ok = outcome == "win" && flags == expected;
+    if (o.ok) return;
+    std::string where;
+    if (result.contains("player") && result["player"].is_object()) {
+        char text[80];
+        std::snprintf(text, sizeof text, " at x %.1f y %.1f", result["player"].value("x", 0.0),
+                      result["player"].value("y", 0.0));
+        where = text;
+    }
+    o.message = "expected a win with the objectives " + Flags(expected) + ", got " +
+                (outcome.empty() ? "nothing" : outcome) + where + " with " + Flags(flags);
+}
+
 }  // namespace
 
 std::vector<bool> ReplayRunner::Expected(const std::string& mode) {
@@ -83,31 +147,16 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
     Outcome o;
     const std::filesystem::path data = work / (std::to_string(index) + "-" + replay.code + "-" + replay.mode);
     std::filesystem::create_directories(data);
-    const std::string save = (data / "Save.dat").string();
-    for (const std::vector<std::string>& step :
-         {std::vector<std::string>{savetool.string(), "new", save},
-          std::vector<std::string>{savetool.string(), "set", save, "gameMode=" + replay.mode}}) {
-        const Finished f = Run(step, data, "savetool");
-        if (f.status != 0) {
-            o.message = "savetool could not prepare the save: " + FirstLine(f.err + f.out);
-            return o;
-        }
+    if (std::optional<std::string> problem = PrepareSave(savetool, data, replay.mode)) {
+        o.message = *problem;
+        return o;
     }
-
-    std::vector<std::string> args = {game.string(), "--headless", "--data-dir", data.string()};
-    if (replay.byCode) {
-        args.insert(args.end(), {"--level", replay.code});
-    } else {
-        args.insert(args.end(), {"--level-file", replay.levelFile.string()});
-    }
-    args.insert(args.end(), {"--inputs", replay.timeline.string(), "--json"});
-    const Finished f = Run(args, data, "game");
+    const Finished f = Run(GameArgs(game, replay, data), data, "game");
     if (f.status != 0) {
         o.message = "the game refused the run: " + FirstLine(f.err + f.out);
         return o;
     }
-    const std::string last = f.out.substr(f.out.find_last_of('\n', f.out.size() - 2) + 1);
-    const nlohmann::json result = nlohmann::json::parse(last, nullptr, false);
+    const nlohmann::json result = ResultOf(f.out);
     if (result.is_discarded() || !result.is_object()) {
         o.message = "the game gave no result";
         return o;
@@ -117,31 +166,10 @@ ReplayRunner::Outcome ReplayRunner::PlayOne(const Replay& replay, int index) con
     if (result.contains("objectives") && result["objectives"].is_array())
         for (const auto& v : result["objectives"]) flags.push_back(v.is_boolean() && v.get<bool>());
     o.seconds = result.value("timerLevel", 0.0);
-    if (!replay.unmetByPushes.empty()) {
-        o.ok = true;
-        for (int k : replay.unmetByPushes) {
-            if (k >= 0 && k < static_cast<int>(flags.size()) && flags[k]) {
-                o.ok = false;
-                o.message =
-                    "objectives[" + std::to_string(k) +
-                    "]: a run of pushes alone grinds it; a grind must need a jump (raise or move the rail)";
-            }
-        }
-        return o;
-    }
-    const std::vector<bool> expected = Expected(replay.mode);
-    o.ok = outcome == "win" && flags == expected;
-    if (!o.ok) {
-        std::string where;
-        if (result.contains("player") && result["player"].is_object()) {
-            char text[80];
-            std::snprintf(text, sizeof text, " at x %.1f y %.1f", result["player"].value("x", 0.0),
-                          result["player"].value("y", 0.0));
-            where = text;
-        }
-        o.message = "expected a win with the objectives " + Flags(expected) + ", got " +
-                    (outcome.empty() ? "nothing" : outcome) + where + " with " + Flags(flags);
-    }
+    if (!replay.unmetByPushes.empty())
+        JudgePushes(replay, flags, o);
+    else
+        JudgeProof(replay, result, outcome, flags, o);
     return o;
 }
 

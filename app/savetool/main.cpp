@@ -232,84 +232,112 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// ---- the commands ----
+
+struct Args {
+    std::string file;
+    SaveFile::Options options;
+    std::string language = "en";           // of new
+    std::string now;                       // of new
+    bool force = false;                    // of new
+    std::vector<std::string> assignments;  // of set
+};
+
+struct Commands {
+    CLI::App* dump;
+    CLI::App* check;
+    CLI::App* make;
+    CLI::App* set;
+};
+
+Commands AddCommands(CLI::App& app, Args& a) {
+    Commands c;
+    c.dump = app.add_subcommand("dump", "print the record as JSON");
+    c.dump->add_option("FILE", a.file, "the save file")->required();
+
+    c.check = app.add_subcommand("check", "exit 0 if FILE is a sound save, else print why and exit 1");
+    c.check->add_option("FILE", a.file, "the save file")->required();
+
+    c.make = app.add_subcommand("new", "write the file a fresh game writes at its first start");
+    c.make->add_option("FILE", a.file, "the save file")->required();
+    c.make->add_option("--lang", a.language, "the player's language")->capture_default_str();
+    c.make->add_option("--now", a.now,
+                       "the device clock, e.g. 2025-01-31T10:15:00 (default: this machine's)");
+    c.make->add_flag("--force", a.force, "replace an existing save");
+    c.make->add_option("--library", a.options.libraryName, "the library name recorded for the game's classes")
+        ->capture_default_str();
+
+    c.set = app.add_subcommand("set", "change members and write the file again");
+    c.set->add_option("FILE", a.file, "the save file")->required();
+    c.set->add_option("ASSIGNMENTS", a.assignments, "member=value ...")->required();
+    c.set->add_option("--library", a.options.libraryName, "the library name recorded for the game's classes")
+        ->capture_default_str();
+    return c;
+}
+
+int Dump(const std::string& file) {
+    const SaveFile::ReadResult read = SaveFile::Read(file);
+    if (!read) return Fail(read.error);
+    std::cout << ToJson(*read.data).dump(2) << "\n";
+    return 0;
+}
+
+int Check(const std::string& file) {
+    const SaveFile::ReadResult read = SaveFile::Read(file);
+    if (!read) return Fail(read.error);
+    // A value the game would have to repair on load is a problem of the file, not a sound save.
+    std::vector<std::string> problems = read.repairs;
+    SaveData repaired = *read.data;
+    for (std::string& line : repaired.Repair()) problems.push_back(std::move(line));
+    if (problems.empty()) {
+        if (std::string fault = read.data->CheckInvariants(); !fault.empty()) problems.push_back(fault);
+    }
+    for (const std::string& problem : problems) std::cerr << "savetool: " << file << ": " << problem << "\n";
+    return problems.empty() ? 0 : 1;
+}
+
+int MakeNew(const Args& a) {
+    std::error_code error;
+    if (!a.force && std::filesystem::exists(a.file, error)) {
+        return Fail(a.file + " exists; add --force to replace it");
+    }
+    DateTime clock = engine::DeviceClock::Now();
+    if (!a.now.empty()) {
+        const auto parsed = DateTime::Parse(a.now);
+        if (!parsed) return Fail("--now takes a time like 2025-01-31T10:15:00");
+        clock = *parsed;
+    }
+    const auto written = SaveFile::Write(a.file, SaveData::NewGame(clock, a.language), a.options, clock);
+    if (!written) return Fail(written.error);
+    if (!written.setAside.empty())
+        std::cerr << "savetool: kept the unreadable file as " << written.setAside << "\n";
+    return 0;
+}
+
+int Set(const Args& a) {
+    const SaveFile::ReadResult read = SaveFile::Read(a.file);
+    if (!read) return Fail(read.error);
+    SaveData save = *read.data;
+    for (const std::string& assignment : a.assignments) Apply(save, assignment);
+    const auto written = SaveFile::Write(a.file, save, a.options);
+    if (!written) return Fail(written.error);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Reads, checks, makes and edits the game's save files (Save.dat)."};
     app.require_subcommand(1);
-    std::string file;
-    SaveFile::Options options;
-
-    auto* dump = app.add_subcommand("dump", "print the record as JSON");
-    dump->add_option("FILE", file, "the save file")->required();
-
-    auto* check = app.add_subcommand("check", "exit 0 if FILE is a sound save, else print why and exit 1");
-    check->add_option("FILE", file, "the save file")->required();
-
-    auto* make = app.add_subcommand("new", "write the file a fresh game writes at its first start");
-    make->add_option("FILE", file, "the save file")->required();
-    std::string language = "en";
-    std::string now;
-    bool force = false;
-    make->add_option("--lang", language, "the player's language")->capture_default_str();
-    make->add_option("--now", now, "the device clock, e.g. 2025-01-31T10:15:00 (default: this machine's)");
-    make->add_flag("--force", force, "replace an existing save");
-    make->add_option("--library", options.libraryName, "the library name recorded for the game's classes")
-        ->capture_default_str();
-
-    auto* set = app.add_subcommand("set", "change members and write the file again");
-    set->add_option("FILE", file, "the save file")->required();
-    std::vector<std::string> assignments;
-    set->add_option("ASSIGNMENTS", assignments, "member=value ...")->required();
-    set->add_option("--library", options.libraryName, "the library name recorded for the game's classes")
-        ->capture_default_str();
-
+    Args a;
+    const Commands c = AddCommands(app, a);
     CLI11_PARSE(app, argc, argv);
 
     try {
-        if (*dump || *check) {
-            const SaveFile::ReadResult read = SaveFile::Read(file);
-            if (!read) return Fail(read.error);
-            if (*dump) {
-                std::cout << ToJson(*read.data).dump(2) << "\n";
-                return 0;
-            }
-            // A value the game would have to repair on load is a problem of the file, not a sound save.
-            std::vector<std::string> problems = read.repairs;
-            SaveData repaired = *read.data;
-            for (std::string& line : repaired.Repair()) problems.push_back(std::move(line));
-            if (problems.empty()) {
-                if (std::string fault = read.data->CheckInvariants(); !fault.empty()) problems.push_back(fault);
-            }
-            for (const std::string& problem : problems) std::cerr << "savetool: " << file << ": " << problem << "\n";
-            return problems.empty() ? 0 : 1;
-        }
-        if (*make) {
-            std::error_code error;
-            if (!force && std::filesystem::exists(file, error)) {
-                return Fail(file + " exists; add --force to replace it");
-            }
-            DateTime clock = engine::DeviceClock::Now();
-            if (!now.empty()) {
-                const auto parsed = DateTime::Parse(now);
-                if (!parsed) return Fail("--now takes a time like 2025-01-31T10:15:00");
-                clock = *parsed;
-            }
-            const auto written = SaveFile::Write(file, SaveData::NewGame(clock, language), options, clock);
-            if (!written) return Fail(written.error);
-            if (!written.setAside.empty())
-                std::cerr << "savetool: kept the unreadable file as " << written.setAside << "\n";
-            return 0;
-        }
-        if (*set) {
-            const SaveFile::ReadResult read = SaveFile::Read(file);
-            if (!read) return Fail(read.error);
-            SaveData save = *read.data;
-            for (const std::string& assignment : assignments) Apply(save, assignment);
-            const auto written = SaveFile::Write(file, save, options);
-            if (!written) return Fail(written.error);
-            return 0;
-        }
+        if (*c.dump) return Dump(a.file);
+        if (*c.check) return Check(a.file);
+        if (*c.make) return MakeNew(a);
+        if (*c.set) return Set(a);
     } catch (const UsageError& error) {
         std::cerr << "savetool: " << error.message << "\n";
         return 2;
