@@ -56,7 +56,8 @@ std::string ComfortPanel::Text(const std::string& key) {
         const auto text = entry->find(key);
         if (text == entry->end() || !text->is_string()) continue;
         const std::string s = text->get<std::string>();
-        return lang == "ar" ? engine::ArabicShaper::Shape(s) : s;
+        // Latin digits, as the bars' percentages and the rest of the game's numbers (the HUD, the map).
+        return lang == "ar" ? engine::ArabicShaper::Shape(s, {.arabicIndicDigits = false}) : s;
     }
     return key;
 }

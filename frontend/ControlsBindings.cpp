@@ -10,6 +10,7 @@
 #include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 #include "gameplay/InputControls.h"
+#include "i18n/KeyNames.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ ControlsBindings::ControlsBindings(InputControls& controls) : controls_(controls
 
 std::filesystem::path ControlsBindings::FilePath() { return engine::DataFolder::Path() / "bindings.json"; }
 
-std::string ControlsBindings::KeyName(engine::Key key) {
-    if (key == engine::Key::LeftCtrl || key == engine::Key::RightCtrl) return "Ctrl";
-    if (key == engine::Key::Enter) return "Enter";
-    return engine::Keyboard::DisplayName(key);
-}
+std::string ControlsBindings::KeyName(engine::Key key) { return KeyNames::Shown(key); }
 
 std::string ControlsBindings::KeyText(const InputAction& action) {
     for (const InputAction::Binding& b : action.bindings)

@@ -11,6 +11,7 @@
 #include "engine/platform/ArabicShaper.h"
 #include "engine/platform/DataFolder.h"
 #include "gameplay/InputManager.h"
+#include "i18n/KeyNames.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -131,7 +132,7 @@ void ControlsMenu::Take(Layout layout, int control) {
     std::string name;
     if (layout == Layout::Keyboard) {
         const auto key = static_cast<engine::Key>(control);
-        name = ControlsBindings::KeyName(key);
+        name = KeyNames::Written(key);  // shaped with the sentence it goes in
         answer = bindings_->AssignKey(*row.action, key);
     } else {
         const auto button = static_cast<engine::GamepadControl>(control);

@@ -104,8 +104,11 @@ GameObject* Hand(const WidgetBuilder& b, GameObject* parent, bool pressPrompt = 
     }
     if (pressPrompt) {
         // Beside the hand's finger tip, clear of the labels under the buttons.
-        Label* press = b.LabelAt("KeyPrompt", hand, "", {58, -92}, 22, kHand, "InterfaceOutline", kWhite);
-        press->pivot = Pivot::Left;
+        // Long key names ("Leertaste / Eingabe") take a second line above the first, clear of the mode
+        // switch's words; the first line stays where a short one is.
+        Label* press = b.LabelAt("KeyPrompt", hand, "", {58, -105}, 22, kHand, "InterfaceOutline", kWhite);
+        press->pivot = Pivot::BottomLeft;
+        WidgetBuilder::Fit(press, 170, 56);
         auto* prompt = press->gameObject()->AddComponent<KeyPrompt>();
         prompt->action = "MainButton";
         prompt->keys = {engine::Key::Enter};

@@ -82,6 +82,7 @@ constexpr Named kNames[] = {
     {"f10", Key::F10},
     {"f11", Key::F11},
     {"f12", Key::F12},
+    {"delete", Key::Delete},
 };
 
 }  // namespace
@@ -223,6 +224,8 @@ Key Keyboard::FromScancode(int scancode) {
             return Key::LeftArrow;
         case SDL_SCANCODE_RIGHT:
             return Key::RightArrow;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
         default:
             return Key::None;
     }

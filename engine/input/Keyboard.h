@@ -77,6 +77,7 @@ enum class Key : std::uint8_t {
     F10,
     F11,
     F12,
+    Delete,
     Count
 };
 
@@ -109,7 +110,7 @@ public:
 
     // Names as input timelines write them: "a".."z", "0".."9", "space", "enter", "escape", "tab",
     // "backspace", "ctrl" (= "leftCtrl"), "leftCtrl", "rightCtrl", "shift", "leftShift", "rightShift",
-    // "alt", "leftAlt", "rightAlt", "upArrow", "downArrow", "leftArrow", "rightArrow", "f1".."f12".
+    // "alt", "leftAlt", "rightAlt", "upArrow", "downArrow", "leftArrow", "rightArrow", "f1".."f12", "delete".
     static std::optional<Key> FromName(std::string_view name);
     static std::string_view Name(Key key);
     using InputDevice::Name;

@@ -8,6 +8,7 @@
 
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
+#include "engine/platform/ArabicShaper.h"
 #include "frontend/ControlsBindings.h"
 #include "frontend/ControlsMenu.h"
 #include "gameplay/InputControls.h"
@@ -53,12 +54,13 @@ std::string ReadFile(const std::filesystem::path& p) {
 // The controls screen opened as the map's options open it, with a keyboard and a pad at hand.
 class ControlsRun : public EndScreenRun {
 public:
-    ControlsRun() : EndScreenRun(Clean()) { Frames(3); }
-    static Options Clean() {
+    explicit ControlsRun(const std::string& lang = "en") : EndScreenRun(Clean(lang)) { Frames(3); }
+    static Options Clean(const std::string& lang) {
         engine::DataFolder::Set(Folder());
         std::filesystem::remove(Folder() / "bindings.json");
         Options o;
         o.scene = "Controls";
+        o.lang = lang;
         return o;
     }
     ControlsMenu& menu() const { return *engine().FindObjectOfType<ControlsMenu>(); }
@@ -200,6 +202,38 @@ TEST(Controls, RebindByMouseKeysAndPadRefusingWhatIsTaken) {
     run.Press(Key::Escape);
     run.Frames(2);
     EXPECT_EQ(run.Scene(), "LevelSelection");
+}
+
+// The key cells and the refusals name the keys by the words of the game's language (Arabic shaped, the
+// sentence around them too); the pad's buttons keep their maker's names.
+TEST(Controls, KeysNamedInTheGamesLanguage) {
+    const auto arabic = [](const std::string& s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const struct {
+        const char* lang;
+        std::string jump, push, pause, enter, space;  // as written
+    } cases[] = {{"de", "Leertaste", "Strg", "Esc", "Eingabe", "Leertaste"},
+                 {"fr", "Espace", "Ctrl", "Échap", "Entrée", "Espace"},
+                 {"es", "Espacio", "Ctrl", "Esc", "Intro", "Espacio"},
+                 {"ar", "مسافة", "تحكم", "Esc", "إدخال", "مسافة"}};
+    for (const auto& c : cases) {
+        const bool ar = std::string(c.lang) == "ar";
+        const auto shown = [&](const std::string& s) { return ar ? arabic(s) : s; };
+        ControlsRun run(c.lang);
+        ASSERT_TRUE(run.problem.empty()) << run.problem;
+        EXPECT_EQ(run.Text("MainButton/Key"), shown(c.jump)) << c.lang;
+        EXPECT_EQ(run.Text("SecondaryButton/Key"), shown(c.push)) << c.lang;
+        EXPECT_EQ(run.Text("Pause Button/Key"), shown(c.pause)) << c.lang;
+        EXPECT_EQ(run.Text("MainButton/Pad"), "A") << c.lang;
+
+        const ControlsMenu::Texts texts = ControlsMenu::Texts::Read(c.lang);
+        run.Tap("Table/Pause Button/Key");
+        run.Press(Key::Enter);
+        EXPECT_EQ(run.Message(), run.menu().Format(texts.reserved, c.enter, "")) << c.lang;
+        EXPECT_NE(run.Message().find(shown(c.enter)), std::string::npos) << c.lang;
+        run.Tap("Table/Pause Button/Key");
+        run.Press(Key::Space);
+        EXPECT_EQ(run.Message(), run.menu().Format(texts.taken, c.space, run.menu().rows[0].name)) << c.lang;
+    }
 }
 
 TEST(Controls, TextsInEveryLanguage) {

@@ -6,6 +6,7 @@
 #include "engine/input/InputAction.h"
 #include "engine/ui/Label.h"
 #include "gameplay/InputManager.h"
+#include "i18n/KeyNames.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ std::string ControlPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string KeyName(engine::Key key) {
-    // Either Ctrl key does: the name without its side.
-    if (key == engine::Key::LeftCtrl || key == engine::Key::RightCtrl) return "Ctrl";
-    // The word printed on most keyboards (the video system calls it "Return").
-    if (key == engine::Key::Enter) return "Enter";
-    return engine::Keyboard::DisplayName(key);
-}
-
 void AddOnce(std::vector<std::string>& names, const std::string& name) {
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
@@ -49,8 +42,8 @@ std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style s
             for (const auto& b : bound->bindings)
                 if (b.layout == InputDevice::Layout::Keyboard)
                     if (auto key = engine::Keyboard::FromName(ControlPath(b.path)))
-                        AddOnce(names, KeyName(*key));
-        for (engine::Key key : keys) AddOnce(names, KeyName(key));
+                        AddOnce(names, KeyNames::Shown(*key));
+        for (engine::Key key : keys) AddOnce(names, KeyNames::Shown(key));
     } else if (layout == InputDevice::Layout::Gamepad) {
         if (bound)
             for (const auto& b : bound->bindings)
@@ -60,9 +53,7 @@ std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style s
         for (engine::GamepadControl button : buttons)
             AddOnce(names, engine::Gamepad::ButtonLabel(button, style));
     }
-    std::string text;
-    for (const std::string& n : names) text += (text.empty() ? "" : " / ") + n;
-    return text;
+    return KeyNames::JoinShown(names);
 }
 
 void KeyPrompt::Update() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EndScreenRun.h"
+#include "engine/platform/ArabicShaper.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/LabelBoxes.h"
@@ -162,10 +163,16 @@ TEST(EndScreenLook, TextsClearOfTheirRims) {
 }
 
 // The hand's key prompt, wherever the hand points on the win and crash screens, is on screen and clear of
-// every other text, wide and narrow, in English and Arabic.
+// every other text, wide and narrow, in every language (its key names are the language's).
 TEST(EndScreenLook, HandPromptClearOfTheOtherTexts) {
+    const auto arabic = [](const char* s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const std::pair<const char*, std::string> prompts[] = {{"en", "Space / Enter"},
+                                                           {"de", "Leertaste / Eingabe"},
+                                                           {"fr", "Espace / Entrée"},
+                                                           {"es", "Espacio / Intro"},
+                                                           {"ar", arabic("إدخال") + " / " + arabic("مسافة")}};
     for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768)}) {
-        for (const char* lang : {"en", "ar"}) {
+        for (const auto& [lang, expected] : prompts) {
             for (bool win : {true, false}) {
                 EndScreenRun run({.lang = lang});
                 engine::ui::UIRoot::SetScreenSize(size.x, size.y);
@@ -188,7 +195,7 @@ TEST(EndScreenLook, HandPromptClearOfTheOtherTexts) {
                         return b.path == "UI Root/EndLevelUI/Hand/KeyPrompt";
                     });
                     ASSERT_NE(prompt, boxes.end()) << what;
-                    EXPECT_EQ(prompt->text, "Space / Enter") << what;
+                    EXPECT_EQ(prompt->text, expected) << what;
                     for (const std::string& p :
                          engine::ui::LabelBoxes::Problems({*prompt}, UIRoot::ScreenSize()))
                         ADD_FAILURE() << what << ": " << p;

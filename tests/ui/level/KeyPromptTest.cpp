@@ -4,6 +4,7 @@
 
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
+#include "engine/platform/ArabicShaper.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRoot.h"
 #include "tests/gameplay/LevelRun.h"
@@ -60,6 +61,34 @@ TEST(KeyPrompt, EndScreenHandsNameThePressKeys) {
     }
     EXPECT_EQ(engine::Engine::Current().ActiveScene().Find("UI Root/PauseMenuHUD/Hand/KeyPrompt", true),
               nullptr);
+}
+
+// The keys by the words of the game's language, the pad's buttons as their maker prints them whatever the
+// language; in Arabic the first key is read first, on the right.
+TEST(KeyPrompt, NamesTheKeysInTheGamesLanguage) {
+    LevelRun run("../../../content/levels/M1N4.json");
+    ASSERT_EQ(run.problem, "");
+    const auto arabic = [](const char* s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const struct {
+        const char* lang;
+        std::string hand, start, resume;
+    } cases[] = {
+        {"en", "Space / Enter", "W / Enter", "Escape"},
+        {"de", "Leertaste / Eingabe", "W / Eingabe", "Esc"},
+        {"fr", "Espace / Entrée", "W / Entrée", "Échap"},
+        {"es", "Espacio / Intro", "W / Intro", "Esc"},
+        {"ar", arabic("إدخال") + " / " + arabic("مسافة"), arabic("إدخال") + " / W", "Esc"},
+    };
+    for (const auto& c : cases) {
+        Lang::currentLang = c.lang;
+        EXPECT_EQ(PromptAt("UI Root/EndLevelUI/Hand/KeyPrompt").Text(Layout::Keyboard), c.hand) << c.lang;
+        EXPECT_EQ(PromptAt("UI Root/ObjHUD/StartGame/KeyPrompt").Text(Layout::Keyboard), c.start) << c.lang;
+        EXPECT_EQ(PromptAt("UI Root/PauseMenuHUD/Resume/KeyPrompt").Text(Layout::Keyboard), c.resume) << c.lang;
+        EXPECT_EQ(PromptAt("UI Root/EndLevelUI/Hand/KeyPrompt").Text(Layout::Gamepad, Gamepad::Style::PlayStation),
+                  "Cross")
+            << c.lang;
+    }
+    Lang::currentLang = "en";
 }
 
 // What the label shows follows the device last used, as the player switches from the keyboard to a pad
