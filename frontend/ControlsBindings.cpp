@@ -34,7 +34,9 @@ ControlsBindings::ControlsBindings(InputControls& controls) : controls_(controls
 
 std::filesystem::path ControlsBindings::FilePath() { return engine::DataFolder::Path() / "bindings.json"; }
 
-std::string ControlsBindings::KeyName(engine::Key key) { return KeyNames::Shown(key); }
+std::string ControlsBindings::KeyName(engine::Key key) {
+    return KeyNames::Shown(key);
+}
 
 std::string ControlsBindings::KeyText(const InputAction& action) {
     for (const InputAction::Binding& b : action.bindings)

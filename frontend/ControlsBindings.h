@@ -28,8 +28,8 @@ public:
     // Jump, push, pause, in that order (those the input controls have).
     const std::vector<engine::InputAction*>& Rebindable() const { return rebindable_; }
 
-    // "Space", "Ctrl", "J" (in the game's language, shaped for display); "A", "Cross"; "-" when the action has
-    // none on that device.
+    // "Space", "Ctrl", "J" (in the game's language, shaped for display); "A", "Cross"; "-" when the action
+    // has none on that device.
     static std::string KeyText(const engine::InputAction& action);
     static std::string PadText(const engine::InputAction& action, engine::Gamepad::Style style);
     // A key by what a keyboard in the game's language prints on it (KeyNames::Shown).

@@ -27,7 +27,9 @@ const nlohmann::json& Table() {
     return table;
 }
 
-bool Arabic() { return Lang::currentLang == "ar"; }
+bool Arabic() {
+    return Lang::currentLang == "ar";
+}
 
 // The file's word for the key in the current language (English where the language lacks it); empty for the
 // keys it does not list.

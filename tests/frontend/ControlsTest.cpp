@@ -207,7 +207,9 @@ TEST(Controls, RebindByMouseKeysAndPadRefusingWhatIsTaken) {
 // The key cells and the refusals name the keys by the words of the game's language (Arabic shaped, the
 // sentence around them too); the pad's buttons keep their maker's names.
 TEST(Controls, KeysNamedInTheGamesLanguage) {
-    const auto arabic = [](const std::string& s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const auto arabic = [](const std::string& s) {
+        return engine::ArabicShaper::Shape(s, {.keepDiacritics = false});
+    };
     const struct {
         const char* lang;
         std::string jump, push, pause, enter, space;  // as written

@@ -53,21 +53,36 @@ TEST(KeyNames, SpecialKeysInTheGamesLanguage) {
         Key key;
         const char* written;
     } cases[] = {
-        {"en", Key::Space, "Space"},          {"en", Key::Enter, "Enter"},
-        {"en", Key::RightCtrl, "Ctrl"},       {"en", Key::Escape, "Escape"},
-        {"en", Key::F5, "F5"},                {"en", Key::J, "J"},
-        {"de", Key::Space, "Leertaste"},      {"de", Key::Enter, "Eingabe"},
-        {"de", Key::LeftCtrl, "Strg"},        {"de", Key::RightCtrl, "Strg"},
-        {"de", Key::Escape, "Esc"},           {"de", Key::Delete, "Entf"},
-        {"de", Key::RightAlt, "Alt Gr"},      {"de", Key::UpArrow, "Oben"},
-        {"de", Key::F12, "F12"},              {"de", Key::Digit7, "7"},
-        {"fr", Key::Escape, "Échap"},         {"fr", Key::Enter, "Entrée"},
-        {"fr", Key::LeftShift, "Maj gauche"}, {"fr", Key::Delete, "Suppr"},
-        {"es", Key::Enter, "Intro"},          {"es", Key::Space, "Espacio"},
-        {"es", Key::Delete, "Supr"},          {"es", Key::DownArrow, "Abajo"},
-        {"ar", Key::Space, "مسافة"},          {"ar", Key::Enter, "إدخال"},
-        {"ar", Key::LeftArrow, "يسار"},       {"ar", Key::Escape, "Esc"},
-        {"ar", Key::F1, "F1"},                {"ar", Key::J, "J"},
+        {"en", Key::Space, "Space"},
+        {"en", Key::Enter, "Enter"},
+        {"en", Key::RightCtrl, "Ctrl"},
+        {"en", Key::Escape, "Escape"},
+        {"en", Key::F5, "F5"},
+        {"en", Key::J, "J"},
+        {"de", Key::Space, "Leertaste"},
+        {"de", Key::Enter, "Eingabe"},
+        {"de", Key::LeftCtrl, "Strg"},
+        {"de", Key::RightCtrl, "Strg"},
+        {"de", Key::Escape, "Esc"},
+        {"de", Key::Delete, "Entf"},
+        {"de", Key::RightAlt, "Alt Gr"},
+        {"de", Key::UpArrow, "Oben"},
+        {"de", Key::F12, "F12"},
+        {"de", Key::Digit7, "7"},
+        {"fr", Key::Escape, "Échap"},
+        {"fr", Key::Enter, "Entrée"},
+        {"fr", Key::LeftShift, "Maj gauche"},
+        {"fr", Key::Delete, "Suppr"},
+        {"es", Key::Enter, "Intro"},
+        {"es", Key::Space, "Espacio"},
+        {"es", Key::Delete, "Supr"},
+        {"es", Key::DownArrow, "Abajo"},
+        {"ar", Key::Space, "مسافة"},
+        {"ar", Key::Enter, "إدخال"},
+        {"ar", Key::LeftArrow, "يسار"},
+        {"ar", Key::Escape, "Esc"},
+        {"ar", Key::F1, "F1"},
+        {"ar", Key::J, "J"},
         {"it", Key::Space, "Space"},  // a language the game lacks reads English
     };
     for (const auto& c : cases) {
@@ -76,14 +91,17 @@ TEST(KeyNames, SpecialKeysInTheGamesLanguage) {
         EXPECT_EQ(KeyNames::Written(c.key), c.written) << what;
         // Only the file's words are shaped: F1 keeps its Latin digit.
         const std::string written = c.written;
-        const bool latin = std::all_of(written.begin(), written.end(), [](unsigned char ch) { return ch < 0x80; });
-        EXPECT_EQ(KeyNames::Shown(c.key), std::string(c.lang) == "ar" && !latin ? Shaped(written) : written) << what;
+        const bool latin =
+            std::all_of(written.begin(), written.end(), [](unsigned char ch) { return ch < 0x80; });
+        EXPECT_EQ(KeyNames::Shown(c.key), std::string(c.lang) == "ar" && !latin ? Shaped(written) : written)
+            << what;
     }
 }
 
 TEST(KeyNames, LettersFollowThePlayersLayoutInEveryLanguage) {
     engine::Keyboard::SetKeymap([](int scancode) {
-        return scancode == SDL_SCANCODE_Z ? int('y') : int(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+        return scancode == SDL_SCANCODE_Z ? int('y')
+                                          : int(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
     });
     for (const char* code : {"en", "de", "ar"}) {
         LangScope lang(code);

@@ -8,9 +8,10 @@
 #include "engine/input/Keyboard.h"
 
 // Names, on its label, the keys or gamepad buttons that do an action, for the device the player last used:
-// the keys in the game's language as a keyboard sold in it prints them ("Leertaste" in German), letters as the
-// player's own layout prints them ("Z" for the W key on AZERTY), the buttons as the pad's maker labels them. A touch player sees nothing: the picture beside it is the control to tap. Mirrored
-// with what it sits on (Arabic), it turns itself back about its pivot, so its pivot should be its centre.
+// the keys in the game's language as a keyboard sold in it prints them ("Leertaste" in German), letters as
+// the player's own layout prints them ("Z" for the W key on AZERTY), the buttons as the pad's maker labels
+// them. A touch player sees nothing: the picture beside it is the control to tap. Mirrored with what it sits
+// on (Arabic), it turns itself back about its pivot, so its pivot should be its centre.
 class KeyPrompt : public engine::Component {
 public:
     // An action of the input controls ("MainButton", "SecondaryButton", "Pause Button"), whose bindings are

@@ -165,7 +165,9 @@ TEST(EndScreenLook, TextsClearOfTheirRims) {
 // The hand's key prompt, wherever the hand points on the win and crash screens, is on screen and clear of
 // every other text, wide and narrow, in every language (its key names are the language's).
 TEST(EndScreenLook, HandPromptClearOfTheOtherTexts) {
-    const auto arabic = [](const char* s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const auto arabic = [](const char* s) {
+        return engine::ArabicShaper::Shape(s, {.keepDiacritics = false});
+    };
     const std::pair<const char*, std::string> prompts[] = {{"en", "Space / Enter"},
                                                            {"de", "Leertaste / Eingabe"},
                                                            {"fr", "Espace / Entrée"},

@@ -68,7 +68,9 @@ TEST(KeyPrompt, EndScreenHandsNameThePressKeys) {
 TEST(KeyPrompt, NamesTheKeysInTheGamesLanguage) {
     LevelRun run("../../../content/levels/M1N4.json");
     ASSERT_EQ(run.problem, "");
-    const auto arabic = [](const char* s) { return engine::ArabicShaper::Shape(s, {.keepDiacritics = false}); };
+    const auto arabic = [](const char* s) {
+        return engine::ArabicShaper::Shape(s, {.keepDiacritics = false});
+    };
     const struct {
         const char* lang;
         std::string hand, start, resume;
@@ -83,9 +85,11 @@ TEST(KeyPrompt, NamesTheKeysInTheGamesLanguage) {
         Lang::currentLang = c.lang;
         EXPECT_EQ(PromptAt("UI Root/EndLevelUI/Hand/KeyPrompt").Text(Layout::Keyboard), c.hand) << c.lang;
         EXPECT_EQ(PromptAt("UI Root/ObjHUD/StartGame/KeyPrompt").Text(Layout::Keyboard), c.start) << c.lang;
-        EXPECT_EQ(PromptAt("UI Root/PauseMenuHUD/Resume/KeyPrompt").Text(Layout::Keyboard), c.resume) << c.lang;
-        EXPECT_EQ(PromptAt("UI Root/EndLevelUI/Hand/KeyPrompt").Text(Layout::Gamepad, Gamepad::Style::PlayStation),
-                  "Cross")
+        EXPECT_EQ(PromptAt("UI Root/PauseMenuHUD/Resume/KeyPrompt").Text(Layout::Keyboard), c.resume)
+            << c.lang;
+        EXPECT_EQ(
+            PromptAt("UI Root/EndLevelUI/Hand/KeyPrompt").Text(Layout::Gamepad, Gamepad::Style::PlayStation),
+            "Cross")
             << c.lang;
     }
     Lang::currentLang = "en";
