@@ -131,6 +131,18 @@ engine::Tween ScaleTo(GameObject* go, float to, float seconds, float delay, Ease
     return engine::Tweens::Scale(go->transform(), glm::vec3(to), seconds).SetDelay(delay).SetEase(ease);
 }
 
+// Fades in and grows from its small start to full size, overshooting a little.
+void PopIn(Widget* w, float fadeSeconds, float growSeconds, float delay) {
+    Alpha(w, 1.0f, fadeSeconds, delay);
+    ScaleTo(w->gameObject(), 1.0f, growSeconds, delay, Ease::OutBack);
+}
+
+// Fades in while its letters swell back to `fontSize`.
+void SwellIn(Label* l, int fontSize, float delay) {
+    Alpha(l, 1.0f, 0.25f, delay);
+    FontSize(l, fontSize, delay);
+}
+
 void SetLayer(GameObject& go, int layer) {
     go.layer = layer;
     for (engine::Transform* child : go.transform().Children()) SetLayer(*child->gameObject(), layer);
@@ -309,27 +321,40 @@ void Loterie::ClickButtonGo() {
         ++AnalyticsData::_compteurLotoGratuite;
         StartCoroutine(CountDownFree());
     } else {
-        if (sound) sound->PlaySound(sound->_lotoSpendCupcakes);
-        _numberOfCupcakes = static_cast<float>(save->_totalCupcakes);
-        _numberOfCupcakesToReduce = static_cast<float>(kPrice);
-        save->AddCupcakes(-kPrice);
-        StopAllCoroutines();
-        StartCoroutine(CountDownPaid());
-        GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
-        GameObject* burst =
-            engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
-        if (spot && burst) {
-            GameObject* copy = engine::Instantiate(*burst, &spot->transform());
-            copy->SetActive(true);
-            copy->transform().SetLocalPosition(glm::vec3(0.0f));
-            engine::Destroy(copy, 2.5f);
-        }
-        ++AnalyticsData::_compteurLotoPayante;
+        PaySpin(sound);
     }
     okSpin = false;
     SetIdleButtons(false);
     if (GameObject* wheel = roue.Get()) wheel->transform().SetLocalEulerAngles(glm::vec3(0.0f));
 
+    const float jitter = DrawPrize(tutorial);
+    if (Label* text = resultText.Get()) text->text = Text(_resultTextKey);
+    if (Label* name = resultName.Get()) name->text = _resultNameKey.empty() ? "" : Text(_resultNameKey);
+    _wheelTarget = -1800.0f + WheelAngle(result) - jitter;
+    StartSpin();
+}
+
+void Loterie::PaySpin(SoundManagerLoto* sound) {
+    if (sound) sound->PlaySound(sound->_lotoSpendCupcakes);
+    _numberOfCupcakes = static_cast<float>(save->_totalCupcakes);
+    _numberOfCupcakesToReduce = static_cast<float>(kPrice);
+    save->AddCupcakes(-kPrice);
+    StopAllCoroutines();
+    StartCoroutine(CountDownPaid());
+    // The price flies off as a burst of cupcakes.
+    GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
+    GameObject* burst =
+        engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
+    if (spot && burst) {
+        GameObject* copy = engine::Instantiate(*burst, &spot->transform());
+        copy->SetActive(true);
+        copy->transform().SetLocalPosition(glm::vec3(0.0f));
+        engine::Destroy(copy, 2.5f);
+    }
+    ++AnalyticsData::_compteurLotoPayante;
+}
+
+float Loterie::DrawPrize(bool tutorial) {
     result =
         tabProba.empty() ? kCupcakes : tabProba[engine::Random::Range(0, static_cast<int>(tabProba.size()))];
     float jitter = engine::Random::Range(-kJitter, kJitter);
@@ -352,10 +377,7 @@ void Loterie::ClickButtonGo() {
     } else {
         jitter = 0.0f;
     }
-    if (Label* text = resultText.Get()) text->text = Text(_resultTextKey);
-    if (Label* name = resultName.Get()) name->text = _resultNameKey.empty() ? "" : Text(_resultNameKey);
-    _wheelTarget = -1800.0f + WheelAngle(result) - jitter;
-    StartSpin();
+    return jitter;
 }
 
 void Loterie::GiveItem(int kind, const std::string& forcedName) {
@@ -368,44 +390,10 @@ void Loterie::GiveItem(int kind, const std::string& forcedName) {
     _resultTextKey = Look(kind).textKey;
     _wonItem.clear();
     _resultNameKey.clear();
-    if (kind == kTrick) {
-        const AllUnlockableElements::Trick* won = nullptr;
-        for (auto& trick : unlocks->_listOfTricks) {
-            if (trick._trickName != name) continue;
-            trick._trickUnlocked = true;
-            AddOnce(unlockedList, name);
-            won = &trick;
-        }
-        if (!won && !unlocks->_listOfTricks.empty()) won = &unlocks->_listOfTricks.front();
-        if (won) {
-            _wonItem = won->_trickName;
-            _resultNameKey = won->_trickName;
-            trickAnimChar = won->_characterTrick;
-            trickAnimSkate = won->_skateTrick;
-            if (persoInfo && won->_trickUnlocked) {
-                auto& selected = persoInfo->_listOfTricksSelected;
-                const bool already = std::any_of(selected.begin(), selected.end(), [&](const auto& t) {
-                    return t._trickName == won->_trickName;
-                });
-                if (!already) selected.push_back(*won);
-                save->_newTrickUnlockedID = static_cast<std::int32_t>(selected.size());
-            }
-        }
-    } else {
-        auto& catalogue = *Catalogue(*unlocks, kind);
-        const AllUnlockableElements::ItemUnlockable* won = nullptr;
-        for (auto& item : catalogue) {
-            if (item._itemPathName != name) continue;
-            item._itemUnlocked = true;
-            AddOnce(unlockedList, name);
-            won = &item;
-        }
-        if (!won && !catalogue.empty()) won = &catalogue.front();
-        if (won) {
-            _wonItem = won->_itemPathName;
-            _resultNameKey = won->_itemName;
-        }
-    }
+    if (kind == kTrick)
+        WinTrick(name, unlockedList);
+    else
+        WinCatalogueItem(kind, name, unlockedList);
     // The prize and the payment are on disk before anything is shown: leaving mid-spin loses neither.
     save->SaveGame();
     unlocks->DoUnlockCheck();
@@ -419,6 +407,45 @@ void Loterie::GiveItem(int kind, const std::string& forcedName) {
     }
     if (CustomTracking* tracking = Tracking()) tracking->LoterieWin(Look(kind).winValue);
     ShowModels(kind);
+}
+
+// A won trick is unlocked and joins the skater's selection, which it draws from at every jump.
+void Loterie::WinTrick(const std::string& name, std::vector<std::string>& unlockedList) {
+    const AllUnlockableElements::Trick* won = nullptr;
+    for (auto& trick : unlocks->_listOfTricks) {
+        if (trick._trickName != name) continue;
+        trick._trickUnlocked = true;
+        AddOnce(unlockedList, name);
+        won = &trick;
+    }
+    if (!won && !unlocks->_listOfTricks.empty()) won = &unlocks->_listOfTricks.front();
+    if (!won) return;
+    _wonItem = won->_trickName;
+    _resultNameKey = won->_trickName;
+    trickAnimChar = won->_characterTrick;
+    trickAnimSkate = won->_skateTrick;
+    if (!persoInfo || !won->_trickUnlocked) return;
+    auto& selected = persoInfo->_listOfTricksSelected;
+    const bool already = std::any_of(selected.begin(), selected.end(),
+                                     [&](const auto& t) { return t._trickName == won->_trickName; });
+    if (!already) selected.push_back(*won);
+    save->_newTrickUnlockedID = static_cast<std::int32_t>(selected.size());
+}
+
+void Loterie::WinCatalogueItem(int kind, const std::string& name, std::vector<std::string>& unlockedList) {
+    auto& catalogue = *Catalogue(*unlocks, kind);
+    const AllUnlockableElements::ItemUnlockable* won = nullptr;
+    for (auto& item : catalogue) {
+        if (item._itemPathName != name) continue;
+        item._itemUnlocked = true;
+        AddOnce(unlockedList, name);
+        won = &item;
+    }
+    if (!won && !catalogue.empty()) won = &catalogue.front();
+    if (won) {
+        _wonItem = won->_itemPathName;
+        _resultNameKey = won->_itemName;
+    }
 }
 
 void Loterie::GiveCupcakes() {
@@ -576,25 +603,8 @@ void Loterie::PlaySound(int kind) {
 void Loterie::ShowPopupResult() {
     resultOn = true;
     const bool cupcakes = result == kCupcakes;
-    if (MenuNavigation* nav = navigationManager.Get()) {
-        auto* link = buttonLink ? buttonLink->GetComponent<engine::ui::Button>() : nullptr;
-        auto* cont = buttonContinue ? buttonContinue->GetComponent<engine::ui::Button>() : nullptr;
-        // A cupcake prize has no shop to go to: the hand starts on continue.
-        nav->UiArray = {UICoordinate(cupcakes ? cont : link, 0, 0), UICoordinate(cont, 1, 0)};
-        nav->buttonSelected = cupcakes ? 0 : 1;
-        nav->ActivateSelectingHand();
-        nav->FollowSelection();
-    }
-    Label* grown = cupcakes ? resultNumber.Get() : resultName.Get();
-    Label* text = resultText.Get();
-    if (grown) {
-        _fontSizeGrown = grown->fontSize;
-        grown->fontSize = _fontSizeGrown / 3;
-    }
-    if (text) {
-        _fontSizeText = text->fontSize;
-        text->fontSize = _fontSizeText / 3;
-    }
+    PointHandAtResult(cupcakes);
+    ShrinkResultTexts(cupcakes ? resultNumber.Get() : resultName.Get());
     PlaySound(result);
     if (auto* ps = particleRoue.Get()) ps->Stop(true, true);  // the sparkles would sit over the prize
     if (GameObject* popup = popupResult.Get()) popup->SetActive(true);
@@ -607,60 +617,72 @@ void Loterie::ShowPopupResult() {
     if (buttonContinue) buttonContinue->gameObject()->SetActive(true);
 
     if (Widget* back = blackBackground.Get()) Alpha(back, 0.7f, 0.25f);
-    if (Widget* panel = resultBackground.Get()) {
-        Alpha(panel, 1.0f, 0.25f, 0.45f);
-        ScaleTo(panel->gameObject(), 1.0f, 0.4f, 0.45f, Ease::OutBack);
-    }
-    if (cupcakes) {
-        if (engine::ui::Sprite* s = spriteCupcake.Get()) {
-            Alpha(s, 1.0f, 0.15f, 0.4f);
-            ScaleTo(s->gameObject(), 1.0f, 0.3f, 0.4f, Ease::OutBack);
-        }
-        if (Label* n = resultNumber.Get()) {
-            Alpha(n, 1.0f, 0.25f, 0.85f);
-            FontSize(n, _fontSizeGrown, 0.85f);
-        }
-        if (buttonContinue) {
-            glm::vec3 p = buttonContinue->transform().LocalPosition();
-            buttonContinue->transform().SetLocalPosition({15.0f, p.y, p.z});
-        }
-    } else {
-        if (Widget* fx = resultFX.Get()) {
-            Alpha(fx, 1.0f, 0.25f, 0.6f);
-            ScaleTo(fx->gameObject(), 1.0f, 0.5f, 0.6f, Ease::OutBack);
-        }
-        if (Label* n = resultName.Get()) {
-            Alpha(n, 1.0f, 0.25f, 0.95f);
-            FontSize(n, _fontSizeGrown, 0.95f);
-        }
-        if (buttonContinue) {
-            glm::vec3 p = buttonContinue->transform().LocalPosition();
-            buttonContinue->transform().SetLocalPosition({111.0f, p.y, p.z});
-        }
-        if (engine::ui::Sprite* link = buttonLink.Get()) {
-            Alpha(link, 1.0f, 0.25f, 1.05f);
-            ScaleTo(link->gameObject(), 1.0f, 0.25f, 1.05f, Ease::OutBack);
-        }
-    }
-    if (text) {
-        Alpha(text, 1.0f, 0.25f, 0.8f);
-        FontSize(text, _fontSizeText, 0.8f);
-    }
-    if (engine::ui::Sprite* c = buttonContinue.Get()) {
-        Alpha(c, 1.0f, 0.25f, 1.15f);
-        ScaleTo(c->gameObject(), 1.0f, 0.25f, 1.15f, Ease::OutBack);
-    }
+    if (Widget* panel = resultBackground.Get()) PopIn(panel, 0.25f, 0.4f, 0.45f);
+    if (cupcakes)
+        RevealCupcakes();
+    else
+        RevealItem();
+    if (Label* text = resultText.Get()) SwellIn(text, _fontSizeText, 0.8f);
+    if (engine::ui::Sprite* c = buttonContinue.Get()) PopIn(c, 0.25f, 0.25f, 1.15f);
+    if (!cupcakes) ShowWonModel();
+}
 
-    if (cupcakes) return;
-    if (GameObject* model = modelGain.Get()) {
-        model->SetActive(true);
-        model->transform().SetLocalScale(glm::vec3(1.0f));
-        engine::Tweens::Scale(model->transform(), glm::vec3(_shownScale), 0.3f).SetEase(Ease::OutBack);
-        if (result == kCharacter) PlayState(model, "rufus_win");
-        if (result == kTrick) {
-            PlayState(model, "trick" + trickAnimChar);
-            Invoke([this] { PlayAnimSkate(); }, 0.55f, "PlayAnimSkate");
-        }
+void Loterie::PointHandAtResult(bool cupcakes) {
+    MenuNavigation* nav = navigationManager.Get();
+    if (!nav) return;
+    auto* link = buttonLink ? buttonLink->GetComponent<engine::ui::Button>() : nullptr;
+    auto* cont = buttonContinue ? buttonContinue->GetComponent<engine::ui::Button>() : nullptr;
+    // A cupcake prize has no shop to go to: the hand starts on continue.
+    nav->UiArray = {UICoordinate(cupcakes ? cont : link, 0, 0), UICoordinate(cont, 1, 0)};
+    nav->buttonSelected = cupcakes ? 0 : 1;
+    nav->ActivateSelectingHand();
+    nav->FollowSelection();
+}
+
+// The prize's texts start at a third of their size and swell back as they fade in.
+void Loterie::ShrinkResultTexts(Label* grown) {
+    if (grown) {
+        _fontSizeGrown = grown->fontSize;
+        grown->fontSize = _fontSizeGrown / 3;
+    }
+    if (Label* text = resultText.Get()) {
+        _fontSizeText = text->fontSize;
+        text->fontSize = _fontSizeText / 3;
+    }
+}
+
+void Loterie::MoveContinueTo(float x) {
+    if (!buttonContinue) return;
+    const glm::vec3 p = buttonContinue->transform().LocalPosition();
+    buttonContinue->transform().SetLocalPosition({x, p.y, p.z});
+}
+
+// The cupcakes won: their sign and number, and continue alone in the middle.
+void Loterie::RevealCupcakes() {
+    if (engine::ui::Sprite* s = spriteCupcake.Get()) PopIn(s, 0.15f, 0.3f, 0.4f);
+    if (Label* n = resultNumber.Get()) SwellIn(n, _fontSizeGrown, 0.85f);
+    MoveContinueTo(15.0f);
+}
+
+// An item won: the rays behind it, its name, and continue beside the way to the shop.
+void Loterie::RevealItem() {
+    if (Widget* fx = resultFX.Get()) PopIn(fx, 0.25f, 0.5f, 0.6f);
+    if (Label* n = resultName.Get()) SwellIn(n, _fontSizeGrown, 0.95f);
+    MoveContinueTo(111.0f);
+    if (engine::ui::Sprite* link = buttonLink.Get()) PopIn(link, 0.25f, 0.25f, 1.05f);
+}
+
+// The won model grows in and plays its win, or the skater starts the won trick with its board after it.
+void Loterie::ShowWonModel() {
+    GameObject* model = modelGain.Get();
+    if (!model) return;
+    model->SetActive(true);
+    model->transform().SetLocalScale(glm::vec3(1.0f));
+    engine::Tweens::Scale(model->transform(), glm::vec3(_shownScale), 0.3f).SetEase(Ease::OutBack);
+    if (result == kCharacter) PlayState(model, "rufus_win");
+    if (result == kTrick) {
+        PlayState(model, "trick" + trickAnimChar);
+        Invoke([this] { PlayAnimSkate(); }, 0.55f, "PlayAnimSkate");
     }
 }
 

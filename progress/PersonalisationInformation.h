@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "progress/AllUnlockableElements.h"
 
+class ButtonIdentifier;
 class MenuManager;
 class MenuPrincipalManager;
 class SaveManager;
@@ -69,6 +70,11 @@ private:
     void SetUpSelectionScene();
     // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
     bool SetUpLevelScene();
+    bool DressEndScreenAvatar();
+    bool DressSkater();
+    // The unlock show's sound, in place of the map's music.
+    void PlayUnlockSound();
+    void OpenLevelButton(ButtonIdentifier& button);
     // Closes the tutorial of the first three levels for a player who has passed it.
     void CloseTutorialPassed(const std::string& level);
 
