@@ -111,11 +111,9 @@ void PlayerMovement::Update() {
         }
     }
     if (onTimerAfterPlaquage) {
-        timerPlaquage += dt;
-        if (timerPlaquage >= delayAfterPlaquage)
-            ResolvePlaquage(kOk);
-        else if (pushPressed)
-            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayAfterPlaquage));
+        if (const auto grade =
+                SkaterRules::LateWindowGrade(timerPlaquage, dt, delayAfterPlaquage, pushPressed))
+            ResolvePlaquage(*grade);
         pushPressed = false;  // a tap inside the window grades, it never pushes
     }
 

@@ -55,51 +55,34 @@ const KindLook& Look(int kind) {
     return looks[std::clamp(kind, 0, 4)];
 }
 
-std::vector<std::string>* Locked(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._lockedCharacters;
-        case Loterie::kHat:
-            return &u._lockedHats;
-        case Loterie::kBoard:
-            return &u._lockedSkates;
-        case Loterie::kTrick:
-            return &u._lockedTricks;
-        default:
-            return nullptr;
-    }
+// Where each kind's lists are in the catalogue: none for cupcakes, and tricks have a catalogue of their own.
+struct KindLists {
+    std::vector<std::string> AllUnlockableElements::*locked;
+    std::vector<std::string> AllUnlockableElements::*unlocked;
+    std::vector<AllUnlockableElements::ItemUnlockable> AllUnlockableElements::*catalogue;
+};
+
+const KindLists& ListsOf(int kind) {
+    using U = AllUnlockableElements;
+    static const KindLists lists[5] = {
+        {&U::_lockedCharacters, &U::_unlockedCharacters, &U::_listOfCharacters},
+        {&U::_lockedHats, &U::_unlockedHats, &U::_listOfHats},
+        {&U::_lockedSkates, &U::_unlockedSkates, &U::_listOfSkates},
+        {nullptr, nullptr, nullptr},
+        {&U::_lockedTricks, &U::_unlockedTricks, nullptr},
+    };
+    static const KindLists none{nullptr, nullptr, nullptr};
+    return kind >= 0 && kind < 5 ? lists[kind] : none;
 }
 
-std::vector<std::string>* Unlocked(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._unlockedCharacters;
-        case Loterie::kHat:
-            return &u._unlockedHats;
-        case Loterie::kBoard:
-            return &u._unlockedSkates;
-        case Loterie::kTrick:
-            return &u._unlockedTricks;
-        default:
-            return nullptr;
-    }
-}
-
-std::vector<AllUnlockableElements::ItemUnlockable>* Catalogue(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._listOfCharacters;
-        case Loterie::kHat:
-            return &u._listOfHats;
-        case Loterie::kBoard:
-            return &u._listOfSkates;
-        default:
-            return nullptr;
-    }
+// The catalogue's list a member names, or null for none.
+template <class List>
+List* In(AllUnlockableElements& u, List AllUnlockableElements::*member) {
+    return member ? &(u.*member) : nullptr;
 }
 
 bool HasLocked(const AllUnlockableElements& u, int kind) {
-    const std::vector<std::string>* locked = Locked(const_cast<AllUnlockableElements&>(u), kind);
+    const std::vector<std::string>* locked = In(const_cast<AllUnlockableElements&>(u), ListsOf(kind).locked);
     return locked && !locked->empty();
 }
 
@@ -141,6 +124,12 @@ void PopIn(Widget* w, float fadeSeconds, float growSeconds, float delay) {
 void SwellIn(Label* l, int fontSize, float delay) {
     Alpha(l, 1.0f, 0.25f, delay);
     FontSize(l, fontSize, delay);
+}
+
+// The widget's own tweens and its object's (fades, sizes and moves) stop where they are.
+void StopTweens(Widget& w) {
+    engine::Tweens::Manager().KillTarget(&w);
+    engine::Tweens::Manager().KillTarget(w.gameObject());
 }
 
 void SetLayer(GameObject& go, int layer) {
@@ -381,8 +370,8 @@ float Loterie::DrawPrize(bool tutorial) {
 }
 
 void Loterie::GiveItem(int kind, const std::string& forcedName) {
-    std::vector<std::string>& locked = *Locked(*unlocks, kind);
-    std::vector<std::string>& unlockedList = *Unlocked(*unlocks, kind);
+    std::vector<std::string>& locked = *In(*unlocks, ListsOf(kind).locked);
+    std::vector<std::string>& unlockedList = *In(*unlocks, ListsOf(kind).unlocked);
     std::string name = forcedName;
     if (name.empty() && !locked.empty())
         name = locked[engine::Random::Range(0, static_cast<int>(locked.size()))];
@@ -433,7 +422,7 @@ void Loterie::WinTrick(const std::string& name, std::vector<std::string>& unlock
 }
 
 void Loterie::WinCatalogueItem(int kind, const std::string& name, std::vector<std::string>& unlockedList) {
-    auto& catalogue = *Catalogue(*unlocks, kind);
+    auto& catalogue = *In(*unlocks, ListsOf(kind).catalogue);
     const AllUnlockableElements::ItemUnlockable* won = nullptr;
     for (auto& item : catalogue) {
         if (item._itemPathName != name) continue;
@@ -518,28 +507,27 @@ void Loterie::StartSpin() {
 }
 
 void Loterie::ArrowTween() {
-    GameObject* arrow = arrowCont.Get();
-    if (!arrow) return;
-    if (stopArrowFlick) {
-        arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f));
-        return;
-    }
-    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, 5.0f}, 0.04f)
-        .SetEase(Ease::OutSine)
-        .OnComplete([this] { ArrowTween2(); });
+    FlickArrow(5.0f, 0.0f, &Loterie::ArrowTween2);
 }
 
+// Back against the pin after a pause that grows as the wheel slows.
 void Loterie::ArrowTween2() {
+    FlickArrow(20.0f, timeArrowFlick, &Loterie::ArrowTween);
+}
+
+// One swing of the pointer against the wheel's pins; `next` swings it the other way. It rests upright once
+// the spin ends.
+void Loterie::FlickArrow(float angle, float delay, void (Loterie::*next)()) {
     GameObject* arrow = arrowCont.Get();
     if (!arrow) return;
     if (stopArrowFlick) {
         arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f));
         return;
     }
-    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, 20.0f}, 0.04f)
-        .SetDelay(timeArrowFlick)
+    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, angle}, 0.04f)
+        .SetDelay(delay)
         .SetEase(Ease::OutSine)
-        .OnComplete([this] { ArrowTween(); });
+        .OnComplete([this, next] { (this->*next)(); });
 }
 
 void Loterie::EndArrowFlick() {
@@ -703,20 +691,7 @@ void Loterie::ClickButtonContinue() {
 void Loterie::ClosePopupResult() {
     NavigateScreen();
     CancelInvoke("PlayAnimSkate");
-    // Whatever was still coming in stops where it is.
-    for (Widget* w : {static_cast<Widget*>(buttonContinue.Get()), static_cast<Widget*>(buttonLink.Get()),
-                      static_cast<Widget*>(resultText.Get()), static_cast<Widget*>(resultName.Get()),
-                      static_cast<Widget*>(resultNumber.Get()), static_cast<Widget*>(spriteCupcake.Get()),
-                      resultBackground.Get()})
-        if (w) {
-            engine::Tweens::Manager().KillTarget(w);
-            engine::Tweens::Manager().KillTarget(w->gameObject());
-        }
-    if (Label* n = resultName.Get(); n && _fontSizeGrown && result != kCupcakes) n->fontSize = _fontSizeGrown;
-    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes)
-        n->fontSize = _fontSizeGrown;
-    if (Label* t = resultText.Get(); t && _fontSizeText) t->fontSize = _fontSizeText;
-
+    StopIncoming();
     if (engine::ui::Sprite* c = buttonContinue.Get()) {
         Alpha(c, 0.0f, 0.2f, 0.0f, Ease::InSine);
         GameObject* go = c->gameObject();
@@ -724,39 +699,56 @@ void Loterie::ClosePopupResult() {
     }
     if (Label* t = resultText.Get()) Alpha(t, 0.0f, 0.1f, 0.2f, Ease::InSine);
     if (Widget* panel = resultBackground.Get()) Alpha(panel, 0.0f, 0.2f, 0.3f, Ease::InSine);
-    if (result == kCupcakes) {
-        if (Label* n = resultNumber.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
-        if (engine::ui::Sprite* s = spriteCupcake.Get()) Alpha(s, 0.0f, 0.2f, 0.15f, Ease::InSine);
-    } else {
-        if (Widget* fx = resultFX.Get()) {
-            engine::Tweens::Manager().KillTarget(fx);
-            engine::Tweens::Manager().KillTarget(fx->gameObject());
-            Alpha(fx, 0.0f, 0.2f, 0.25f, Ease::InSine);
-        }
-        if (Label* n = resultName.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
-        if (engine::ui::Sprite* link = buttonLink.Get()) {
-            Alpha(link, 0.0f, 0.2f, 0.05f, Ease::InSine);
-            ScaleTo(link->gameObject(), 0.0f, 0.2f, 0.05f, Ease::InBack);
-        }
-        if (GameObject* model = modelGain.Get()) {
-            engine::Tweens::Manager().KillTarget(model);
-            engine::Tweens::Scale(model->transform(), model->transform().LocalScale() * 0.7f, 0.25f)
-                .SetEase(Ease::InBack)
-                .OnComplete([this] { DestroyModel(); });
-        }
-        if (GameObject* board = modelGain2.Get()) {
-            engine::Tweens::Manager().KillTarget(board);
-            engine::Tweens::Scale(board->transform(), board->transform().LocalScale() * 0.7f, 0.25f)
-                .SetEase(Ease::InBack)
-                .OnComplete([this] { DestroyModel2(); });
-        }
-    }
+    if (result == kCupcakes)
+        HideCupcakes();
+    else
+        HideItem();
     if (Widget* back = blackBackground.Get()) {
         engine::Tweens::Manager().KillTarget(back);
         Alpha(back, 0.0f, 0.25f, 0.5f, Ease::InSine).OnComplete([this] { EndClosePopup(); });
     } else {
         EndClosePopup();
     }
+}
+
+// Whatever was still coming in stops where it is, and the texts take their full size again.
+void Loterie::StopIncoming() {
+    for (Widget* w : {static_cast<Widget*>(buttonContinue.Get()), static_cast<Widget*>(buttonLink.Get()),
+                      static_cast<Widget*>(resultText.Get()), static_cast<Widget*>(resultName.Get()),
+                      static_cast<Widget*>(resultNumber.Get()), static_cast<Widget*>(spriteCupcake.Get()),
+                      resultBackground.Get()})
+        if (w) StopTweens(*w);
+    if (Label* n = resultName.Get(); n && _fontSizeGrown && result != kCupcakes) n->fontSize = _fontSizeGrown;
+    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes)
+        n->fontSize = _fontSizeGrown;
+    if (Label* t = resultText.Get(); t && _fontSizeText) t->fontSize = _fontSizeText;
+}
+
+void Loterie::HideCupcakes() {
+    if (Label* n = resultNumber.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
+    if (engine::ui::Sprite* s = spriteCupcake.Get()) Alpha(s, 0.0f, 0.2f, 0.15f, Ease::InSine);
+}
+
+void Loterie::HideItem() {
+    if (Widget* fx = resultFX.Get()) {
+        StopTweens(*fx);
+        Alpha(fx, 0.0f, 0.2f, 0.25f, Ease::InSine);
+    }
+    if (Label* n = resultName.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
+    if (engine::ui::Sprite* link = buttonLink.Get()) {
+        Alpha(link, 0.0f, 0.2f, 0.05f, Ease::InSine);
+        ScaleTo(link->gameObject(), 0.0f, 0.2f, 0.05f, Ease::InBack);
+    }
+    if (GameObject* model = modelGain.Get()) ShrinkAway(*model, &Loterie::DestroyModel);
+    if (GameObject* board = modelGain2.Get()) ShrinkAway(*board, &Loterie::DestroyModel2);
+}
+
+// A won model shrinks a little and is gone.
+void Loterie::ShrinkAway(GameObject& model, void (Loterie::*destroy)()) {
+    engine::Tweens::Manager().KillTarget(&model);
+    engine::Tweens::Scale(model.transform(), model.transform().LocalScale() * 0.7f, 0.25f)
+        .SetEase(Ease::InBack)
+        .OnComplete([this, destroy] { (this->*destroy)(); });
 }
 
 void Loterie::DestroyModel() {

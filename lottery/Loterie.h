@@ -170,11 +170,16 @@ private:
     void RevealCupcakes();
     void RevealItem();
     void ShowWonModel();
+    void StopIncoming();
+    void HideCupcakes();
+    void HideItem();
+    void ShrinkAway(engine::GameObject& model, void (Loterie::*destroy)());
     void GiveCupcakes();
     void ShowModels(int kind);
     void StartSpin();
     void ArrowTween();
     void ArrowTween2();
+    void FlickArrow(float angle, float delay, void (Loterie::*next)());
     void EndArrowFlick();
     void PlayAnimSkate();
     void DestroyModel();
