@@ -55,7 +55,8 @@ const KindLook& Look(int kind) {
     return looks[std::clamp(kind, 0, 4)];
 }
 
-// Where each kind's lists are in the catalogue: none for cupcakes, and tricks have a catalogue of their own.
+// Where each kind's lists are in the catalogue (indexed by kind, as Look): none for cupcakes, and tricks have
+// a catalogue of their own.
 struct KindLists {
     std::vector<std::string> AllUnlockableElements::*locked;
     std::vector<std::string> AllUnlockableElements::*unlocked;

@@ -293,40 +293,12 @@ void PersonalisationInformation::PlayMenuMusicUnlessPlaying() {
 }
 
 void PersonalisationInformation::SetUpLevelMap() {
-    if (engine::GameObject* winner = engine::GameObject::Find("WinnerRufus")) {
-        _levelSelectionAvatar = winner;
-        DestroyChildren(*winner);
-        if (engine::GameObject* avatar = MakeAvatar(_playerSelectedPath, *winner)) {
-            if (engine::GameObject* ch = engine::GameObject::Find("Char")) OnInterfaceLayer(*ch);
-            if (_hatSelectedPath != "No_hat") {
-                if (engine::Transform* head =
-                        avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath)) {
-                    _ingameHatContainer = head->gameObject();
-                    if (engine::GameObject* hat =
-                            MakeModel("Hats/" + _hatSelectedPath, *head->gameObject())) {
-                        hat->name = _hatSelectedPath;
-                        OnInterfaceLayer(*hat);
-                    }
-                }
-            }
-        }
-    }
+    ShowMapAvatar();
     _doneOnceLevelSelection = true;
-
     engine::GameObject* menu = engine::GameObject::Find("MenuManager");
     _menuprincipalScript = menu ? menu->GetComponent<MenuPrincipalManager>() : nullptr;
     _levelMap = engine::GameObject::Find("levelMap");
-    if (engine::GameObject* map = _levelMap.Get()) {
-        float x = kMapPlaceX - kMapStep * static_cast<float>(_lastLevelPlayedID);
-        if (_lastLevelPlayedID == 1) x = 6732.0f - kMapStep;
-        if (_lastLevelPlayedID == 0)
-            x = kMapPlaceX -
-                kMapStep * static_cast<float>(saveManager ? saveManager->_lastLevelUnlockedStars : 1);
-        else
-            // Back from a level: the map starts there, not where the remembered focus would slide it.
-            engine::Tweens::Kill("ButtonLevelMove");
-        map->transform().SetLocalPosition({x, CameraY(), CameraZ()});
-    }
+    if (engine::GameObject* map = _levelMap.Get()) PlaceMap(*map);
 
     const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 1;
     _slideFrom = _canTranslate ? _lastLevelPlayedID : 0;
@@ -342,6 +314,38 @@ void PersonalisationInformation::SetUpLevelMap() {
             map && _lastLevelPlayedID != 0 && _slideFrom == 0)
             map->FocusLevel(_lastLevelPlayedID, true);
     }
+}
+
+// The map's avatar in the chosen character and hat.
+void PersonalisationInformation::ShowMapAvatar() {
+    engine::GameObject* winner = engine::GameObject::Find("WinnerRufus");
+    if (!winner) return;
+    _levelSelectionAvatar = winner;
+    DestroyChildren(*winner);
+    engine::GameObject* avatar = MakeAvatar(_playerSelectedPath, *winner);
+    if (!avatar) return;
+    if (engine::GameObject* ch = engine::GameObject::Find("Char")) OnInterfaceLayer(*ch);
+    if (_hatSelectedPath == "No_hat") return;
+    engine::Transform* head = avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath);
+    if (!head) return;
+    _ingameHatContainer = head->gameObject();
+    if (engine::GameObject* hat = MakeModel("Hats/" + _hatSelectedPath, *head->gameObject())) {
+        hat->name = _hatSelectedPath;
+        OnInterfaceLayer(*hat);
+    }
+}
+
+// The map opens at the level just played, or at the last one unlocked.
+void PersonalisationInformation::PlaceMap(engine::GameObject& map) {
+    float x = kMapPlaceX - kMapStep * static_cast<float>(_lastLevelPlayedID);
+    if (_lastLevelPlayedID == 1) x = 6732.0f - kMapStep;
+    if (_lastLevelPlayedID == 0)
+        x = kMapPlaceX -
+            kMapStep * static_cast<float>(saveManager ? saveManager->_lastLevelUnlockedStars : 1);
+    else
+        // Back from a level: the map starts there, not where the remembered focus would slide it.
+        engine::Tweens::Kill("ButtonLevelMove");
+    map.transform().SetLocalPosition({x, CameraY(), CameraZ()});
 }
 
 void PersonalisationInformation::SlideMap() {

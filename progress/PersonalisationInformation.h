@@ -63,6 +63,8 @@ public:
 private:
     // The map's once-per-visit set-up: the avatar, the map at the last level, the unlock show or the music.
     void SetUpLevelMap();
+    void ShowMapAvatar();
+    void PlaceMap(engine::GameObject& map);
     // The slide of the map to the level after the one played, frame by frame.
     void SlideMap();
     void PlayMenuMusicUnlessPlaying();
