@@ -568,25 +568,18 @@ void Loterie::AfterCountDown() {
 void Loterie::PlaySound(int kind) {
     SoundManagerLoto* s = Sound();
     if (!s) return;
-    switch (kind) {
-        case kCharacter:
-            s->PlaySound(s->_lotoGoodGiftPerso);
-            break;
-        case kHat:
-            s->PlaySound(s->_lotoGoodGiftChapeau);
-            break;
-        case kBoard:
-            s->PlaySound(s->_lotoGoodGiftSkate);
-            break;
-        case kTrick:
-            s->PlaySound(s->_lotoGoodGiftTrick);
-            break;
-        default: {
-            const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
-                                                s->_lotoGoodGiftCupcake3};
-            s->PlaySound(clips[engine::Random::Range(0, 3)]);
-        }
+    // Each item kind has its own fanfare (indexed by kind); cupcakes have three to pick from.
+    using Clip = const engine::AudioClip* SoundManagerLoto::*;
+    static const Clip fanfares[5] = {
+        &SoundManagerLoto::_lotoGoodGiftPerso, &SoundManagerLoto::_lotoGoodGiftChapeau,
+        &SoundManagerLoto::_lotoGoodGiftSkate, nullptr, &SoundManagerLoto::_lotoGoodGiftTrick};
+    if (kind >= 0 && kind < 5 && fanfares[kind]) {
+        s->PlaySound(s->*fanfares[kind]);
+        return;
     }
+    const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
+                                        s->_lotoGoodGiftCupcake3};
+    s->PlaySound(clips[engine::Random::Range(0, 3)]);
 }
 
 void Loterie::ShowPopupResult() {
