@@ -245,11 +245,9 @@ void Player::StepOnGround(float dt) {
     if (tilt > 270.0f && tilt < 300.0f) transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
     if (onTimerAfterPlaquage) {
-        timerPlaquage += dt;
-        if (timerPlaquage >= delayAfterPlaquage)
-            ResolvePlaquage(kOk);
-        else if (pushKeyPressed)
-            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayAfterPlaquage));
+        if (const auto grade =
+                SkaterRules::LateWindowGrade(timerPlaquage, dt, delayAfterPlaquage, pushKeyPressed))
+            ResolvePlaquage(*grade);
         pushKeyPressed = false;  // a tap inside the window grades, it never pushes
     }
 

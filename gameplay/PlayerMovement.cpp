@@ -111,11 +111,9 @@ void PlayerMovement::Update() {
         }
     }
     if (onTimerAfterPlaquage) {
-        timerPlaquage += dt;
-        if (timerPlaquage >= delayAfterPlaquage)
-            ResolvePlaquage(kOk);
-        else if (pushPressed)
-            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayAfterPlaquage));
+        if (const auto grade =
+                SkaterRules::LateWindowGrade(timerPlaquage, dt, delayAfterPlaquage, pushPressed))
+            ResolvePlaquage(*grade);
         pushPressed = false;  // a tap inside the window grades, it never pushes
     }
 
@@ -140,48 +138,66 @@ void PlayerMovement::Step(float dt) {
     raycasted = SkaterBody::GroundRay(transform(), controller.Get(), hit);
     if (raycasted) hitNormal = hit.normal;
 
-    if (grounded) {
-        if (raycasted) {
-            if ((plaquageRewardPush == 1 || pushPressed) && !OnRail() && !shouldStop) {
-                Push();
-                if (plaquageRewardPush == 1) plaquageRewardPush = 0;
-            }
-            moveDirection = glm::vec3(0.0f);
-        } else {
-            moveDirection = CarriedVelocity();
+    if (grounded)
+        StepOnGround(dt);
+    else
+        StepInAir();
+    if (OnRail()) LeaveRailPassed();
+    SetVelocity(dt);
+    MoveAndLand(dt);
+    TurnToRail();
+
+    if (onTrick) AddTrickPoints(dt);
+    shouldJump = false;
+    pushPressed = false;
+}
+
+void PlayerMovement::StepOnGround(float dt) {
+    if (raycasted) {
+        if ((plaquageRewardPush == 1 || pushPressed) && !OnRail() && !shouldStop) {
+            Push();
+            if (plaquageRewardPush == 1) plaquageRewardPush = 0;
         }
-        firstFrameAirOk = false;
-        if (shouldPrepareJump && !shouldStop) prepareJumpTimer = std::min(prepareJumpTimer + dt, 1.0f);
-        if (shouldJump && !shouldStop) {
-            Jump();
-            onGrind1 = false;
-            onGrind2 = false;
-            onTrick = true;
-            SetLane(0.0f);
-        }
+        moveDirection = glm::vec3(0.0f);
     } else {
-        if (!firstFrameAirOk) {
-            moveDirection = CarriedVelocity();
-            firstFrameAirOk = true;
-        }
-        if (!isRotatingToZero && transform().EulerAngles().z != 0.0f) {
-            isRotatingToZero = true;
-            engine::Tweens::RotateLocal(transform(), glm::vec3(0.0f), 1.1f).SetEase(engine::Ease::InOutSine);
-        }
-        if (pushPressed) GrabRail();
+        moveDirection = CarriedVelocity();
     }
-
-    if (OnRail()) {
-        const ColliderGrind* sensor = colliderGrind.Get();
-        const bool touching = sensor && (onGrind1 ? sensor->touchingRail : sensor->touchingRail2);
-        if (!touching) {
-            onGrind1 = false;
-            onGrind2 = false;
-            ResolvePlaquage(kGood);
-            SetLane(0.0f);
-        }
+    firstFrameAirOk = false;
+    if (shouldPrepareJump && !shouldStop) prepareJumpTimer = std::min(prepareJumpTimer + dt, 1.0f);
+    if (shouldJump && !shouldStop) {
+        Jump();
+        onGrind1 = false;
+        onGrind2 = false;
+        onTrick = true;
+        SetLane(0.0f);
     }
+}
 
+void PlayerMovement::StepInAir() {
+    // The first airborne step carries on with the last move's velocity.
+    if (!firstFrameAirOk) {
+        moveDirection = CarriedVelocity();
+        firstFrameAirOk = true;
+    }
+    if (!isRotatingToZero && transform().EulerAngles().z != 0.0f) {
+        isRotatingToZero = true;
+        engine::Tweens::RotateLocal(transform(), glm::vec3(0.0f), 1.1f).SetEase(engine::Ease::InOutSine);
+    }
+    if (pushPressed) GrabRail();
+}
+
+// Running off the rail's end lands the skater as a GOOD landing, back in the lane of the ground.
+void PlayerMovement::LeaveRailPassed() {
+    const ColliderGrind* sensor = colliderGrind.Get();
+    const bool touching = sensor && (onGrind1 ? sensor->touchingRail : sensor->touchingRail2);
+    if (touching) return;
+    onGrind1 = false;
+    onGrind2 = false;
+    ResolvePlaquage(kGood);
+    SetLane(0.0f);
+}
+
+void PlayerMovement::SetVelocity(float dt) {
     moveDirection.x = speedHorizontal;
     // Pressed hard onto a rail while on it.
     moveDirection.y =
@@ -194,29 +210,29 @@ void PlayerMovement::Step(float dt) {
         speedHorizontal *= 0.6f;
         plaquageRewardPush = 0;
     }
+}
 
+// A touch-down in a trick grades a tap made just before it, or opens the late window.
+void PlayerMovement::MoveAndLand(float dt) {
     const bool wasAirborne = !grounded;
     grounded = SkaterBody::Move(transform(), controller.Get(), moveDirection, dt, lastPosition);
     lastDeltaTime = dt;
-    if (grounded && wasAirborne && onTrick && !OnRail()) {
-        if (onTimerBeforePlaquage) {
-            ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayBeforePlaquage));
-        } else {
-            onTimerAfterPlaquage = true;
-            timerPlaquage = 0.0f;
-        }
+    if (!grounded || !wasAirborne || !onTrick || OnRail()) return;
+    if (onTimerBeforePlaquage) {
+        ResolvePlaquage(SkaterRules::TapGrade(timerPlaquage, delayBeforePlaquage));
+    } else {
+        onTimerAfterPlaquage = true;
+        timerPlaquage = 0.0f;
     }
+}
 
-    // The model turns side-on to the rail it grinds.
-    if (engine::GameObject* model = perso.Get()) {
-        glm::vec3 angles = model->transform().LocalEulerAngles();
-        angles.y = OnRail() ? 45.0f : 0.0f;
-        model->transform().SetLocalEulerAngles(angles);
-    }
-
-    if (onTrick) AddTrickPoints(dt);
-    shouldJump = false;
-    pushPressed = false;
+// The model turns side-on to the rail it grinds.
+void PlayerMovement::TurnToRail() {
+    engine::GameObject* model = perso.Get();
+    if (!model) return;
+    glm::vec3 angles = model->transform().LocalEulerAngles();
+    angles.y = OnRail() ? 45.0f : 0.0f;
+    model->transform().SetLocalEulerAngles(angles);
 }
 
 // A change of lane is no movement: the velocity carried into the air is the last move's only, or a skater

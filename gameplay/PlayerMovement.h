@@ -103,7 +103,14 @@ public:
     void FixedUpdate() override;
 
 private:
+    // One physics step: the ground or air rules, the rail's end, the velocity, the move and its landing.
     void Step(float dt);
+    void StepOnGround(float dt);
+    void StepInAir();
+    void LeaveRailPassed();
+    void SetVelocity(float dt);
+    void MoveAndLand(float dt);
+    void TurnToRail();
     void Jump();
     void GrabRail();
     void SetLane(float z);

@@ -26,6 +26,36 @@ int MovementStep() {
     return movement ? movement->idFrame : 0;
 }
 
+// The opening of every line: the skater's step, and where it is for a step line or what happened for an
+// event line.
+nlohmann::ordered_json StepLine(int step, const glm::vec3& at) {
+    nlohmann::ordered_json line;
+    line["step"] = step;
+    line["x"] = at.x;
+    line["y"] = at.y;
+    line["z"] = at.z;
+    return line;
+}
+
+nlohmann::ordered_json EventLine(int step, const std::string& event) {
+    nlohmann::ordered_json line;
+    line["step"] = step;
+    line["event"] = event;
+    return line;
+}
+
+void WriteEvent(int step, const std::string& event) {
+    if (file) Write(EventLine(step, event));
+}
+
+void WriteResolve(int step, int note, int score) {
+    if (!file) return;
+    nlohmann::ordered_json line = EventLine(step, "resolve");
+    line["note"] = note;
+    line["score"] = score;
+    Write(line);
+}
+
 }  // namespace
 
 bool PlayerTrace::Open(const std::filesystem::path& path, std::string* error) {
@@ -53,13 +83,8 @@ void PlayerTrace::Step(const Player& p) {
 }
 
 nlohmann::ordered_json PlayerTrace::StepFields(const Player& p) {
-    const glm::vec3 at = p.transform().Position();
     const Main* main = R::get ? R::get->main.Get() : nullptr;
-    nlohmann::ordered_json line;
-    line["step"] = p.StepCount();
-    line["x"] = at.x;
-    line["y"] = at.y;
-    line["z"] = at.z;
+    nlohmann::ordered_json line = StepLine(p.StepCount(), p.transform().Position());
     line["state"] = p.state;
     line["speedHorizontal"] = p.speedHorizontal;
     line["moveDirection"] = {p.moveDirection.x, p.moveDirection.y, p.moveDirection.z};
@@ -74,31 +99,20 @@ nlohmann::ordered_json PlayerTrace::StepFields(const Player& p) {
 }
 
 void PlayerTrace::Resolve(const Player& p, int note, int score) {
-    if (!file) return;
-    nlohmann::ordered_json line;
-    line["step"] = p.StepCount();
-    line["event"] = "resolve";
-    line["note"] = note;
-    line["score"] = score;
-    Write(line);
+    WriteResolve(p.StepCount(), note, score);
 }
 
 void PlayerTrace::LevelEvent(const std::string& event, const nlohmann::ordered_json& fields) {
     if (!file) return;
-    nlohmann::ordered_json line;
-    line["step"] = R::get && R::get->player ? R::get->player->StepCount() : MovementStep();
-    line["event"] = event;
+    nlohmann::ordered_json line =
+        EventLine(R::get && R::get->player ? R::get->player->StepCount() : MovementStep(), event);
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     Write(line);
 }
 
 void PlayerTrace::Event(const Player& p, const std::string& event) {
-    if (!file) return;
-    nlohmann::ordered_json line;
-    line["step"] = p.StepCount();
-    line["event"] = event;
-    Write(line);
+    WriteEvent(p.StepCount(), event);
 }
 
 void PlayerTrace::Step(const PlayerMovement& p) {
@@ -107,13 +121,8 @@ void PlayerTrace::Step(const PlayerMovement& p) {
 }
 
 nlohmann::ordered_json PlayerTrace::StepFields(const PlayerMovement& p) {
-    const glm::vec3 at = p.transform().Position();
     const Main* main = R::get ? R::get->main.Get() : nullptr;
-    nlohmann::ordered_json line;
-    line["step"] = p.idFrame;
-    line["x"] = at.x;
-    line["y"] = at.y;
-    line["z"] = at.z;
+    nlohmann::ordered_json line = StepLine(p.idFrame, p.transform().Position());
     line["onTrick"] = p.onTrick;
     line["onGrind1"] = p.onGrind1;
     line["onGrind2"] = p.onGrind2;
@@ -131,19 +140,9 @@ nlohmann::ordered_json PlayerTrace::StepFields(const PlayerMovement& p) {
 }
 
 void PlayerTrace::Resolve(const PlayerMovement& p, int note, int score) {
-    if (!file) return;
-    nlohmann::ordered_json line;
-    line["step"] = p.idFrame;
-    line["event"] = "resolve";
-    line["note"] = note;
-    line["score"] = score;
-    Write(line);
+    WriteResolve(p.idFrame, note, score);
 }
 
 void PlayerTrace::Event(const PlayerMovement& p, const std::string& event) {
-    if (!file) return;
-    nlohmann::ordered_json line;
-    line["step"] = p.idFrame;
-    line["event"] = event;
-    Write(line);
+    WriteEvent(p.idFrame, event);
 }

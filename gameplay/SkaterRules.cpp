@@ -43,4 +43,11 @@ int TapGrade(float timer, float window) {
     return timer <= 0.33f * window ? kPerfect : kGood;
 }
 
+std::optional<int> LateWindowGrade(float& timer, float dt, float window, bool tapped) {
+    timer += dt;
+    if (timer >= window) return kOk;
+    if (tapped) return TapGrade(timer, window);
+    return std::nullopt;
+}
+
 }  // namespace SkaterRules

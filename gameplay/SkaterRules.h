@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 // The numbers both skater controllers (`Player` and the older `PlayerMovement`) skate by: landing grades,
@@ -50,5 +52,9 @@ float Pushed(float speed, float acceleration, float cap);
 
 // A tap inside a landing window `timer` seconds after it opened: PERFECT in its first 33 %, else GOOD.
 int TapGrade(float timer, float window);
+
+// One frame of the window after a landing: `timer` runs on by `dt`; past `window` the landing is OK, a tap
+// before then grades it; no grade while the window stays open untouched.
+std::optional<int> LateWindowGrade(float& timer, float dt, float window, bool tapped);
 
 }  // namespace SkaterRules

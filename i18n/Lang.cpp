@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -47,26 +48,30 @@ std::string FillSettings(std::string text) {
     return text;
 }
 
-// Reads one language file into `table`; returns false after logging what was wrong with it.
-bool LoadFile(const std::filesystem::path& file, std::string_view code, Lang::Table& table) {
+// The file's JSON object; no value after logging why there is none.
+std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file, std::string_view code) {
     const std::string name = file.string();
     std::ifstream in(file);
     if (!in) {
         Log::Error("Lang: cannot read " + name + " (the " + std::string(code) + " texts)");
-        return false;
+        return std::nullopt;
     }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
     } catch (const nlohmann::json::parse_error& e) {
         Log::Error("Lang: " + name + " is not valid JSON: " + e.what());
-        return false;
+        return std::nullopt;
     }
     if (!doc.is_object()) {
         Log::Error("Lang: " + name + " must hold one JSON object");
-        return false;
+        return std::nullopt;
     }
+    return doc;
+}
 
+// The file names its own language and holds nothing but the known members.
+bool CheckMembers(const nlohmann::json& doc, const std::string& name, std::string_view code) {
     bool ok = true;
     auto language = doc.find("language");
     if (language == doc.end() || *language != code) {
@@ -83,35 +88,47 @@ bool LoadFile(const std::filesystem::path& file, std::string_view code, Lang::Ta
             ok = false;
         }
     }
+    return ok;
+}
 
-    for (size_t s = 0; s < kSections.size(); ++s) {
-        const std::string section(kSections[s]);
-        auto group = doc.find(section);
-        if (group == doc.end() || !group->is_object()) {
-            Log::Error("Lang: " + name + ": \"" + section + "\" must be an object of key to text");
+// Adds the texts of section number `s` to `table`, shaped for display in Arabic where they are shown so.
+bool ReadSection(const nlohmann::json& doc, size_t s, const std::string& name, std::string_view code,
+                 Lang::Table& table) {
+    const std::string section(kSections[s]);
+    auto group = doc.find(section);
+    if (group == doc.end() || !group->is_object()) {
+        Log::Error("Lang: " + name + ": \"" + section + "\" must be an object of key to text");
+        return false;
+    }
+    bool ok = true;
+    for (auto it = group->begin(); it != group->end(); ++it) {
+        const std::string& key = it.key();
+        if (!it->is_string()) {
+            Log::Error("Lang: " + name + ": \"" + section + "\".\"" + key +
+                       "\" must be a text (a JSON string)");
             ok = false;
             continue;
         }
-        for (auto it = group->begin(); it != group->end(); ++it) {
-            const std::string& key = it.key();
-            if (!it->is_string()) {
-                Log::Error("Lang: " + name + ": \"" + section + "\".\"" + key +
-                           "\" must be a text (a JSON string)");
-                ok = false;
-                continue;
-            }
-            std::string text = FillSettings(it->get<std::string>());
-            const bool asWritten = s < kNameSections || kArabicAsWritten.contains(key);
-            if (code == "ar" && !asWritten) {
-                text =
-                    engine::ArabicShaper::Shape(text, {.keepDiacritics = false, .arabicIndicDigits = true});
-            }
-            if (!table.emplace(key, std::move(text)).second) {
-                Log::Error("Lang: " + name + ": key \"" + key + "\" appears twice");
-                ok = false;
-            }
+        std::string text = FillSettings(it->get<std::string>());
+        const bool asWritten = s < kNameSections || kArabicAsWritten.contains(key);
+        if (code == "ar" && !asWritten) {
+            text = engine::ArabicShaper::Shape(text, {.keepDiacritics = false, .arabicIndicDigits = true});
+        }
+        if (!table.emplace(key, std::move(text)).second) {
+            Log::Error("Lang: " + name + ": key \"" + key + "\" appears twice");
+            ok = false;
         }
     }
+    return ok;
+}
+
+// Reads one language file into `table`; returns false after logging what was wrong with it.
+bool LoadFile(const std::filesystem::path& file, std::string_view code, Lang::Table& table) {
+    const std::optional<nlohmann::json> doc = ReadObject(file, code);
+    if (!doc) return false;
+    const std::string name = file.string();
+    bool ok = CheckMembers(*doc, name, code);
+    for (size_t s = 0; s < kSections.size(); ++s) ok = ReadSection(*doc, s, name, code, table) && ok;
     return ok;
 }
 

@@ -55,51 +55,35 @@ const KindLook& Look(int kind) {
     return looks[std::clamp(kind, 0, 4)];
 }
 
-std::vector<std::string>* Locked(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._lockedCharacters;
-        case Loterie::kHat:
-            return &u._lockedHats;
-        case Loterie::kBoard:
-            return &u._lockedSkates;
-        case Loterie::kTrick:
-            return &u._lockedTricks;
-        default:
-            return nullptr;
-    }
+// Where each kind's lists are in the catalogue (indexed by kind, as Look): none for cupcakes, and tricks have
+// a catalogue of their own.
+struct KindLists {
+    std::vector<std::string> AllUnlockableElements::*locked;
+    std::vector<std::string> AllUnlockableElements::*unlocked;
+    std::vector<AllUnlockableElements::ItemUnlockable> AllUnlockableElements::*catalogue;
+};
+
+const KindLists& ListsOf(int kind) {
+    using U = AllUnlockableElements;
+    static const KindLists lists[5] = {
+        {&U::_lockedCharacters, &U::_unlockedCharacters, &U::_listOfCharacters},
+        {&U::_lockedHats, &U::_unlockedHats, &U::_listOfHats},
+        {&U::_lockedSkates, &U::_unlockedSkates, &U::_listOfSkates},
+        {nullptr, nullptr, nullptr},
+        {&U::_lockedTricks, &U::_unlockedTricks, nullptr},
+    };
+    static const KindLists none{nullptr, nullptr, nullptr};
+    return kind >= 0 && kind < 5 ? lists[kind] : none;
 }
 
-std::vector<std::string>* Unlocked(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._unlockedCharacters;
-        case Loterie::kHat:
-            return &u._unlockedHats;
-        case Loterie::kBoard:
-            return &u._unlockedSkates;
-        case Loterie::kTrick:
-            return &u._unlockedTricks;
-        default:
-            return nullptr;
-    }
-}
-
-std::vector<AllUnlockableElements::ItemUnlockable>* Catalogue(AllUnlockableElements& u, int kind) {
-    switch (kind) {
-        case Loterie::kCharacter:
-            return &u._listOfCharacters;
-        case Loterie::kHat:
-            return &u._listOfHats;
-        case Loterie::kBoard:
-            return &u._listOfSkates;
-        default:
-            return nullptr;
-    }
+// The catalogue's list a member names, or null for none.
+template <class List>
+List* In(AllUnlockableElements& u, List AllUnlockableElements::*member) {
+    return member ? &(u.*member) : nullptr;
 }
 
 bool HasLocked(const AllUnlockableElements& u, int kind) {
-    const std::vector<std::string>* locked = Locked(const_cast<AllUnlockableElements&>(u), kind);
+    const std::vector<std::string>* locked = In(const_cast<AllUnlockableElements&>(u), ListsOf(kind).locked);
     return locked && !locked->empty();
 }
 
@@ -129,6 +113,24 @@ engine::Tween FontSize(Label* l, int to, float delay) {
 
 engine::Tween ScaleTo(GameObject* go, float to, float seconds, float delay, Ease ease) {
     return engine::Tweens::Scale(go->transform(), glm::vec3(to), seconds).SetDelay(delay).SetEase(ease);
+}
+
+// Fades in and grows from its small start to full size, overshooting a little.
+void PopIn(Widget* w, float fadeSeconds, float growSeconds, float delay) {
+    Alpha(w, 1.0f, fadeSeconds, delay);
+    ScaleTo(w->gameObject(), 1.0f, growSeconds, delay, Ease::OutBack);
+}
+
+// Fades in while its letters swell back to `fontSize`.
+void SwellIn(Label* l, int fontSize, float delay) {
+    Alpha(l, 1.0f, 0.25f, delay);
+    FontSize(l, fontSize, delay);
+}
+
+// The widget's own tweens and its object's (fades, sizes and moves) stop where they are.
+void StopTweens(Widget& w) {
+    engine::Tweens::Manager().KillTarget(&w);
+    engine::Tweens::Manager().KillTarget(w.gameObject());
 }
 
 void SetLayer(GameObject& go, int layer) {
@@ -309,27 +311,40 @@ void Loterie::ClickButtonGo() {
         ++AnalyticsData::_compteurLotoGratuite;
         StartCoroutine(CountDownFree());
     } else {
-        if (sound) sound->PlaySound(sound->_lotoSpendCupcakes);
-        _numberOfCupcakes = static_cast<float>(save->_totalCupcakes);
-        _numberOfCupcakesToReduce = static_cast<float>(kPrice);
-        save->AddCupcakes(-kPrice);
-        StopAllCoroutines();
-        StartCoroutine(CountDownPaid());
-        GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
-        GameObject* burst =
-            engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
-        if (spot && burst) {
-            GameObject* copy = engine::Instantiate(*burst, &spot->transform());
-            copy->SetActive(true);
-            copy->transform().SetLocalPosition(glm::vec3(0.0f));
-            engine::Destroy(copy, 2.5f);
-        }
-        ++AnalyticsData::_compteurLotoPayante;
+        PaySpin(sound);
     }
     okSpin = false;
     SetIdleButtons(false);
     if (GameObject* wheel = roue.Get()) wheel->transform().SetLocalEulerAngles(glm::vec3(0.0f));
 
+    const float jitter = DrawPrize(tutorial);
+    if (Label* text = resultText.Get()) text->text = Text(_resultTextKey);
+    if (Label* name = resultName.Get()) name->text = _resultNameKey.empty() ? "" : Text(_resultNameKey);
+    _wheelTarget = -1800.0f + WheelAngle(result) - jitter;
+    StartSpin();
+}
+
+void Loterie::PaySpin(SoundManagerLoto* sound) {
+    if (sound) sound->PlaySound(sound->_lotoSpendCupcakes);
+    _numberOfCupcakes = static_cast<float>(save->_totalCupcakes);
+    _numberOfCupcakesToReduce = static_cast<float>(kPrice);
+    save->AddCupcakes(-kPrice);
+    StopAllCoroutines();
+    StartCoroutine(CountDownPaid());
+    // The price flies off as a burst of cupcakes.
+    GameObject* spot = engine::Engine::Current().Find("CupcakesFXposition");
+    GameObject* burst =
+        engine::ui::UIRoot::IsNarrow() ? templateCupcakesTablet.Get() : templateCupcakesPhone.Get();
+    if (spot && burst) {
+        GameObject* copy = engine::Instantiate(*burst, &spot->transform());
+        copy->SetActive(true);
+        copy->transform().SetLocalPosition(glm::vec3(0.0f));
+        engine::Destroy(copy, 2.5f);
+    }
+    ++AnalyticsData::_compteurLotoPayante;
+}
+
+float Loterie::DrawPrize(bool tutorial) {
     result =
         tabProba.empty() ? kCupcakes : tabProba[engine::Random::Range(0, static_cast<int>(tabProba.size()))];
     float jitter = engine::Random::Range(-kJitter, kJitter);
@@ -352,15 +367,12 @@ void Loterie::ClickButtonGo() {
     } else {
         jitter = 0.0f;
     }
-    if (Label* text = resultText.Get()) text->text = Text(_resultTextKey);
-    if (Label* name = resultName.Get()) name->text = _resultNameKey.empty() ? "" : Text(_resultNameKey);
-    _wheelTarget = -1800.0f + WheelAngle(result) - jitter;
-    StartSpin();
+    return jitter;
 }
 
 void Loterie::GiveItem(int kind, const std::string& forcedName) {
-    std::vector<std::string>& locked = *Locked(*unlocks, kind);
-    std::vector<std::string>& unlockedList = *Unlocked(*unlocks, kind);
+    std::vector<std::string>& locked = *In(*unlocks, ListsOf(kind).locked);
+    std::vector<std::string>& unlockedList = *In(*unlocks, ListsOf(kind).unlocked);
     std::string name = forcedName;
     if (name.empty() && !locked.empty())
         name = locked[engine::Random::Range(0, static_cast<int>(locked.size()))];
@@ -368,44 +380,10 @@ void Loterie::GiveItem(int kind, const std::string& forcedName) {
     _resultTextKey = Look(kind).textKey;
     _wonItem.clear();
     _resultNameKey.clear();
-    if (kind == kTrick) {
-        const AllUnlockableElements::Trick* won = nullptr;
-        for (auto& trick : unlocks->_listOfTricks) {
-            if (trick._trickName != name) continue;
-            trick._trickUnlocked = true;
-            AddOnce(unlockedList, name);
-            won = &trick;
-        }
-        if (!won && !unlocks->_listOfTricks.empty()) won = &unlocks->_listOfTricks.front();
-        if (won) {
-            _wonItem = won->_trickName;
-            _resultNameKey = won->_trickName;
-            trickAnimChar = won->_characterTrick;
-            trickAnimSkate = won->_skateTrick;
-            if (persoInfo && won->_trickUnlocked) {
-                auto& selected = persoInfo->_listOfTricksSelected;
-                const bool already = std::any_of(selected.begin(), selected.end(), [&](const auto& t) {
-                    return t._trickName == won->_trickName;
-                });
-                if (!already) selected.push_back(*won);
-                save->_newTrickUnlockedID = static_cast<std::int32_t>(selected.size());
-            }
-        }
-    } else {
-        auto& catalogue = *Catalogue(*unlocks, kind);
-        const AllUnlockableElements::ItemUnlockable* won = nullptr;
-        for (auto& item : catalogue) {
-            if (item._itemPathName != name) continue;
-            item._itemUnlocked = true;
-            AddOnce(unlockedList, name);
-            won = &item;
-        }
-        if (!won && !catalogue.empty()) won = &catalogue.front();
-        if (won) {
-            _wonItem = won->_itemPathName;
-            _resultNameKey = won->_itemName;
-        }
-    }
+    if (kind == kTrick)
+        WinTrick(name, unlockedList);
+    else
+        WinCatalogueItem(kind, name, unlockedList);
     // The prize and the payment are on disk before anything is shown: leaving mid-spin loses neither.
     save->SaveGame();
     unlocks->DoUnlockCheck();
@@ -419,6 +397,45 @@ void Loterie::GiveItem(int kind, const std::string& forcedName) {
     }
     if (CustomTracking* tracking = Tracking()) tracking->LoterieWin(Look(kind).winValue);
     ShowModels(kind);
+}
+
+// A won trick is unlocked and joins the skater's selection, which it draws from at every jump.
+void Loterie::WinTrick(const std::string& name, std::vector<std::string>& unlockedList) {
+    const AllUnlockableElements::Trick* won = nullptr;
+    for (auto& trick : unlocks->_listOfTricks) {
+        if (trick._trickName != name) continue;
+        trick._trickUnlocked = true;
+        AddOnce(unlockedList, name);
+        won = &trick;
+    }
+    if (!won && !unlocks->_listOfTricks.empty()) won = &unlocks->_listOfTricks.front();
+    if (!won) return;
+    _wonItem = won->_trickName;
+    _resultNameKey = won->_trickName;
+    trickAnimChar = won->_characterTrick;
+    trickAnimSkate = won->_skateTrick;
+    if (!persoInfo || !won->_trickUnlocked) return;
+    auto& selected = persoInfo->_listOfTricksSelected;
+    const bool already = std::any_of(selected.begin(), selected.end(),
+                                     [&](const auto& t) { return t._trickName == won->_trickName; });
+    if (!already) selected.push_back(*won);
+    save->_newTrickUnlockedID = static_cast<std::int32_t>(selected.size());
+}
+
+void Loterie::WinCatalogueItem(int kind, const std::string& name, std::vector<std::string>& unlockedList) {
+    auto& catalogue = *In(*unlocks, ListsOf(kind).catalogue);
+    const AllUnlockableElements::ItemUnlockable* won = nullptr;
+    for (auto& item : catalogue) {
+        if (item._itemPathName != name) continue;
+        item._itemUnlocked = true;
+        AddOnce(unlockedList, name);
+        won = &item;
+    }
+    if (!won && !catalogue.empty()) won = &catalogue.front();
+    if (won) {
+        _wonItem = won->_itemPathName;
+        _resultNameKey = won->_itemName;
+    }
 }
 
 void Loterie::GiveCupcakes() {
@@ -491,28 +508,27 @@ void Loterie::StartSpin() {
 }
 
 void Loterie::ArrowTween() {
-    GameObject* arrow = arrowCont.Get();
-    if (!arrow) return;
-    if (stopArrowFlick) {
-        arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f));
-        return;
-    }
-    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, 5.0f}, 0.04f)
-        .SetEase(Ease::OutSine)
-        .OnComplete([this] { ArrowTween2(); });
+    FlickArrow(5.0f, 0.0f, &Loterie::ArrowTween2);
 }
 
+// Back against the pin after a pause that grows as the wheel slows.
 void Loterie::ArrowTween2() {
+    FlickArrow(20.0f, timeArrowFlick, &Loterie::ArrowTween);
+}
+
+// One swing of the pointer against the wheel's pins; `next` swings it the other way. It rests upright once
+// the spin ends.
+void Loterie::FlickArrow(float angle, float delay, void (Loterie::*next)()) {
     GameObject* arrow = arrowCont.Get();
     if (!arrow) return;
     if (stopArrowFlick) {
         arrow->transform().SetLocalEulerAngles(glm::vec3(0.0f));
         return;
     }
-    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, 20.0f}, 0.04f)
-        .SetDelay(timeArrowFlick)
+    engine::Tweens::RotateLocal(arrow->transform(), {0.0f, 0.0f, angle}, 0.04f)
+        .SetDelay(delay)
         .SetEase(Ease::OutSine)
-        .OnComplete([this] { ArrowTween(); });
+        .OnComplete([this, next] { (this->*next)(); });
 }
 
 void Loterie::EndArrowFlick() {
@@ -552,49 +568,25 @@ void Loterie::AfterCountDown() {
 void Loterie::PlaySound(int kind) {
     SoundManagerLoto* s = Sound();
     if (!s) return;
-    switch (kind) {
-        case kCharacter:
-            s->PlaySound(s->_lotoGoodGiftPerso);
-            break;
-        case kHat:
-            s->PlaySound(s->_lotoGoodGiftChapeau);
-            break;
-        case kBoard:
-            s->PlaySound(s->_lotoGoodGiftSkate);
-            break;
-        case kTrick:
-            s->PlaySound(s->_lotoGoodGiftTrick);
-            break;
-        default: {
-            const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
-                                                s->_lotoGoodGiftCupcake3};
-            s->PlaySound(clips[engine::Random::Range(0, 3)]);
-        }
+    // Each item kind has its own fanfare (indexed by kind); cupcakes have three to pick from.
+    using Clip = const engine::AudioClip* SoundManagerLoto::*;
+    static const Clip fanfares[5] = {
+        &SoundManagerLoto::_lotoGoodGiftPerso, &SoundManagerLoto::_lotoGoodGiftChapeau,
+        &SoundManagerLoto::_lotoGoodGiftSkate, nullptr, &SoundManagerLoto::_lotoGoodGiftTrick};
+    if (kind >= 0 && kind < 5 && fanfares[kind]) {
+        s->PlaySound(s->*fanfares[kind]);
+        return;
     }
+    const engine::AudioClip* clips[] = {s->_lotoGoodGiftCupcake1, s->_lotoGoodGiftCupcake2,
+                                        s->_lotoGoodGiftCupcake3};
+    s->PlaySound(clips[engine::Random::Range(0, 3)]);
 }
 
 void Loterie::ShowPopupResult() {
     resultOn = true;
     const bool cupcakes = result == kCupcakes;
-    if (MenuNavigation* nav = navigationManager.Get()) {
-        auto* link = buttonLink ? buttonLink->GetComponent<engine::ui::Button>() : nullptr;
-        auto* cont = buttonContinue ? buttonContinue->GetComponent<engine::ui::Button>() : nullptr;
-        // A cupcake prize has no shop to go to: the hand starts on continue.
-        nav->UiArray = {UICoordinate(cupcakes ? cont : link, 0, 0), UICoordinate(cont, 1, 0)};
-        nav->buttonSelected = cupcakes ? 0 : 1;
-        nav->ActivateSelectingHand();
-        nav->FollowSelection();
-    }
-    Label* grown = cupcakes ? resultNumber.Get() : resultName.Get();
-    Label* text = resultText.Get();
-    if (grown) {
-        _fontSizeGrown = grown->fontSize;
-        grown->fontSize = _fontSizeGrown / 3;
-    }
-    if (text) {
-        _fontSizeText = text->fontSize;
-        text->fontSize = _fontSizeText / 3;
-    }
+    PointHandAtResult(cupcakes);
+    ShrinkResultTexts(cupcakes ? resultNumber.Get() : resultName.Get());
     PlaySound(result);
     if (auto* ps = particleRoue.Get()) ps->Stop(true, true);  // the sparkles would sit over the prize
     if (GameObject* popup = popupResult.Get()) popup->SetActive(true);
@@ -607,60 +599,72 @@ void Loterie::ShowPopupResult() {
     if (buttonContinue) buttonContinue->gameObject()->SetActive(true);
 
     if (Widget* back = blackBackground.Get()) Alpha(back, 0.7f, 0.25f);
-    if (Widget* panel = resultBackground.Get()) {
-        Alpha(panel, 1.0f, 0.25f, 0.45f);
-        ScaleTo(panel->gameObject(), 1.0f, 0.4f, 0.45f, Ease::OutBack);
-    }
-    if (cupcakes) {
-        if (engine::ui::Sprite* s = spriteCupcake.Get()) {
-            Alpha(s, 1.0f, 0.15f, 0.4f);
-            ScaleTo(s->gameObject(), 1.0f, 0.3f, 0.4f, Ease::OutBack);
-        }
-        if (Label* n = resultNumber.Get()) {
-            Alpha(n, 1.0f, 0.25f, 0.85f);
-            FontSize(n, _fontSizeGrown, 0.85f);
-        }
-        if (buttonContinue) {
-            glm::vec3 p = buttonContinue->transform().LocalPosition();
-            buttonContinue->transform().SetLocalPosition({15.0f, p.y, p.z});
-        }
-    } else {
-        if (Widget* fx = resultFX.Get()) {
-            Alpha(fx, 1.0f, 0.25f, 0.6f);
-            ScaleTo(fx->gameObject(), 1.0f, 0.5f, 0.6f, Ease::OutBack);
-        }
-        if (Label* n = resultName.Get()) {
-            Alpha(n, 1.0f, 0.25f, 0.95f);
-            FontSize(n, _fontSizeGrown, 0.95f);
-        }
-        if (buttonContinue) {
-            glm::vec3 p = buttonContinue->transform().LocalPosition();
-            buttonContinue->transform().SetLocalPosition({111.0f, p.y, p.z});
-        }
-        if (engine::ui::Sprite* link = buttonLink.Get()) {
-            Alpha(link, 1.0f, 0.25f, 1.05f);
-            ScaleTo(link->gameObject(), 1.0f, 0.25f, 1.05f, Ease::OutBack);
-        }
-    }
-    if (text) {
-        Alpha(text, 1.0f, 0.25f, 0.8f);
-        FontSize(text, _fontSizeText, 0.8f);
-    }
-    if (engine::ui::Sprite* c = buttonContinue.Get()) {
-        Alpha(c, 1.0f, 0.25f, 1.15f);
-        ScaleTo(c->gameObject(), 1.0f, 0.25f, 1.15f, Ease::OutBack);
-    }
+    if (Widget* panel = resultBackground.Get()) PopIn(panel, 0.25f, 0.4f, 0.45f);
+    if (cupcakes)
+        RevealCupcakes();
+    else
+        RevealItem();
+    if (Label* text = resultText.Get()) SwellIn(text, _fontSizeText, 0.8f);
+    if (engine::ui::Sprite* c = buttonContinue.Get()) PopIn(c, 0.25f, 0.25f, 1.15f);
+    if (!cupcakes) ShowWonModel();
+}
 
-    if (cupcakes) return;
-    if (GameObject* model = modelGain.Get()) {
-        model->SetActive(true);
-        model->transform().SetLocalScale(glm::vec3(1.0f));
-        engine::Tweens::Scale(model->transform(), glm::vec3(_shownScale), 0.3f).SetEase(Ease::OutBack);
-        if (result == kCharacter) PlayState(model, "rufus_win");
-        if (result == kTrick) {
-            PlayState(model, "trick" + trickAnimChar);
-            Invoke([this] { PlayAnimSkate(); }, 0.55f, "PlayAnimSkate");
-        }
+void Loterie::PointHandAtResult(bool cupcakes) {
+    MenuNavigation* nav = navigationManager.Get();
+    if (!nav) return;
+    auto* link = buttonLink ? buttonLink->GetComponent<engine::ui::Button>() : nullptr;
+    auto* cont = buttonContinue ? buttonContinue->GetComponent<engine::ui::Button>() : nullptr;
+    // A cupcake prize has no shop to go to: the hand starts on continue.
+    nav->UiArray = {UICoordinate(cupcakes ? cont : link, 0, 0), UICoordinate(cont, 1, 0)};
+    nav->buttonSelected = cupcakes ? 0 : 1;
+    nav->ActivateSelectingHand();
+    nav->FollowSelection();
+}
+
+// The prize's texts start at a third of their size and swell back as they fade in.
+void Loterie::ShrinkResultTexts(Label* grown) {
+    if (grown) {
+        _fontSizeGrown = grown->fontSize;
+        grown->fontSize = _fontSizeGrown / 3;
+    }
+    if (Label* text = resultText.Get()) {
+        _fontSizeText = text->fontSize;
+        text->fontSize = _fontSizeText / 3;
+    }
+}
+
+void Loterie::MoveContinueTo(float x) {
+    if (!buttonContinue) return;
+    const glm::vec3 p = buttonContinue->transform().LocalPosition();
+    buttonContinue->transform().SetLocalPosition({x, p.y, p.z});
+}
+
+// The cupcakes won: their sign and number, and continue alone in the middle.
+void Loterie::RevealCupcakes() {
+    if (engine::ui::Sprite* s = spriteCupcake.Get()) PopIn(s, 0.15f, 0.3f, 0.4f);
+    if (Label* n = resultNumber.Get()) SwellIn(n, _fontSizeGrown, 0.85f);
+    MoveContinueTo(15.0f);
+}
+
+// An item won: the rays behind it, its name, and continue beside the way to the shop.
+void Loterie::RevealItem() {
+    if (Widget* fx = resultFX.Get()) PopIn(fx, 0.25f, 0.5f, 0.6f);
+    if (Label* n = resultName.Get()) SwellIn(n, _fontSizeGrown, 0.95f);
+    MoveContinueTo(111.0f);
+    if (engine::ui::Sprite* link = buttonLink.Get()) PopIn(link, 0.25f, 0.25f, 1.05f);
+}
+
+// The won model grows in and plays its win, or the skater starts the won trick with its board after it.
+void Loterie::ShowWonModel() {
+    GameObject* model = modelGain.Get();
+    if (!model) return;
+    model->SetActive(true);
+    model->transform().SetLocalScale(glm::vec3(1.0f));
+    engine::Tweens::Scale(model->transform(), glm::vec3(_shownScale), 0.3f).SetEase(Ease::OutBack);
+    if (result == kCharacter) PlayState(model, "rufus_win");
+    if (result == kTrick) {
+        PlayState(model, "trick" + trickAnimChar);
+        Invoke([this] { PlayAnimSkate(); }, 0.55f, "PlayAnimSkate");
     }
 }
 
@@ -681,20 +685,7 @@ void Loterie::ClickButtonContinue() {
 void Loterie::ClosePopupResult() {
     NavigateScreen();
     CancelInvoke("PlayAnimSkate");
-    // Whatever was still coming in stops where it is.
-    for (Widget* w : {static_cast<Widget*>(buttonContinue.Get()), static_cast<Widget*>(buttonLink.Get()),
-                      static_cast<Widget*>(resultText.Get()), static_cast<Widget*>(resultName.Get()),
-                      static_cast<Widget*>(resultNumber.Get()), static_cast<Widget*>(spriteCupcake.Get()),
-                      resultBackground.Get()})
-        if (w) {
-            engine::Tweens::Manager().KillTarget(w);
-            engine::Tweens::Manager().KillTarget(w->gameObject());
-        }
-    if (Label* n = resultName.Get(); n && _fontSizeGrown && result != kCupcakes) n->fontSize = _fontSizeGrown;
-    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes)
-        n->fontSize = _fontSizeGrown;
-    if (Label* t = resultText.Get(); t && _fontSizeText) t->fontSize = _fontSizeText;
-
+    StopIncoming();
     if (engine::ui::Sprite* c = buttonContinue.Get()) {
         Alpha(c, 0.0f, 0.2f, 0.0f, Ease::InSine);
         GameObject* go = c->gameObject();
@@ -702,39 +693,56 @@ void Loterie::ClosePopupResult() {
     }
     if (Label* t = resultText.Get()) Alpha(t, 0.0f, 0.1f, 0.2f, Ease::InSine);
     if (Widget* panel = resultBackground.Get()) Alpha(panel, 0.0f, 0.2f, 0.3f, Ease::InSine);
-    if (result == kCupcakes) {
-        if (Label* n = resultNumber.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
-        if (engine::ui::Sprite* s = spriteCupcake.Get()) Alpha(s, 0.0f, 0.2f, 0.15f, Ease::InSine);
-    } else {
-        if (Widget* fx = resultFX.Get()) {
-            engine::Tweens::Manager().KillTarget(fx);
-            engine::Tweens::Manager().KillTarget(fx->gameObject());
-            Alpha(fx, 0.0f, 0.2f, 0.25f, Ease::InSine);
-        }
-        if (Label* n = resultName.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
-        if (engine::ui::Sprite* link = buttonLink.Get()) {
-            Alpha(link, 0.0f, 0.2f, 0.05f, Ease::InSine);
-            ScaleTo(link->gameObject(), 0.0f, 0.2f, 0.05f, Ease::InBack);
-        }
-        if (GameObject* model = modelGain.Get()) {
-            engine::Tweens::Manager().KillTarget(model);
-            engine::Tweens::Scale(model->transform(), model->transform().LocalScale() * 0.7f, 0.25f)
-                .SetEase(Ease::InBack)
-                .OnComplete([this] { DestroyModel(); });
-        }
-        if (GameObject* board = modelGain2.Get()) {
-            engine::Tweens::Manager().KillTarget(board);
-            engine::Tweens::Scale(board->transform(), board->transform().LocalScale() * 0.7f, 0.25f)
-                .SetEase(Ease::InBack)
-                .OnComplete([this] { DestroyModel2(); });
-        }
-    }
+    if (result == kCupcakes)
+        HideCupcakes();
+    else
+        HideItem();
     if (Widget* back = blackBackground.Get()) {
         engine::Tweens::Manager().KillTarget(back);
         Alpha(back, 0.0f, 0.25f, 0.5f, Ease::InSine).OnComplete([this] { EndClosePopup(); });
     } else {
         EndClosePopup();
     }
+}
+
+// Whatever was still coming in stops where it is, and the texts take their full size again.
+void Loterie::StopIncoming() {
+    for (Widget* w : {static_cast<Widget*>(buttonContinue.Get()), static_cast<Widget*>(buttonLink.Get()),
+                      static_cast<Widget*>(resultText.Get()), static_cast<Widget*>(resultName.Get()),
+                      static_cast<Widget*>(resultNumber.Get()), static_cast<Widget*>(spriteCupcake.Get()),
+                      resultBackground.Get()})
+        if (w) StopTweens(*w);
+    if (Label* n = resultName.Get(); n && _fontSizeGrown && result != kCupcakes) n->fontSize = _fontSizeGrown;
+    if (Label* n = resultNumber.Get(); n && _fontSizeGrown && result == kCupcakes)
+        n->fontSize = _fontSizeGrown;
+    if (Label* t = resultText.Get(); t && _fontSizeText) t->fontSize = _fontSizeText;
+}
+
+void Loterie::HideCupcakes() {
+    if (Label* n = resultNumber.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
+    if (engine::ui::Sprite* s = spriteCupcake.Get()) Alpha(s, 0.0f, 0.2f, 0.15f, Ease::InSine);
+}
+
+void Loterie::HideItem() {
+    if (Widget* fx = resultFX.Get()) {
+        StopTweens(*fx);
+        Alpha(fx, 0.0f, 0.2f, 0.25f, Ease::InSine);
+    }
+    if (Label* n = resultName.Get()) Alpha(n, 0.0f, 0.1f, 0.15f, Ease::InSine);
+    if (engine::ui::Sprite* link = buttonLink.Get()) {
+        Alpha(link, 0.0f, 0.2f, 0.05f, Ease::InSine);
+        ScaleTo(link->gameObject(), 0.0f, 0.2f, 0.05f, Ease::InBack);
+    }
+    if (GameObject* model = modelGain.Get()) ShrinkAway(*model, &Loterie::DestroyModel);
+    if (GameObject* board = modelGain2.Get()) ShrinkAway(*board, &Loterie::DestroyModel2);
+}
+
+// A won model shrinks a little and is gone.
+void Loterie::ShrinkAway(GameObject& model, void (Loterie::*destroy)()) {
+    engine::Tweens::Manager().KillTarget(&model);
+    engine::Tweens::Scale(model.transform(), model.transform().LocalScale() * 0.7f, 0.25f)
+        .SetEase(Ease::InBack)
+        .OnComplete([this, destroy] { (this->*destroy)(); });
 }
 
 void Loterie::DestroyModel() {

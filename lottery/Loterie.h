@@ -157,12 +157,29 @@ public:
     void NavigateScreen();
 
 private:
+    // Takes the price (the counter counts down, a burst of cupcakes flies off).
+    void PaySpin(SoundManagerLoto* sound);
+    // Draws and gives the prize; returns how far from its sector's centre the wheel stops.
+    float DrawPrize(bool tutorial);
     void GiveItem(int kind, const std::string& forcedName);
+    void WinTrick(const std::string& name, std::vector<std::string>& unlockedList);
+    void WinCatalogueItem(int kind, const std::string& name, std::vector<std::string>& unlockedList);
+    void PointHandAtResult(bool cupcakes);
+    void ShrinkResultTexts(engine::ui::Label* grown);
+    void MoveContinueTo(float x);
+    void RevealCupcakes();
+    void RevealItem();
+    void ShowWonModel();
+    void StopIncoming();
+    void HideCupcakes();
+    void HideItem();
+    void ShrinkAway(engine::GameObject& model, void (Loterie::*destroy)());
     void GiveCupcakes();
     void ShowModels(int kind);
     void StartSpin();
     void ArrowTween();
     void ArrowTween2();
+    void FlickArrow(float angle, float delay, void (Loterie::*next)());
     void EndArrowFlick();
     void PlayAnimSkate();
     void DestroyModel();

@@ -1,5 +1,8 @@
 #include "progress/PersonalisationInformation.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClips.h"
@@ -22,9 +25,9 @@
 #include "services/AnalyticsData.h"
 #include "services/CustomTracking.h"
 #include "services/MusicSound.h"
+#include "shop/UIChangeMenu.h"
 #include "ui/level/MenuManager.h"
 #include "ui/level/TutorialLevels.h"
-#include "shop/UIChangeMenu.h"
 
 namespace {
 
@@ -34,8 +37,8 @@ constexpr int kInterfaceLayer = 5;
 // Scenes that are not levels: every other scene is set up as a level.
 bool IsLevelScene(const std::string& scene) {
     for (const char* menu :
-         {"Credits", "Selection", "LeaderBoard", "LevelSelection", "Loto", "LogoOnApplicationStart", "Language",
-          "Controls", "ComfortSettings", "NotificationTest"})
+         {"Credits", "Selection", "LeaderBoard", "LevelSelection", "Loto", "LogoOnApplicationStart",
+          "Language", "Controls", "ComfortSettings", "NotificationTest"})
         if (scene == menu) return false;
     return true;
 }
@@ -57,6 +60,24 @@ engine::GameObject* MakeModel(const std::string& path, engine::GameObject& paren
 void OnInterfaceLayer(engine::GameObject& go) {
     go.layer = kInterfaceLayer;
     for (engine::Transform* child : go.transform().Children()) OnInterfaceLayer(*child->gameObject());
+}
+
+void DestroyChildren(engine::GameObject& go) {
+    const std::vector<engine::Transform*> shown = go.transform().Children();
+    for (engine::Transform* child : shown) engine::Destroy(child->gameObject());
+}
+
+// The chosen character on the interface's avatar holder ("WinnerRufus"), facing the player, idle; null when
+// its model is missing.
+engine::GameObject* MakeAvatar(const std::string& character, engine::GameObject& holder) {
+    engine::GameObject* avatar = MakeModel("Characters/" + character, holder);
+    if (!avatar) return nullptr;
+    avatar->name = character;
+    avatar->transform().SetLocalScale(14.0f);
+    avatar->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    if (auto* animator = avatar->GetComponentInChildren<engine::Animator>(true)) animator->Play("rufus_idle");
+    OnInterfaceLayer(*avatar);
+    return avatar;
 }
 
 }  // namespace
@@ -158,29 +179,40 @@ void PersonalisationInformation::SetUpSelectionScene() {
 }
 
 bool PersonalisationInformation::SetUpLevelScene() {
-    // The character the end screen shows, with the tears it sheds after a crash.
+    if (!DressEndScreenAvatar()) return false;
+    if (MusicSound* music = GetComponent<MusicSound>())
+        if (music->_source) music->_source->Stop();
+    if (!DressSkater()) return false;
+
+    engine::GameObject* ui = engine::GameObject::Find("UI Root");
+    if (!ui) return false;
+    _ingameMenuManager = ui->GetComponent<MenuManager>();
+    const std::string level = engine::SceneManager::GetActiveSceneName();
+    CloseTutorialPassed(level);
+    _doneOnceInGame = true;
+    CloseTutorialPassed(level);
+    return true;
+}
+
+// The character the end screen shows, with the tears it sheds after a crash.
+bool PersonalisationInformation::DressEndScreenAvatar() {
     engine::GameObject* winner = engine::GameObject::Find("WinnerRufus");
     if (!winner) return false;
-    const std::vector<engine::Transform*> shown = winner->transform().Children();
-    for (engine::Transform* child : shown) engine::Destroy(child->gameObject());
+    DestroyChildren(*winner);
     engine::Log::Info("avatar alredy changed");
-    engine::GameObject* avatar = MakeModel("Characters/" + _playerSelectedPath, *winner);
+    engine::GameObject* avatar = MakeAvatar(_playerSelectedPath, *winner);
     if (!avatar) return false;
-    avatar->name = _playerSelectedPath;
-    avatar->transform().SetLocalScale(14.0f);
-    avatar->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    if (auto* animator = avatar->GetComponentInChildren<engine::Animator>(true)) animator->Play("rufus_idle");
-    OnInterfaceLayer(*avatar);
     engine::Transform* head = avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath);
     if (!head) return false;
     engine::GameObject* tears = MakeModel("Tears", *head->gameObject());
     if (!tears) return false;
     tears->transform().SetLocalPosition({0.0f, 0.0f, -0.01f});
     _tearsObject = tears;
+    return true;
+}
 
-    if (MusicSound* music = GetComponent<MusicSound>())
-        if (music->_source) music->_source->Stop();
-
+// The skater in the chosen character, board and hat.
+bool PersonalisationInformation::DressSkater() {
     _ingamePlayer = engine::GameObject::Find("Player/Perso");
     engine::GameObject* oldSkin = engine::GameObject::Find("Player/Perso/Rufus_rig");
     _rootSkin = engine::GameObject::Find("Player/Perso/root");
@@ -206,24 +238,14 @@ bool PersonalisationInformation::SetUpLevelScene() {
             animator->gameObject()->name = "skate";
     }
 
-    if (_hatSelectedPath != "No_hat") {
-        engine::Log::Info(_playerSelectedPath);
-        engine::Transform* container =
-            _ingamePlayerSkin->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath);
-        if (!container) return false;
-        _ingameHatContainer = container->gameObject();
-        _hatInstantiated = MakeModel("Hats/" + _hatSelectedPath, *container->gameObject());
-        if (!_hatInstantiated) return false;
-    }
-
-    engine::GameObject* ui = engine::GameObject::Find("UI Root");
-    if (!ui) return false;
-    _ingameMenuManager = ui->GetComponent<MenuManager>();
-    const std::string level = engine::SceneManager::GetActiveSceneName();
-    CloseTutorialPassed(level);
-    _doneOnceInGame = true;
-    CloseTutorialPassed(level);
-    return true;
+    if (_hatSelectedPath == "No_hat") return true;
+    engine::Log::Info(_playerSelectedPath);
+    engine::Transform* container =
+        _ingamePlayerSkin->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath);
+    if (!container) return false;
+    _ingameHatContainer = container->gameObject();
+    _hatInstantiated = MakeModel("Hats/" + _hatSelectedPath, *container->gameObject());
+    return static_cast<bool>(_hatInstantiated);
 }
 
 void PersonalisationInformation::CloseTutorialPassed(const std::string& level) {
@@ -271,47 +293,12 @@ void PersonalisationInformation::PlayMenuMusicUnlessPlaying() {
 }
 
 void PersonalisationInformation::SetUpLevelMap() {
-    if (engine::GameObject* winner = engine::GameObject::Find("WinnerRufus")) {
-        _levelSelectionAvatar = winner;
-        const std::vector<engine::Transform*> shown = winner->transform().Children();
-        for (engine::Transform* child : shown) engine::Destroy(child->gameObject());
-        if (engine::GameObject* avatar = MakeModel("Characters/" + _playerSelectedPath, *winner)) {
-            avatar->name = _playerSelectedPath;
-            avatar->transform().SetLocalScale(14.0f);
-            avatar->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-            if (auto* animator = avatar->GetComponentInChildren<engine::Animator>(true))
-                animator->Play("rufus_idle");
-            OnInterfaceLayer(*avatar);
-            if (engine::GameObject* ch = engine::GameObject::Find("Char")) OnInterfaceLayer(*ch);
-            if (_hatSelectedPath != "No_hat") {
-                if (engine::Transform* head =
-                        avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath)) {
-                    _ingameHatContainer = head->gameObject();
-                    if (engine::GameObject* hat =
-                            MakeModel("Hats/" + _hatSelectedPath, *head->gameObject())) {
-                        hat->name = _hatSelectedPath;
-                        OnInterfaceLayer(*hat);
-                    }
-                }
-            }
-        }
-    }
+    ShowMapAvatar();
     _doneOnceLevelSelection = true;
-
     engine::GameObject* menu = engine::GameObject::Find("MenuManager");
     _menuprincipalScript = menu ? menu->GetComponent<MenuPrincipalManager>() : nullptr;
     _levelMap = engine::GameObject::Find("levelMap");
-    if (engine::GameObject* map = _levelMap.Get()) {
-        float x = kMapPlaceX - kMapStep * static_cast<float>(_lastLevelPlayedID);
-        if (_lastLevelPlayedID == 1) x = 6732.0f - kMapStep;
-        if (_lastLevelPlayedID == 0)
-            x = kMapPlaceX -
-                kMapStep * static_cast<float>(saveManager ? saveManager->_lastLevelUnlockedStars : 1);
-        else
-            // Back from a level: the map starts there, not where the remembered focus would slide it.
-            engine::Tweens::Kill("ButtonLevelMove");
-        map->transform().SetLocalPosition({x, CameraY(), CameraZ()});
-    }
+    if (engine::GameObject* map = _levelMap.Get()) PlaceMap(*map);
 
     const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 1;
     _slideFrom = _canTranslate ? _lastLevelPlayedID : 0;
@@ -327,6 +314,38 @@ void PersonalisationInformation::SetUpLevelMap() {
             map && _lastLevelPlayedID != 0 && _slideFrom == 0)
             map->FocusLevel(_lastLevelPlayedID, true);
     }
+}
+
+// The map's avatar in the chosen character and hat.
+void PersonalisationInformation::ShowMapAvatar() {
+    engine::GameObject* winner = engine::GameObject::Find("WinnerRufus");
+    if (!winner) return;
+    _levelSelectionAvatar = winner;
+    DestroyChildren(*winner);
+    engine::GameObject* avatar = MakeAvatar(_playerSelectedPath, *winner);
+    if (!avatar) return;
+    if (engine::GameObject* ch = engine::GameObject::Find("Char")) OnInterfaceLayer(*ch);
+    if (_hatSelectedPath == "No_hat") return;
+    engine::Transform* head = avatar->transform().Find(_playerSelectedPath + "_rig/" + kHatContainerPath);
+    if (!head) return;
+    _ingameHatContainer = head->gameObject();
+    if (engine::GameObject* hat = MakeModel("Hats/" + _hatSelectedPath, *head->gameObject())) {
+        hat->name = _hatSelectedPath;
+        OnInterfaceLayer(*hat);
+    }
+}
+
+// The map opens at the level just played, or at the last one unlocked.
+void PersonalisationInformation::PlaceMap(engine::GameObject& map) {
+    float x = kMapPlaceX - kMapStep * static_cast<float>(_lastLevelPlayedID);
+    if (_lastLevelPlayedID == 1) x = 6732.0f - kMapStep;
+    if (_lastLevelPlayedID == 0)
+        x = kMapPlaceX -
+            kMapStep * static_cast<float>(saveManager ? saveManager->_lastLevelUnlockedStars : 1);
+    else
+        // Back from a level: the map starts there, not where the remembered focus would slide it.
+        engine::Tweens::Kill("ButtonLevelMove");
+    map.transform().SetLocalPosition({x, CameraY(), CameraZ()});
 }
 
 void PersonalisationInformation::SlideMap() {
@@ -355,15 +374,101 @@ void PersonalisationInformation::SlideMap() {
     _timer = 0.0f;
 }
 
+namespace {
+
+// Reaching the first level of worlds 2, 3 and 4 in easy mode offers the normal mode.
+constexpr int kModeOfferLevels[] = {16, 21, 31};
+constexpr float kStarFlight = 1.45f;  // seconds from the level played to the new one
+
+// A level button that takes taps, or not.
+void SetClickable(ButtonIdentifier& button, bool on) {
+    if (auto* b = button.gameObject()->GetComponentInChildren<engine::ui::Button>(true)) b->isEnabled = on;
+}
+
+// The new level's button as a padlock until the star reaches it.
+void ShowLocked(ButtonIdentifier& button) {
+    if (engine::ui::Sprite* s = button._buttonSprite.Get()) s->spriteName = ButtonIdentifier::kLockedSprite;
+    if (engine::ui::Label* l = button._buttonLabel.Get()) l->text.clear();
+    SetClickable(button, false);
+    engine::Log::Info(button.gameObject()->name + " " + std::to_string(button._buttonLevelID));
+}
+
+// The star grows out of the played level's button, flies to the new one and shrinks there.
+engine::GameObject* LaunchStar(engine::GameObject& container, const glm::vec3& start, const glm::vec3& end) {
+    engine::GameObject* star = engine::ModelLibrary::Instantiate("UI/StarUnlocker", &container.transform());
+    if (!star) return nullptr;
+    OnInterfaceLayer(*star);
+    star->transform().SetLocalPosition({start.x, start.y, -10.0f});
+    star->transform().SetLocalScale(0.0f);
+    engine::Tweens::MoveLocal(star->transform(), end, kStarFlight).SetEase(engine::Ease::InOutSine);
+    engine::Tweens::Scale(star->transform(), glm::vec3(3.0f), 0.7f).SetEase(engine::Ease::OutQuad);
+    engine::Tweens::Scale(star->transform(), glm::vec3(0.0f), 0.7f)
+        .SetEase(engine::Ease::InQuad)
+        .SetDelay(0.9f);
+    star->SetActive(true);
+    return star;
+}
+
+// Where the star lands: a burst of stars, and the camera shaken.
+void BurstAt(engine::GameObject& container, const glm::vec3& at) {
+    if (engine::GameObject* burst =
+            engine::ModelLibrary::Instantiate("UI/StarExplosion", &container.transform())) {
+        OnInterfaceLayer(*burst);
+        burst->transform().SetLocalPosition(at);
+        burst->transform().SetLocalScale(3.0f);
+        engine::Destroy(burst, 2.0f);
+    }
+    if (engine::Camera* camera = engine::Camera::Main())
+        engine::Tweens::ShakePosition(camera->transform(), 0.5f, glm::vec3(0.025f), 25, 90.0f, true)
+            .SetDelay(0.1f);
+}
+
+// The map's offer to change to the normal mode opens over the map.
+void OpenModeOffer() {
+    for (const char* path : {"PanelWantToChangeMode/Panel", "PanelWantToChangeMode/GameMode",
+                             "PanelWantToChangeMode/Close_Button"})
+        if (engine::GameObject* go = engine::GameObject::Find(path))
+            engine::Tweens::Scale(go->transform(), glm::vec3(1.0f), 0.2f).SetEase(engine::Ease::InOutSine);
+    engine::GameObject* back = engine::GameObject::Find("PanelWantToChangeMode/Background");
+    if (!back) return;
+    if (auto* b = back->GetComponent<engine::ui::Button>()) b->isEnabled = true;
+    if (auto* sprite = back->GetComponent<engine::ui::Sprite>()) {
+        engine::Weak<engine::ui::Sprite> weak = sprite;
+        engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
+                           [weak](float a) {
+                               if (weak) weak->alpha = a;
+                           },
+                           0.75f, 0.25f, sprite)
+            .SetEase(engine::Ease::OutSine);
+    }
+}
+
+}  // namespace
+
+void PersonalisationInformation::PlayUnlockSound() {
+    if (MusicSound* music = GetComponent<MusicSound>(); music && music->_source) music->_source->Stop();
+    if (!_enableFXSounds) return;
+    if (auto* sound = GetComponent<engine::AudioSource>()) {
+        if (!sound->clip) sound->clip = engine::AudioClips::Load("Sons/Menu/level_unlock");
+        sound->Play();
+        sound->Play(engine::AudioSource::kDelayRate);
+    }
+}
+
+// The new level's button shows its world and number again and takes taps.
+void PersonalisationInformation::OpenLevelButton(ButtonIdentifier& button) {
+    if (engine::ui::Sprite* s = button._buttonSprite.Get())
+        s->spriteName = ButtonIdentifier::WorldSprite(button._typeOfLevel);
+    AnalyticsData::_lastLevelUnlockedName =
+        std::string(ButtonIdentifier::WorldWord(button._typeOfLevel)) + button._levelName;
+    if (CustomTracking* tracking = GetComponent<CustomTracking>()) tracking->LevelUnlock();
+    if (engine::ui::Label* l = button._buttonLabel.Get()) l->text = std::to_string(button._buttonLevelID);
+    SetClickable(button, true);
+}
+
 engine::Routine PersonalisationInformation::DounlockAnim() {
     MenuPrincipalManager* menu = _menuprincipalScript.Get();
-    if (MusicSound* music = GetComponent<MusicSound>(); music && music->_source) music->_source->Stop();
-    if (_enableFXSounds)
-        if (auto* sound = GetComponent<engine::AudioSource>()) {
-            if (!sound->clip) sound->clip = engine::AudioClips::Load("Sons/Menu/level_unlock");
-            sound->Play();
-            sound->Play(engine::AudioSource::kDelayRate);
-        }
+    PlayUnlockSound();
     const int played = _lastLevelPlayedID;
     ButtonIdentifier* from = menu ? menu->ButtonOfLevel(played) : nullptr;
     ButtonIdentifier* to = menu ? menu->ButtonOfLevel(played + 1) : nullptr;
@@ -374,16 +479,7 @@ engine::Routine PersonalisationInformation::DounlockAnim() {
         co_return;
     }
     engine::Weak<ButtonIdentifier> button = to;
-    auto setCollider = [&button](bool on) {
-        if (!button) return;
-        if (auto* b = button->gameObject()->GetComponentInChildren<engine::ui::Button>(true))
-            b->isEnabled = on;
-    };
-    // Locked for the show.
-    if (engine::ui::Sprite* s = to->_buttonSprite.Get()) s->spriteName = ButtonIdentifier::kLockedSprite;
-    if (engine::ui::Label* l = to->_buttonLabel.Get()) l->text.clear();
-    setCollider(false);
-    engine::Log::Info(to->gameObject()->name + " " + std::to_string(to->_buttonLevelID));
+    ShowLocked(*to);
 
     const engine::Transform& space = container->transform();
     auto localOf = [&space](ButtonIdentifier* b) {
@@ -391,69 +487,26 @@ engine::Routine PersonalisationInformation::DounlockAnim() {
     };
     const glm::vec3 start = from ? localOf(from) : localOf(to);
     const glm::vec3 end = localOf(to);
-    engine::GameObject* star = engine::ModelLibrary::Instantiate("UI/StarUnlocker", &container->transform());
-    _unlockerStar = star;
     glm::vec3 starAt{end.x, end.y, -10.0f};
-    if (star) {
-        OnInterfaceLayer(*star);
-        star->transform().SetLocalPosition({start.x, start.y, -10.0f});
-        star->transform().SetLocalScale(0.0f);
-        engine::Tweens::MoveLocal(star->transform(), starAt, 1.45f).SetEase(engine::Ease::InOutSine);
-        engine::Tweens::Scale(star->transform(), glm::vec3(3.0f), 0.7f).SetEase(engine::Ease::OutQuad);
-        engine::Tweens::Scale(star->transform(), glm::vec3(0.0f), 0.7f)
-            .SetEase(engine::Ease::InQuad)
-            .SetDelay(0.9f);
-        star->SetActive(true);
-    }
+    _unlockerStar = LaunchStar(*container, start, starAt);
     // The map may be gone by the end of the wait (a level started at once): only handles past this point.
     engine::Weak<engine::GameObject> buttons = container;
-    co_await engine::WaitForSeconds(1.45f);
+    co_await engine::WaitForSeconds(kStarFlight);
 
     if (engine::GameObject* s = _unlockerStar.Get()) {
         starAt = s->transform().LocalPosition();
         s->SetActive(false);
     }
     if (!button || !buttons) co_return;
-    if (engine::ui::Sprite* s = button->_buttonSprite.Get())
-        s->spriteName = ButtonIdentifier::WorldSprite(button->_typeOfLevel);
-    AnalyticsData::_lastLevelUnlockedName =
-        std::string(ButtonIdentifier::WorldWord(button->_typeOfLevel)) + button->_levelName;
-    if (CustomTracking* tracking = GetComponent<CustomTracking>()) tracking->LevelUnlock();
-    if (engine::ui::Label* l = button->_buttonLabel.Get()) l->text = std::to_string(button->_buttonLevelID);
-    setCollider(true);
+    OpenLevelButton(*button);
     _lastLevelPlayedID = 0;
-    if (engine::GameObject* burst =
-            engine::ModelLibrary::Instantiate("UI/StarExplosion", &buttons->transform())) {
-        OnInterfaceLayer(*burst);
-        burst->transform().SetLocalPosition(starAt);
-        burst->transform().SetLocalScale(3.0f);
-        engine::Destroy(burst, 2.0f);
-    }
-    if (engine::Camera* camera = engine::Camera::Main())
-        engine::Tweens::ShakePosition(camera->transform(), 0.5f, glm::vec3(0.025f), 25, 90.0f, true)
-            .SetDelay(0.1f);
+    BurstAt(*buttons, starAt);
 
     co_await engine::WaitForSeconds(1.0f);
     PlayMenuMusicUnlessPlaying();
     const int maxLevel = saveManager ? saveManager->_maxLevelUnlocked : 0;
     if (saveManager && saveManager->_gameMode == "easy" &&
-        (maxLevel == 16 || maxLevel == 21 || maxLevel == 31)) {
-        for (const char* path : {"PanelWantToChangeMode/Panel", "PanelWantToChangeMode/GameMode",
-                                 "PanelWantToChangeMode/Close_Button"})
-            if (engine::GameObject* go = engine::GameObject::Find(path))
-                engine::Tweens::Scale(go->transform(), glm::vec3(1.0f), 0.2f)
-                    .SetEase(engine::Ease::InOutSine);
-        if (engine::GameObject* back = engine::GameObject::Find("PanelWantToChangeMode/Background")) {
-            if (auto* b = back->GetComponent<engine::ui::Button>()) b->isEnabled = true;
-            if (auto* sprite = back->GetComponent<engine::ui::Sprite>()) {
-                engine::Weak<engine::ui::Sprite> weak = sprite;
-                engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                                   [weak](float a) {
-                                       if (weak) weak->alpha = a;
-                                   },
-                                   0.75f, 0.25f, sprite)
-                    .SetEase(engine::Ease::OutSine);
-            }
-        }
-    }
+        std::find(std::begin(kModeOfferLevels), std::end(kModeOfferLevels), maxLevel) !=
+            std::end(kModeOfferLevels))
+        OpenModeOffer();
 }

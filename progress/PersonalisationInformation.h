@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "progress/AllUnlockableElements.h"
 
+class ButtonIdentifier;
 class MenuManager;
 class MenuPrincipalManager;
 class SaveManager;
@@ -62,6 +63,8 @@ public:
 private:
     // The map's once-per-visit set-up: the avatar, the map at the last level, the unlock show or the music.
     void SetUpLevelMap();
+    void ShowMapAvatar();
+    void PlaceMap(engine::GameObject& map);
     // The slide of the map to the level after the one played, frame by frame.
     void SlideMap();
     void PlayMenuMusicUnlessPlaying();
@@ -69,6 +72,11 @@ private:
     void SetUpSelectionScene();
     // Dresses a level scene in the player's choices; false when a step failed (tried again next frame).
     bool SetUpLevelScene();
+    bool DressEndScreenAvatar();
+    bool DressSkater();
+    // The unlock show's sound, in place of the map's music.
+    void PlayUnlockSound();
+    void OpenLevelButton(ButtonIdentifier& button);
     // Closes the tutorial of the first three levels for a player who has passed it.
     void CloseTutorialPassed(const std::string& level);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <system_error>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -21,6 +22,122 @@ namespace {
 
 constexpr double kMinute = 60.0;
 
+// The fields the save holds, grouped by the rule that carries each between the game and the record. Each
+// entry pairs a live member with the record's member; the record keeps the file's order (SaveData::Members),
+// the tables only say where each value lives in the game.
+
+// A value kept exactly as it is, both ways.
+template <class Owner, class T>
+struct Same {
+    T Owner::*live;
+    T SaveData::*saved;
+};
+
+// A text that loads as `whenEmpty` when the save has none or an empty one.
+struct TextOr {
+    std::string SaveManager::*live;
+    SaveData::Text SaveData::*saved;
+    const char* whenEmpty;
+};
+
+// A list with one entry per level number: only the entries both sides have are copied, the rest stay.
+template <class T>
+struct LevelList {
+    std::vector<T> SaveManager::*live;
+    std::vector<T> SaveData::*saved;
+};
+
+// The model path of a chosen item, with the labels of its log lines on loading and on saving.
+struct ChosenItem {
+    std::string PersonalisationInformation::*live;
+    SaveData::Text SaveData::*saved;
+    const char* loadedLabel;
+    const char* savedLabel;
+};
+
+constexpr std::tuple kKeptAsTheyAre{
+    Same{&SaveManager::_totalCupcakes, &SaveData::cupcakes},
+    Same{&SaveManager::_maxLevelUnlocked, &SaveData::maxLevelUnlocked},
+    Same{&SaveManager::_lastLevelUnlockedStars, &SaveData::lastLevelUnlockedStars},
+    Same{&SaveManager::_tutoGetNessa, &SaveData::tutoGetNessa},
+    Same{&SaveManager::_lastDay, &SaveData::lastDay},
+    Same{&SaveManager::_lastHour, &SaveData::lastHour},
+    Same{&SaveManager::_videoStartLevel, &SaveData::videoStartLevel},
+    Same{&SaveManager::_videoEndLevel, &SaveData::videoEndLevel},
+    Same{&SaveManager::_videoEndLevelInter30, &SaveData::videoEndLevelInter30},
+    Same{&SaveManager::_videoStartLevelInter30, &SaveData::videoStartLevelInter30},
+    Same{&SaveManager::_neverHavePlayedGame, &SaveData::neverHavePlayedGame},
+    Same{&SaveManager::_askedToDownloadM2M3Once, &SaveData::askedToDownloadM2M3Once},
+    Same{&SaveManager::_askedToDownloadM4M5Once, &SaveData::askedToDownloadM2M3Once2},
+    Same{&SaveManager::_minutesPourAd, &SaveData::minutesPourAd},
+    Same{&SaveManager::_minutesPourAdItemChars, &SaveData::minutesPourAdItemChars},
+    Same{&SaveManager::_minutesPourAdItemSkates, &SaveData::minutesPourAdItemSkates},
+    Same{&SaveManager::_minutesPourAdItemHats, &SaveData::minutesPourAdItemHats},
+    Same{&SaveManager::_minutesPourAdTricks, &SaveData::minutesPourAdTricks},
+    Same{&SaveManager::_donex2AdOnce, &SaveData::_donex2AdOnce},
+    Same{&SaveManager::_doneRecupAdOnce, &SaveData::_doneRecupAdOnce},
+    Same{&SaveManager::_modeAutoPush, &SaveData::modeAutoPush},
+    Same{&SaveManager::_askedForRating, &SaveData::askedForRating},
+    Same{&SaveManager::_launchedHeartsForFirstTime, &SaveData::_launchedHeartsForFirstTime},
+    Same{&SaveManager::_heartsCount, &SaveData::_heartsCount},
+    Same{&SaveManager::_minutesPourAdHearts, &SaveData::_minutesPourAdHearts},
+    Same{&SaveManager::_likedFacebookPage, &SaveData::_likedFacebookPage},
+};
+
+// Empty or unset, the mode would read as neither easy nor hard.
+constexpr TextOr kTexts[] = {
+    {&SaveManager::_gameMode, &SaveData::gameMode, "hard"},
+    {&SaveManager::_savedVersion, &SaveData::_savedVersion, ""},
+};
+
+constexpr std::tuple kLevelLists{
+    LevelList{&SaveManager::_personalHighScoreOftheLevel, &SaveData::personalHighScoreOftheLevel},
+    LevelList{&SaveManager::_personalTimeOftheLevel, &SaveData::personalTimeOftheLevel},
+    LevelList{&SaveManager::_giftParLevelCollected, &SaveData::giftParLevelCollected},
+};
+
+// The catalogue's unlocked lists, taken from the save all together or not at all.
+constexpr Same<AllUnlockableElements, std::vector<std::string>> kUnlockedLists[] = {
+    {&AllUnlockableElements::_unlockedCharacters, &SaveData::_unlockedCharacters},
+    {&AllUnlockableElements::_unlockedSkates, &SaveData::_unlockedSkates},
+    {&AllUnlockableElements::_unlockedHats, &SaveData::_unlockedHats},
+    {&AllUnlockableElements::_unlockedTricks, &SaveData::_unlockedTricks},
+};
+
+// Written always (empty without choices to read them from); an unset path would name no model, so a load
+// takes only the paths that are set.
+constexpr ChosenItem kChosenItems[] = {
+    {&PersonalisationInformation::_playerSelectedPath, &SaveData::scriptActualInfoPlayerSelPath,
+     "Player path : ", "PlayerPathTOASVE : "},
+    {&PersonalisationInformation::_hatSelectedPath, &SaveData::scriptActualInfoHatSelPath,
+     "Hat path : ", "hat pathTOASVE : "},
+    {&PersonalisationInformation::_skateSelectedPath, &SaveData::scriptActualInfoSkateSelPath,
+     "Skate path : ", "skate pathTOASVE : "},
+};
+
+constexpr Same<PersonalisationInformation, bool> kSoundSwitches[] = {
+    {&PersonalisationInformation::_enableMusic, &SaveData::enableMusic},
+    {&PersonalisationInformation::_enableFXSounds, &SaveData::enableFX},
+};
+
+// The free unlocks' time stamps, back-dated together for a new player.
+constexpr DateTime SaveManager::*kFreeUnlockStamps[] = {
+    &SaveManager::_minutesPourAdItemChars,
+    &SaveManager::_minutesPourAdItemSkates,
+    &SaveManager::_minutesPourAdItemHats,
+    &SaveManager::_minutesPourAdTricks,
+};
+
+template <class Table, class Visit>
+void ForEach(const Table& table, Visit visit) {
+    std::apply([&](const auto&... field) { (visit(field), ...); }, table);
+}
+
+template <class T>
+void CopyOverlap(std::vector<T>& to, const std::vector<T>& from) {
+    for (std::size_t i = 0; i < to.size() && i < from.size(); ++i) to[i] = from[i];
+}
+
 }  // namespace
 
 std::filesystem::path SaveManager::SaveFilePath() {
@@ -38,11 +155,10 @@ void SaveManager::InitSave() {
     for (const std::string& code : SaveData::LevelCodes())
         _levelObjectifs[code] = std::vector<bool>(3, false);
     Log::Info("Number of levels initialised " + std::to_string(_levelObjectifs.size()));
-    for (std::size_t i = 0; i < _levelObjectifs.size() + 1; ++i) {
-        _personalHighScoreOftheLevel.push_back(0);
-        _giftParLevelCollected.push_back(false);
-        _personalTimeOftheLevel.push_back(0);
-    }
+    ForEach(kLevelLists, [&](const auto& list) {
+        auto& entries = this->*list.live;
+        entries.insert(entries.end(), _levelObjectifs.size() + 1, {});
+    });
     singleton = this;
 
     const DateTime now = engine::DeviceClock::Now();
@@ -51,12 +167,8 @@ void SaveManager::InitSave() {
         _minutesPourAd = now;
     }
     // Back-dated so that a new player can use each free unlock at once.
-    if (_minutesPourAdItemChars.ticks == 0) {
-        _minutesPourAdItemChars = now.AddSeconds(-30 * kMinute);
-        _minutesPourAdItemSkates = now.AddSeconds(-30 * kMinute);
-        _minutesPourAdItemHats = now.AddSeconds(-30 * kMinute);
-        _minutesPourAdTricks = now.AddSeconds(-30 * kMinute);
-    }
+    if (_minutesPourAdItemChars.ticks == 0)
+        for (DateTime SaveManager::*stamp : kFreeUnlockStamps) this->*stamp = now.AddSeconds(-30 * kMinute);
     if (_minutesPourAdHearts.ticks == 0) _minutesPourAdHearts = now.AddSeconds(-15 * kMinute);
 }
 
@@ -105,138 +217,83 @@ void SaveManager::LoadGame() {
 void SaveManager::CopyFrom(const SaveData& data) {
     Log::Info("Player name : " + data.playerName.value_or(""));
     Log::Info("Player score : " + std::to_string(data.playerScore));
-    Log::Info("Player path : " + data.scriptActualInfoPlayerSelPath.value_or(""));
-    Log::Info("Hat path : " + data.scriptActualInfoHatSelPath.value_or(""));
-    Log::Info("Skate path : " + data.scriptActualInfoSkateSelPath.value_or(""));
+    for (const ChosenItem& item : kChosenItems) Log::Info(item.loadedLabel + (data.*item.saved).value_or(""));
 
-    _totalCupcakes = data.cupcakes;
-    if (_scriptActualInfo) {
-        // An unset path would name no model; the current choice stays.
-        if (data.scriptActualInfoPlayerSelPath)
-            _scriptActualInfo->_playerSelectedPath = *data.scriptActualInfoPlayerSelPath;
-        if (data.scriptActualInfoHatSelPath)
-            _scriptActualInfo->_hatSelectedPath = *data.scriptActualInfoHatSelPath;
-        if (data.scriptActualInfoSkateSelPath)
-            _scriptActualInfo->_skateSelectedPath = *data.scriptActualInfoSkateSelPath;
+    ForEach(kKeptAsTheyAre, [&](const auto& field) { this->*field.live = data.*field.saved; });
+    for (const TextOr& text : kTexts) {
+        this->*text.live = (data.*text.saved).value_or("");
+        if ((this->*text.live).empty()) this->*text.live = text.whenEmpty;
     }
-    _maxLevelUnlocked = data.maxLevelUnlocked;
-    _lastLevelUnlockedStars = data.lastLevelUnlockedStars;
-    _tutoGetNessa = data.tutoGetNessa;
-    _lastDay = data.lastDay;
-    _lastHour = data.lastHour;
-    _videoEndLevel = data.videoEndLevel;
-    _videoStartLevel = data.videoStartLevel;
-    _videoEndLevelInter30 = data.videoEndLevelInter30;
-    _videoStartLevelInter30 = data.videoStartLevelInter30;
-
+    ForEach(kLevelLists, [&](const auto& list) { CopyOverlap(this->*list.live, data.*list.saved); });
+    if (_scriptActualInfo) {
+        for (const ChosenItem& item : kChosenItems)
+            if (data.*item.saved) _scriptActualInfo->*item.live = *(data.*item.saved);
+        for (const auto& sound : kSoundSwitches) _scriptActualInfo->*sound.live = data.*sound.saved;
+    }
     // An empty saved character list means the catalogue's own defaults stay.
-    if (_scriptAllElements && !data._unlockedCharacters.empty()) {
-        _scriptAllElements->_unlockedCharacters = data._unlockedCharacters;
-        _scriptAllElements->_unlockedHats = data._unlockedHats;
-        _scriptAllElements->_unlockedSkates = data._unlockedSkates;
-        _scriptAllElements->_unlockedTricks = data._unlockedTricks;
-    }
-
-    for (const auto& [code, flags] : data.levelObjectifs) {
-        const auto it = _levelObjectifs.find(code);
-        if (it == _levelObjectifs.end()) continue;  // a level this game does not have
-        for (std::size_t i = 0; i < 3 && i < flags.size() && i < it->second.size(); ++i) it->second[i] = flags[i];
-    }
-    for (std::size_t i = 0; i < _personalHighScoreOftheLevel.size() && i < data.personalHighScoreOftheLevel.size(); ++i)
-        _personalHighScoreOftheLevel[i] = data.personalHighScoreOftheLevel[i];
-    for (std::size_t i = 0; i < _personalTimeOftheLevel.size() && i < data.personalTimeOftheLevel.size(); ++i)
-        _personalTimeOftheLevel[i] = data.personalTimeOftheLevel[i];
-    for (std::size_t i = 0; i < _giftParLevelCollected.size() && i < data.giftParLevelCollected.size(); ++i)
-        _giftParLevelCollected[i] = data.giftParLevelCollected[i];
-
+    if (_scriptAllElements && !data._unlockedCharacters.empty())
+        for (const auto& list : kUnlockedLists) _scriptAllElements->*list.live = data.*list.saved;
+    LoadLevelFlags(data);
     // The skater draws a trick from the selection at every jump: an empty saved one keeps the current.
-    if (_scriptActualInfo && !data.listOfTricksSelected.empty()) {
-        _scriptActualInfo->_listOfTricksSelected.clear();
-        for (const auto& trick : data.listOfTricksSelected)
-            _scriptActualInfo->_listOfTricksSelected.push_back(trick);
-    }
-    _neverHavePlayedGame = data.neverHavePlayedGame;
-    if (_scriptActualInfo) {
-        _scriptActualInfo->_enableMusic = data.enableMusic;
-        _scriptActualInfo->_enableFXSounds = data.enableFX;
-    }
+    if (_scriptActualInfo && !data.listOfTricksSelected.empty())
+        _scriptActualInfo->_listOfTricksSelected.assign(data.listOfTricksSelected.begin(),
+                                                        data.listOfTricksSelected.end());
 
     // Only one of the five languages can be switched to; the scene is reloaded once the load is done.
     const bool switchLanguage = data.langSelected && *data.langSelected != Lang::currentLang &&
                                 Lang::TableOf(*data.langSelected) != nullptr;
     if (switchLanguage) Lang::currentLang = *data.langSelected;
-
-    _askedToDownloadM2M3Once = data.askedToDownloadM2M3Once;
-    _askedToDownloadM4M5Once = data.askedToDownloadM2M3Once2;
-    // Empty or unset, the mode would read as neither easy nor hard.
-    _gameMode = data.gameMode.value_or("");
-    if (_gameMode.empty()) _gameMode = "hard";
-    _minutesPourAd = data.minutesPourAd;
-    _minutesPourAdItemChars = data.minutesPourAdItemChars;
-    _minutesPourAdItemSkates = data.minutesPourAdItemSkates;
-    _minutesPourAdItemHats = data.minutesPourAdItemHats;
-    _minutesPourAdTricks = data.minutesPourAdTricks;
-    _donex2AdOnce = data._donex2AdOnce;
-    _doneRecupAdOnce = data._doneRecupAdOnce;
-
-    const auto first = _levelObjectifs.find("M1N1");
-    if (first != _levelObjectifs.end() && first->second[0]) _neverHavePlayedGame = true;
-
-    _modeAutoPush = data.modeAutoPush;
-    _askedForRating = data.askedForRating;
-    _heartsCount = data._heartsCount;
-    _launchedHeartsForFirstTime = data._launchedHeartsForFirstTime;
-    _minutesPourAdHearts = data._minutesPourAdHearts;
-    _savedVersion = data._savedVersion.value_or("");
-    _likedFacebookPage = data._likedFacebookPage;
-
     // Before the first scene (a launch straight into a level) there is nothing to redraw yet.
     const std::string scene = engine::SceneManager::GetActiveSceneName();
     if (switchLanguage && engine::SceneManager::Has(scene)) engine::SceneManager::LoadScene(scene);
 }
 
+// Flags of the levels this game has; a player who won the first level has played.
+void SaveManager::LoadLevelFlags(const SaveData& data) {
+    for (const auto& [code, flags] : data.levelObjectifs) {
+        const auto it = _levelObjectifs.find(code);
+        if (it == _levelObjectifs.end()) continue;  // a level this game does not have
+        for (std::size_t i = 0; i < 3 && i < flags.size() && i < it->second.size(); ++i)
+            it->second[i] = flags[i];
+    }
+    const auto first = _levelObjectifs.find("M1N1");
+    if (first != _levelObjectifs.end() && first->second[0]) _neverHavePlayedGame = true;
+}
+
 SaveData SaveManager::MakeRecord(bool logFlags) const {
     SaveData record;
-    const std::string player = _scriptActualInfo ? _scriptActualInfo->_playerSelectedPath : std::string();
-    const std::string hat = _scriptActualInfo ? _scriptActualInfo->_hatSelectedPath : std::string();
-    const std::string skate = _scriptActualInfo ? _scriptActualInfo->_skateSelectedPath : std::string();
     Log::Info("DOING THIS SAVE");
-    Log::Info("PlayerPathTOASVE : " + player);
-    Log::Info("hat pathTOASVE : " + hat);
-    Log::Info("skate pathTOASVE : " + skate);
-
+    for (const ChosenItem& item : kChosenItems) {
+        const std::string path = _scriptActualInfo ? _scriptActualInfo->*item.live : std::string();
+        Log::Info(item.savedLabel + path);
+        record.*item.saved = path;
+    }
     record.playerScore = 99245;
     record.playerName = "Wemble";
-    record.cupcakes = _totalCupcakes;
-    record.scriptActualInfoPlayerSelPath = player;
-    record.scriptActualInfoHatSelPath = hat;
-    record.scriptActualInfoSkateSelPath = skate;
-    record.maxLevelUnlocked = _maxLevelUnlocked;
-    record.lastLevelUnlockedStars = _lastLevelUnlockedStars;
-    record.tutoGetNessa = _tutoGetNessa;
-    record.lastDay = _lastDay;
-    record.lastHour = _lastHour;
-    record.videoEndLevel = _videoEndLevel;
-    record.videoStartLevel = _videoStartLevel;
-    record.videoEndLevelInter30 = _videoEndLevelInter30;
-    record.videoStartLevelInter30 = _videoStartLevelInter30;
-
-    if (_scriptAllElements) {
-        record._unlockedCharacters = _scriptAllElements->_unlockedCharacters;
-        record._unlockedHats = _scriptAllElements->_unlockedHats;
-        record._unlockedSkates = _scriptAllElements->_unlockedSkates;
-        record._unlockedTricks = _scriptAllElements->_unlockedTricks;
-    }
+    ForEach(kKeptAsTheyAre, [&](const auto& field) { record.*field.saved = this->*field.live; });
+    for (const TextOr& text : kTexts) record.*text.saved = this->*text.live;
+    if (_scriptAllElements)
+        for (const auto& list : kUnlockedLists) record.*list.saved = _scriptAllElements->*list.live;
 
     Log::Info("List empty");
+    StoreLevelFlags(record, logFlags);
+    ForEach(kLevelLists, [&](const auto& list) {
+        auto& entries = record.*list.saved;
+        entries.assign(_levelObjectifs.size() + 1, {});
+        CopyOverlap(entries, this->*list.live);
+    });
+    if (_scriptActualInfo) {
+        StoreTricks(record);
+        for (const auto& sound : kSoundSwitches) record.*sound.saved = _scriptActualInfo->*sound.live;
+    }
+    record.langSelected = Lang::currentLang;
+    return record;
+}
+
+// Every level code with three flags. Saving never clears a flag: a false flag takes the manager's.
+void SaveManager::StoreLevelFlags(SaveData& record, bool logFlags) const {
     for (const std::string& code : SaveData::LevelCodes())
         record.levelObjectifs.emplace_back(code, std::vector<bool>(3, false));
-    for (std::size_t i = 0; i < _levelObjectifs.size() + 1; ++i) {
-        record.personalHighScoreOftheLevel.push_back(0);
-        record.personalTimeOftheLevel.push_back(0);
-        record.giftParLevelCollected.push_back(false);
-    }
-    // Saving never clears a flag: a false flag of the record takes the manager's.
     for (auto& [code, flags] : record.levelObjectifs) {
         const auto it = _levelObjectifs.find(code);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -244,46 +301,16 @@ SaveData SaveManager::MakeRecord(bool logFlags) const {
             if (logFlags) Log::Info(code + " : " + (flags[i] ? "True" : "False"));
         }
     }
-    for (std::size_t i = 0; i < record.personalHighScoreOftheLevel.size(); ++i) {
-        if (i < _personalHighScoreOftheLevel.size())
-            record.personalHighScoreOftheLevel[i] = _personalHighScoreOftheLevel[i];
-        if (i < _personalTimeOftheLevel.size()) record.personalTimeOftheLevel[i] = _personalTimeOftheLevel[i];
-    }
-    for (std::size_t i = 0; i < record.giftParLevelCollected.size(); ++i) {
-        if (i < _giftParLevelCollected.size()) record.giftParLevelCollected[i] = _giftParLevelCollected[i];
-    }
+}
 
-    if (_scriptActualInfo) {
-        const auto& tricks = _scriptActualInfo->_listOfTricksSelected;
+void SaveManager::StoreTricks(SaveData& record) const {
+    const auto& tricks = _scriptActualInfo->_listOfTricksSelected;
+    Log::Info("List length : " + std::to_string(tricks.size()));
+    for (const auto& trick : tricks) {
+        Log::Info("saving tricks");
         Log::Info("List length : " + std::to_string(tricks.size()));
-        for (const auto& trick : tricks) {
-            Log::Info("saving tricks");
-            Log::Info("List length : " + std::to_string(tricks.size()));
-            record.listOfTricksSelected.push_back(trick);
-        }
-        record.enableMusic = _scriptActualInfo->_enableMusic;
-        record.enableFX = _scriptActualInfo->_enableFXSounds;
+        record.listOfTricksSelected.push_back(trick);
     }
-    record.neverHavePlayedGame = _neverHavePlayedGame;
-    record.langSelected = Lang::currentLang;
-    record.askedToDownloadM2M3Once = _askedToDownloadM2M3Once;
-    record.askedToDownloadM2M3Once2 = _askedToDownloadM4M5Once;
-    record.gameMode = _gameMode;
-    record.minutesPourAd = _minutesPourAd;
-    record.minutesPourAdItemChars = _minutesPourAdItemChars;
-    record.minutesPourAdItemSkates = _minutesPourAdItemSkates;
-    record.minutesPourAdItemHats = _minutesPourAdItemHats;
-    record.minutesPourAdTricks = _minutesPourAdTricks;
-    record._donex2AdOnce = _donex2AdOnce;
-    record._doneRecupAdOnce = _doneRecupAdOnce;
-    record.modeAutoPush = _modeAutoPush;
-    record.askedForRating = _askedForRating;
-    record._heartsCount = _heartsCount;
-    record._launchedHeartsForFirstTime = _launchedHeartsForFirstTime;
-    record._minutesPourAdHearts = _minutesPourAdHearts;
-    record._savedVersion = _savedVersion;
-    record._likedFacebookPage = _likedFacebookPage;
-    return record;
 }
 
 void SaveManager::SaveGame() {

@@ -97,8 +97,12 @@ public:
 
 private:
     void TakeSiblings();
+    // The whole state as the save's record, and back: the fields go through the tables of SaveManager.cpp.
     SaveData MakeRecord(bool logFlags) const;
     void CopyFrom(const SaveData& record);
+    void LoadLevelFlags(const SaveData& record);
+    void StoreLevelFlags(SaveData& record, bool logFlags) const;
+    void StoreTricks(SaveData& record) const;
 
     AllUnlockableElements* _scriptAllElements = nullptr;
     bool userSignedIn = false;

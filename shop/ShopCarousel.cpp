@@ -124,62 +124,64 @@ void ShopCarousel::BuildPlace(int k) {
     const std::string name = NameAt(k);
     // The row runs from the first catalogue position on the reading side; the carousel order is the reverse.
     const float x = rowDirection * (Count() - 1 - k) * kSpacing;
-    Weak<ShopCarousel> self(this);
 
-    GameObject* stand = ShopLook::Stand(scene, name, models, x);
-    auto* box = stand->AddComponent<HitBox>();
-    box->center = {0.0f, 10.0f, 0.0f};
-    box->size = {kSpacing - 30.0f, 330.0f, 60.0f};
-    stand->AddComponent<DragScrollView>()->scrollView = GetComponent<engine::ui::ScrollView>();
-    auto* trigger = stand->AddComponent<EventTrigger>();
-    trigger->onPress.Add([self] {
-        if (self) self->PressPlace();
-    });
-    trigger->onClick.Add([self, k] {
-        if (self) self->TapStand(k);
-    });
-    _stands[k] = stand;
-    engine::Transform* turntable = stand->transform().Find("Turntable");
-    _turntables[k] = turntable->gameObject();
-    // Each starts at its own angle, so that the row does not turn as one.
-    turntable->SetLocalEulerAngles({0.0f, (k * 53) % 360 - 180.0f, 0.0f});
-    BuildModels(k, *stand);
-
+    BuildStand(k, *ShopLook::Stand(scene, name, models, x));
     std::string title = Text(DisplayKeyAt(k));
     if (title.empty()) title = DisplayKeyAt(k);
     _labels[k] = ShopLook::NameLabel(scene, name, names, x, title)->gameObject();
     _selectors[k] = ShopLook::Marker(scene, name, markers, x)->gameObject();
+    BuildPadlock(k, *ShopLook::Padlock(scene, name, padlocks, x));
+    RefreshPadlock(k);
+    if (!UnlockedAt(k)) Tint(k, true);
+}
 
-    GameObject* padlock = ShopLook::Padlock(scene, name, padlocks, x);
-    padlock->AddComponent<DragScrollView>()->scrollView = GetComponent<engine::ui::ScrollView>();
-    auto* padTrigger = padlock->AddComponent<EventTrigger>();
-    padTrigger->onPress.Add([self] {
+void ShopCarousel::MakeTappable(GameObject& go, int k, void (ShopCarousel::*tap)(int)) {
+    go.AddComponent<DragScrollView>()->scrollView = GetComponent<engine::ui::ScrollView>();
+    auto* trigger = go.AddComponent<EventTrigger>();
+    Weak<ShopCarousel> self(this);
+    trigger->onPress.Add([self] {
         if (self) self->PressPlace();
     });
-    padTrigger->onClick.Add([self, k] {
-        if (self) self->TapPadlock(k);
+    trigger->onClick.Add([self, k, tap] {
+        if (self) (self.Get()->*tap)(k);
     });
-    if (Button* free = Child<Button>(padlock, "ButtonUnlockItem"))
+}
+
+void ShopCarousel::BuildStand(int k, GameObject& stand) {
+    auto* box = stand.AddComponent<HitBox>();
+    box->center = {0.0f, 10.0f, 0.0f};
+    box->size = {kSpacing - 30.0f, 330.0f, 60.0f};
+    MakeTappable(stand, k, &ShopCarousel::TapStand);
+    _stands[k] = &stand;
+    engine::Transform* turntable = stand.transform().Find("Turntable");
+    _turntables[k] = turntable->gameObject();
+    // Each starts at its own angle, so that the row does not turn as one.
+    turntable->SetLocalEulerAngles({0.0f, (k * 53) % 360 - 180.0f, 0.0f});
+    BuildModels(k, stand);
+}
+
+void ShopCarousel::BuildPadlock(int k, GameObject& padlock) {
+    MakeTappable(padlock, k, &ShopCarousel::TapPadlock);
+    if (Button* free = Child<Button>(&padlock, "ButtonUnlockItem")) {
+        Weak<ShopCarousel> self(this);
         free->onClick.Add([self, k] {
             if (self) self->UnlockCharacterViaAdd(k);
         });
-    _cadenas[k] = padlock;
-    if (Label* price = Child<Label>(padlock, "Price")) {
-        if (PriceAt(k) != 0 || !FreeMeansLocked()) {
-            price->text = std::to_string(PriceAt(k));
-        } else {
-            // The lottery's prize is won, never bought.
-            price->text = Text("Lock");
-            if (engine::Transform* icon = padlock->transform().Find("Cupcake"))
-                icon->gameObject()->SetActive(false);
-            price->pivot = Pivot::Center;
-            price->color = ShopLook::kInk;
-            price->font = "Interface";
-            price->transform().SetLocalPosition({24.0f, price->transform().LocalPosition().y, 0.0f});
-        }
     }
-    RefreshPadlock(k);
-    if (!UnlockedAt(k)) Tint(k, true);
+    _cadenas[k] = &padlock;
+    Label* price = Child<Label>(&padlock, "Price");
+    if (!price) return;
+    if (PriceAt(k) != 0 || !FreeMeansLocked()) {
+        price->text = std::to_string(PriceAt(k));
+        return;
+    }
+    // The lottery's prize is won, never bought.
+    price->text = Text("Lock");
+    if (engine::Transform* icon = padlock.transform().Find("Cupcake")) icon->gameObject()->SetActive(false);
+    price->pivot = Pivot::Center;
+    price->color = ShopLook::kInk;
+    price->font = "Interface";
+    price->transform().SetLocalPosition({24.0f, price->transform().LocalPosition().y, 0.0f});
 }
 
 // ---------------------------------------------------------------- places

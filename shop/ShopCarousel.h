@@ -159,7 +159,12 @@ protected:
     std::int32_t indexVal = -1;
 
 private:
+    // A place of the row: its stand and model, name, selection marker and padlock with its price.
     void BuildPlace(int place);
+    void BuildStand(int place, engine::GameObject& stand);
+    void BuildPadlock(int place, engine::GameObject& padlock);
+    // Dragging the object scrolls the row, a press on it stops the row, a tap calls `tap` for the place.
+    void MakeTappable(engine::GameObject& go, int place, void (ShopCarousel::*tap)(int));
     void ShowPopup(bool canBuy);
     void HidePopup();
     void SetCounter(int value);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 #include <unistd.h>
 
@@ -158,6 +160,53 @@ TEST_F(SaveManagerTest, ProgressSurvivesARestart) {
     EXPECT_EQ(info_->_listOfTricksSelected[1]._trickName, "Kickflip");
     EXPECT_EQ(catalogue_->_unlockedCharacters, (std::vector<std::string>{"Rufus", "Nessa"}));
     EXPECT_EQ(catalogue_->_unlockedHats, (std::vector<std::string>{"No_hat", "Cap_hat"}));
+}
+
+// Every member of the file comes back from a load and the next save as it was, but those the game writes as
+// constants (the player's name and score, the achievement counters): a member the manager forgets to carry
+// one way or the other is named.
+TEST_F(SaveManagerTest, EveryKeptMemberSurvivesALoadAndASave) {
+    SaveData written = SaveData::NewGame(kStart, "fr");
+    int n = 0;
+    for (const SaveData::Member& member : SaveData::Members()) {
+        ++n;
+        std::visit(
+            [&](auto field) {
+                auto& value = written.*field;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) value = 1 + n % 9;  // in every member's range
+                if constexpr (std::is_same_v<T, bool>) value = !value;
+                if constexpr (std::is_same_v<T, DateTime>) value = kStart.AddSeconds(-60.0 * n);
+                if constexpr (std::is_same_v<T, SaveData::LevelObjectifs>) value[n % 35].second[1] = true;
+                if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) value[n % 36] = 100 + n;
+                if constexpr (std::is_same_v<T, std::vector<bool>>) value[n % 36] = true;
+                if constexpr (std::is_same_v<T, std::vector<std::string>>)
+                    value.push_back("Item" + std::to_string(n));
+            },
+            member.field);
+    }
+    written.playerName = "Wemble";
+    written.scriptActualInfoPlayerSelPath = "Nessa";
+    written.scriptActualInfoHatSelPath = "Cap_hat";
+    written.scriptActualInfoSkateSelPath = "skate_blue";
+    written.gameMode = "easy";
+    written._savedVersion = "622";
+    written.levelObjectifs[0].second[0] = true;  // a player who won the first level has played
+    written.neverHavePlayedGame = true;
+    ASSERT_TRUE(SaveFile::Write(SaveManager::SaveFilePath(), written));
+
+    manager_->LoadGame();
+    manager_->SaveGame();
+    SaveData expected = written;
+    expected.playerScore = 99245;
+    for (std::int32_t SaveData::*count :
+         {&SaveData::_achCupcakesCount, &SaveData::_achPerfectsCount, &SaveData::_achGrindsCount,
+          &SaveData::_achJumpCount, &SaveData::_achLotteryCount})
+        expected.*count = 0;
+    const SaveData saved = File();
+    for (const SaveData::Member& member : SaveData::Members())
+        std::visit([&](auto field) { EXPECT_TRUE(saved.*field == expected.*field) << member.name; },
+                   member.field);
 }
 
 TEST_F(SaveManagerTest, LoadRulesForOddRecords) {
