@@ -84,7 +84,7 @@ void Animator::EnsureStarted() {
             b.object = t ? t->gameObject() : nullptr;
             if (t && fresh) b.rest = {t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
         }
-        MakeClipBases();
+        clipBases_.clear();
     }
     if (layers_.size() != controller->layers.size()) {
         layers_.assign(controller->layers.size(), {});
@@ -353,35 +353,36 @@ bool Steady(const std::vector<AnimationClip::Key>& keys) {
 }  // namespace
 
 // Each channel is worked out as a frame's sampling would, so a pose is the same whichever way it is made.
-void Animator::MakeClipBases() {
-    clipBases_.assign(controller->clips.size(), {});
-    for (std::size_t c = 0; c < controller->clips.size(); ++c) {
-        const AnimationClip& clip = controller->clips[c];
-        ClipBase& base = clipBases_[c];
-        base.touched.assign(bones_.size(), false);
-        base.pose.resize(bones_.size());
-        for (std::size_t b = 0; b < bones_.size(); ++b) base.pose[b] = bones_[b].rest;
-        for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
-            const auto& track = clip.tracks[k];
-            const int b = trackBones_[c][k];
-            const Pose& rest = bones_[b].rest;
-            Pose& p = base.pose[b];
-            if (!track.rotation.empty() && Steady(track.rotation))
-                p.rotation = rest.rotation * Transform::FromEuler(track.rotation.front().value);
-            if (!track.position.empty() && Steady(track.position))
-                p.position = rest.position + track.position.front().value;
-            if (!track.scale.empty() && Steady(track.scale)) p.scale = rest.scale * track.scale.front().value;
-            base.touched[b] = true;
-            if (!Steady(track.rotation) || !Steady(track.position) || !Steady(track.scale))
-                base.moving.push_back(static_cast<int>(k));
-        }
+const Animator::ClipBase& Animator::BaseOf(int c) const {
+    if (clipBases_.size() != controller->clips.size()) clipBases_.assign(controller->clips.size(), {});
+    ClipBase& base = clipBases_[c];
+    if (base.made) return base;
+    base.made = true;
+    const AnimationClip& clip = controller->clips[c];
+    base.touched.assign(bones_.size(), false);
+    base.pose.resize(bones_.size());
+    for (std::size_t b = 0; b < bones_.size(); ++b) base.pose[b] = bones_[b].rest;
+    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+        const auto& track = clip.tracks[k];
+        const int b = trackBones_[c][k];
+        const Pose& rest = bones_[b].rest;
+        Pose& p = base.pose[b];
+        if (!track.rotation.empty() && Steady(track.rotation))
+            p.rotation = rest.rotation * Transform::FromEuler(track.rotation.front().value);
+        if (!track.position.empty() && Steady(track.position))
+            p.position = rest.position + track.position.front().value;
+        if (!track.scale.empty() && Steady(track.scale)) p.scale = rest.scale * track.scale.front().value;
+        base.touched[b] = true;
+        if (!Steady(track.rotation) || !Steady(track.position) || !Steady(track.scale))
+            base.moving.push_back(static_cast<int>(k));
     }
+    return base;
 }
 
 void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out,
                           std::vector<bool>& touched) const {
     const auto& s = controller->layers[l].states[state];
-    const ClipBase& base = clipBases_[s.clip];
+    const ClipBase& base = BaseOf(s.clip);
     out = base.pose;
     for (std::size_t b = 0; b < touched.size(); ++b)
         if (base.touched[b]) touched[b] = true;

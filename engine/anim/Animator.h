@@ -96,16 +96,17 @@ private:
     std::vector<Bone> bones_;
     bool resolved_ = false;
     std::vector<std::vector<int>> trackBones_;  // clip → track → bone index
-    // Per clip, made when the bones are bound: every bone at rest with the clip's one-key channels (most
-    // of them) applied and the bones it touches; a frame's sampling starts from it and works out only the
-    // channels that change over time.
+    // Per clip, made the first time the clip plays on these bones: every bone at rest with the clip's
+    // one-key channels (most of them) applied and the bones it touches; a frame's sampling starts from it
+    // and works out only the channels that change over time.
     struct ClipBase {
+        bool made = false;
         std::vector<Pose> pose;
         std::vector<bool> touched;
         std::vector<int> moving;  // tracks with a channel of more than one key
     };
-    std::vector<ClipBase> clipBases_;
-    void MakeClipBases();
+    mutable std::vector<ClipBase> clipBases_;  // emptied whenever the bones are bound again
+    const ClipBase& BaseOf(int clip) const;
     std::vector<LayerState> layers_;
     std::map<std::string, float> values_;  // parameters (triggers and bools as 0/1)
     // The controller's parameters in values_, by index: transitions test them without a name lookup.

@@ -42,7 +42,8 @@ void AddOnce(std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style style) const {
-    std::vector<std::string> names;
+    std::vector<std::string>& names = names_;
+    names.clear();
     const engine::InputAction* bound = ActionNamed(action);
     if (layout == InputDevice::Layout::Keyboard) {
         if (bound)
@@ -61,7 +62,10 @@ std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style s
             AddOnce(names, engine::Gamepad::ButtonLabel(button, style));
     }
     std::string text;
-    for (const std::string& n : names) text += (text.empty() ? "" : " / ") + n;
+    for (const std::string& n : names) {
+        if (!text.empty()) text += " / ";
+        text += n;
+    }
     return text;
 }
 
