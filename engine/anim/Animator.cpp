@@ -227,6 +227,14 @@ int Animator::LayerCount() const {
 
 // ---------------------------------------------------------------- running
 
+// Most transitions out of any state wait for a trigger: one not set is seen at once.
+bool Animator::Unset(const AnimatorController::Transition& t) const {
+    if (t.conditions.empty()) return false;
+    const auto& c = t.conditions.front();
+    return c.mode == AnimatorController::Condition::Mode::If && c.slot >= 0 &&
+           c.slot < static_cast<int>(slots_.size()) && *slots_[c.slot] == 0.0f;
+}
+
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     using Mode = AnimatorController::Condition::Mode;
     for (const auto& c : t.conditions) {
@@ -297,6 +305,7 @@ void Animator::Advance(float dt) {
         for (const auto& t : layer.transitions) {
             if (t.from != -1) continue;
             if (!t.canTransitionToSelf && t.to == active) continue;
+            if (Unset(t)) continue;
             if (!ConditionsHold(t)) continue;
             Consume(t);
             StartFade(li, t.to, t.duration, 0.0f);

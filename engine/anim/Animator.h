@@ -85,6 +85,7 @@ private:
     void EnsureStarted();
     int ResolveLayer(const std::string& state, int layer) const;
     bool ConditionsHold(const AnimatorController::Transition& t) const;
+    bool Unset(const AnimatorController::Transition& t) const;
     void Consume(const AnimatorController::Transition& t);
     void StartFade(int layer, int to, float seconds, float normalizedTime);
     void SamplePose(int layer, int state, float time, std::vector<Pose>& out,
