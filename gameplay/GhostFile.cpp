@@ -102,14 +102,44 @@ std::string GhostFile::ToJson() const {
     std::string out = "{ \"level\": " + Json(level).dump() + ", \"score\": " + std::to_string(score) +
                       ", \"time\": " + Json(time).dump() + ", \"x\": " + Json(x).dump() +
                       ",\n\"inputs\": " + inputs.ToJson() + ",\"poses\": [";
+    // Each pose written as its own object would dump (keys in order), through one serializer and no
+    // object built per pose: a run's thousands of poses are saved in the frame the level is won.
+    out.reserve(out.size() + poses.size() * 160);
+    nlohmann::detail::serializer<Json> write(nlohmann::detail::output_adapter<char>(out), ' ');
+    Json value;
+    const auto number = [&](float v) {
+        value = v;
+        write.dump(value, false, false, 0);
+    };
+    const auto numbers = [&](std::initializer_list<float> vs) {
+        out += '[';
+        for (const float* v = vs.begin(); v != vs.end(); ++v) {
+            if (v != vs.begin()) out += ',';
+            number(*v);
+        }
+        out += ']';
+    };
+    const auto state = [&](const std::string& name, float time) {
+        out += '[';
+        value = name;
+        write.dump(value, false, false, 0);
+        out += ',';
+        number(time);
+        out += ']';
+    };
     for (std::size_t i = 0; i < poses.size(); ++i) {
         const Pose& p = poses[i];
-        const Json line = {{"t", p.t},
-                           {"p", {p.position.x, p.position.y, p.position.z}},
-                           {"q", {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w}},
-                           {"body", {p.body, p.bodyTime}},
-                           {"board", {p.board, p.boardTime}}};
-        out += (i ? ",\n  " : "\n  ") + line.dump();
+        out += i ? ",\n  {\"board\":" : "\n  {\"board\":";
+        state(p.board, p.boardTime);
+        out += ",\"body\":";
+        state(p.body, p.bodyTime);
+        out += ",\"p\":";
+        numbers({p.position.x, p.position.y, p.position.z});
+        out += ",\"q\":";
+        numbers({p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        out += ",\"t\":";
+        number(p.t);
+        out += '}';
     }
     out += "\n] }\n";
     return out;

@@ -95,7 +95,9 @@ void GhostRecorder::RecordPose() {
     if (!player || !perso) return;
     // The pose drawn this frame: the stepped body is shown between its last two steps.
     glm::mat4 drawn = perso->transform().LocalToWorld();
-    if (const auto* smooth = player->GetComponent<engine::Interpolated>())
+    if (!smooth_ || smooth_->gameObject() != player->gameObject() || smooth_->IsDestroyed())
+        smooth_ = player->GetComponent<engine::Interpolated>();
+    if (const auto* smooth = smooth_.Get())
         drawn = smooth->Correction(engine::Engine::Current().StepFraction()) * drawn;
     GhostFile::Pose pose;
     pose.t = R::get->main->timerLevel;

@@ -12,6 +12,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class Interpolated;
 }  // namespace engine
 
 // Records every run of a level (on the level's "Ghost" object): the inputs from the level's first frame
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<engine::InputTimeline::Recorder> recorder_;
     std::vector<GhostFile::Pose> poses_;
     engine::Weak<engine::Animator> body_, board_;
+    engine::Weak<engine::Interpolated> smooth_;  // the skater's, found once
     bool tooLong_ = false;
     bool kept_ = false;  // or the run is over: nothing more is recorded
     std::uint64_t bestHook_ = 0;

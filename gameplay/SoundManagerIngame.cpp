@@ -37,7 +37,8 @@ bool SoundManagerIngame::EffectsOn() {
 }
 
 float SoundManagerIngame::SkaterSpeed() const {
-    const Player* player = GetComponent<Player>();
+    if (!player_ || player_->IsDestroyed()) player_ = GetComponent<Player>();
+    const Player* player = player_.Get();
     return player ? player->speedHorizontal : 0.0f;
 }
 

@@ -8,6 +8,7 @@ class AudioClip;
 class AudioSource;
 }  // namespace engine
 class PersonalisationInformation;
+class Player;
 
 // The sound effects of a level, on the "Player" object (reached as R::get->_soundManager). One-shots share
 // `_source`; the grind, score count-up and rolling loops have sources of their own. Everything but the two
@@ -83,4 +84,5 @@ private:
     bool EffectsOn();
     float SkaterSpeed() const;
     bool _informationLooked = false;
+    mutable engine::Weak<Player> player_;  // on this object, found once
 };

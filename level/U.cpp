@@ -11,12 +11,21 @@ std::string U::FormatSeconds(float seconds) {
     const long long total = static_cast<long long>(hundredthsTotal);
     const long long hundredths = total % 100;
     const long long wholeSeconds = total / 100;
-    char text[32];
-    if (wholeSeconds < 60)
-        std::snprintf(text, sizeof text, "%02lld:%02lld", wholeSeconds, hundredths);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", wholeSeconds / 60, wholeSeconds % 60,
-                      hundredths);
+    // Written by hand: the level's timer shows hundredths, so this runs every frame.
+    const auto two = [](std::string& out, long long v) {
+        out += static_cast<char>('0' + v / 10);
+        out += static_cast<char>('0' + v % 10);
+    };
+    std::string text;
+    if (wholeSeconds < 60) {
+        two(text, wholeSeconds);
+    } else {
+        text = std::to_string(wholeSeconds / 60);
+        text += ':';
+        two(text, wholeSeconds % 60);
+    }
+    text += ':';
+    two(text, hundredths);
     return text;
 }
 

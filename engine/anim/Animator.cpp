@@ -84,6 +84,7 @@ void Animator::EnsureStarted() {
             b.object = t ? t->gameObject() : nullptr;
             if (t && fresh) b.rest = {t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
         }
+        clipBases_.clear();
     }
     if (layers_.size() != controller->layers.size()) {
         layers_.assign(controller->layers.size(), {});
@@ -226,6 +227,14 @@ int Animator::LayerCount() const {
 
 // ---------------------------------------------------------------- running
 
+// Most transitions out of any state wait for a trigger: one not set is seen at once.
+bool Animator::Unset(const AnimatorController::Transition& t) const {
+    if (t.conditions.empty()) return false;
+    const auto& c = t.conditions.front();
+    return c.mode == AnimatorController::Condition::Mode::If && c.slot >= 0 &&
+           c.slot < static_cast<int>(slots_.size()) && *slots_[c.slot] == 0.0f;
+}
+
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     using Mode = AnimatorController::Condition::Mode;
     for (const auto& c : t.conditions) {
@@ -296,6 +305,7 @@ void Animator::Advance(float dt) {
         for (const auto& t : layer.transitions) {
             if (t.from != -1) continue;
             if (!t.canTransitionToSelf && t.to == active) continue;
+            if (Unset(t)) continue;
             if (!ConditionsHold(t)) continue;
             Consume(t);
             StartFade(li, t.to, t.duration, 0.0f);
@@ -344,30 +354,65 @@ void Animator::Advance(float dt) {
     ApplyPose();
 }
 
+namespace {
+// A channel of one key (or none) has the same value at every time.
+bool Steady(const std::vector<AnimationClip::Key>& keys) {
+    return keys.size() <= 1;
+}
+}  // namespace
+
+// Each channel is worked out as a frame's sampling would, so a pose is the same whichever way it is made.
+const Animator::ClipBase& Animator::BaseOf(int c) const {
+    if (clipBases_.size() != controller->clips.size()) clipBases_.assign(controller->clips.size(), {});
+    ClipBase& base = clipBases_[c];
+    if (base.made) return base;
+    base.made = true;
+    const AnimationClip& clip = controller->clips[c];
+    base.touched.assign(bones_.size(), false);
+    base.pose.resize(bones_.size());
+    for (std::size_t b = 0; b < bones_.size(); ++b) base.pose[b] = bones_[b].rest;
+    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+        const auto& track = clip.tracks[k];
+        const int b = trackBones_[c][k];
+        const Pose& rest = bones_[b].rest;
+        Pose& p = base.pose[b];
+        if (!track.rotation.empty() && Steady(track.rotation))
+            p.rotation = rest.rotation * Transform::FromEuler(track.rotation.front().value);
+        if (!track.position.empty() && Steady(track.position))
+            p.position = rest.position + track.position.front().value;
+        if (!track.scale.empty() && Steady(track.scale)) p.scale = rest.scale * track.scale.front().value;
+        base.touched[b] = true;
+        if (!Steady(track.rotation) || !Steady(track.position) || !Steady(track.scale))
+            base.moving.push_back(static_cast<int>(k));
+    }
+    return base;
+}
+
 void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out,
                           std::vector<bool>& touched) const {
-    out.resize(bones_.size());
-    for (std::size_t b = 0; b < bones_.size(); ++b) out[b] = bones_[b].rest;
     const auto& s = controller->layers[l].states[state];
+    const ClipBase& base = BaseOf(s.clip);
+    out = base.pose;
+    for (std::size_t b = 0; b < touched.size(); ++b)
+        if (base.touched[b]) touched[b] = true;
     const AnimationClip& clip = controller->clips[s.clip];
     float t = time;
     if (s.loop)
         t = std::fmod(std::max(time, 0.0f), clip.length);
     else
         t = std::clamp(time, 0.0f, clip.length);
-    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+    for (const int k : base.moving) {
         const auto& track = clip.tracks[k];
         const int b = trackBones_[s.clip][k];
         const Pose& rest = bones_[b].rest;
         Pose& p = out[b];
-        if (!track.rotation.empty())
+        if (!Steady(track.rotation))
             p.rotation = rest.rotation *
                          Transform::FromEuler(AnimationClip::Sample(track.rotation, t, track.linear, {}));
-        if (!track.position.empty())
+        if (!Steady(track.position))
             p.position = rest.position + AnimationClip::Sample(track.position, t, track.linear, {});
-        if (!track.scale.empty())
+        if (!Steady(track.scale))
             p.scale = rest.scale * AnimationClip::Sample(track.scale, t, track.linear, glm::vec3(1));
-        touched[b] = true;
     }
 }
 

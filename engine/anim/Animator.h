@@ -85,6 +85,7 @@ private:
     void EnsureStarted();
     int ResolveLayer(const std::string& state, int layer) const;
     bool ConditionsHold(const AnimatorController::Transition& t) const;
+    bool Unset(const AnimatorController::Transition& t) const;
     void Consume(const AnimatorController::Transition& t);
     void StartFade(int layer, int to, float seconds, float normalizedTime);
     void SamplePose(int layer, int state, float time, std::vector<Pose>& out,
@@ -96,6 +97,17 @@ private:
     std::vector<Bone> bones_;
     bool resolved_ = false;
     std::vector<std::vector<int>> trackBones_;  // clip → track → bone index
+    // Per clip, made the first time the clip plays on these bones: every bone at rest with the clip's
+    // one-key channels (most of them) applied and the bones it touches; a frame's sampling starts from it
+    // and works out only the channels that change over time.
+    struct ClipBase {
+        bool made = false;
+        std::vector<Pose> pose;
+        std::vector<bool> touched;
+        std::vector<int> moving;  // tracks with a channel of more than one key
+    };
+    mutable std::vector<ClipBase> clipBases_;  // emptied whenever the bones are bound again
+    const ClipBase& BaseOf(int clip) const;
     std::vector<LayerState> layers_;
     std::map<std::string, float> values_;  // parameters (triggers and bools as 0/1)
     // The controller's parameters in values_, by index: transitions test them without a name lookup.

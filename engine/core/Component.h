@@ -62,6 +62,8 @@ public:
     bool CompareTag(std::string_view tag) const;
 
     bool IsEnabled() const { return enabled_; }
+    // Destroyed, or asked to be and waiting for the frame's end.
+    bool IsDestroyed() const { return destroyed_; }
     void SetEnabled(bool enabled);
     // Enabled, awake and on an object active in the hierarchy.
     bool IsActiveAndEnabled() const;

@@ -282,13 +282,20 @@ void Engine::DestroyImmediate(GameObject* go) {
 
 void Engine::ProcessDestroys() {
     // Destroy callbacks may destroy more; keep going until nothing is pending.
+    // The lists trade places with emptied ones kept from before, so a frame's destroys allocate nothing.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        auto comps = std::exchange(pendingComponentDestroy_, {});
+        std::vector<Weak<Component>> comps = std::move(destroyingComponents_);
+        comps.swap(pendingComponentDestroy_);
         for (auto& w : comps)
             if (Component* c = w.Get()) DestroyComponentNow(c);
-        auto objects = std::exchange(pendingDestroy_, {});
+        comps.clear();
+        destroyingComponents_ = std::move(comps);
+        std::vector<Weak<GameObject>> objects = std::move(destroyingObjects_);
+        objects.swap(pendingDestroy_);
         for (auto& w : objects)
             if (GameObject* go = w.Get(); go && !go->destroyed_) DestroyNow(go);
+        objects.clear();
+        destroyingObjects_ = std::move(objects);
     }
 }
 
@@ -317,7 +324,8 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* root) {
     DispatchGuard guard(*this);
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> subtree = std::move(subtree_);  // kept between destroys; empty if one runs
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) go->destroyed_ = true;
     for (GameObject* go : subtree) {
@@ -340,6 +348,8 @@ void Engine::DestroyNow(GameObject* root) {
         go->transform_.children_.clear();
         go->transform_.parent_ = nullptr;
     }
+    subtree.clear();
+    subtree_ = std::move(subtree);
 }
 
 // ---------------------------------------------------------------- scenes

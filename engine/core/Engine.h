@@ -130,6 +130,10 @@ private:
     std::uint64_t nextSerial_ = 0;
     std::vector<Weak<GameObject>> pendingDestroy_;
     std::vector<Weak<Component>> pendingComponentDestroy_;
+    // Emptied lists kept for the next destroys, so that they allocate nothing.
+    std::vector<Weak<GameObject>> destroyingObjects_;
+    std::vector<Weak<Component>> destroyingComponents_;
+    std::vector<GameObject*> subtree_;
     std::vector<std::pair<double, Weak<GameObject>>> delayedDestroy_;
     std::string pendingLoad_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

@@ -164,9 +164,76 @@ struct Gather : btBroadphaseAabbCallback {
     }
 };
 
+enum class BoxVerdict { Apart, Overlap, Unsure };
+
+// Two boxes by their separating axes, in a small part of the time the library's pair test (GJK, then EPA
+// for every overlapping pair) takes. The library's box is its core (the half extents less the margin)
+// grown by a ball of the margin: cores that overlap clearly are met, outer boxes clearly apart are not, and
+// the thin band between is left to the library, so the answer is always the library's.
+BoxVerdict BoxBox(const btCollisionObject& a, const btCollisionObject& b) {
+    constexpr double kTolerance = 1e-3;
+    const auto& sa = *static_cast<const btBoxShape*>(a.getCollisionShape());
+    const auto& sb = *static_cast<const btBoxShape*>(b.getCollisionShape());
+    const btMatrix3x3& ba = a.getWorldTransform().getBasis();
+    const btMatrix3x3& bb = b.getWorldTransform().getBasis();
+    const btVector3 oa = a.getWorldTransform().getOrigin(), ob = b.getWorldTransform().getOrigin();
+    // In a's frame: b's axes (r[i][j] = a's axis i on b's axis j) and the centre of b.
+    double r[3][3], abs[3][3], t[3];
+    const double d[3] = {double(ob.x()) - oa.x(), double(ob.y()) - oa.y(), double(ob.z()) - oa.z()};
+    for (int i = 0; i < 3; ++i) {
+        t[i] = double(ba[0][i]) * d[0] + double(ba[1][i]) * d[1] + double(ba[2][i]) * d[2];
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = double(ba[0][i]) * bb[0][j] + double(ba[1][i]) * bb[1][j] + double(ba[2][i]) * bb[2][j];
+            abs[i][j] = std::abs(r[i][j]);
+        }
+    }
+    const btVector3 outerA = sa.getHalfExtentsWithMargin(), outerB = sb.getHalfExtentsWithMargin();
+    const btVector3 coreA = sa.getHalfExtentsWithoutMargin(), coreB = sb.getHalfExtentsWithoutMargin();
+    bool coresMeet = true;
+    // One axis of the given length: centre distance and the two boxes' reach along it, with the outer and
+    // the core half extents. True when the outer boxes are clearly apart along it.
+    const auto apart = [&](double length, double centre, auto reach) {
+        if (centre - reach(outerA, outerB) > kTolerance * length) return true;
+        if (centre - reach(coreA, coreB) > -kTolerance * length) coresMeet = false;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto alongA = [&](const btVector3& ha, const btVector3& hb) {
+            return ha[i] + hb[0] * abs[i][0] + hb[1] * abs[i][1] + hb[2] * abs[i][2];
+        };
+        if (apart(1.0, std::abs(t[i]), alongA)) return BoxVerdict::Apart;
+        const auto alongB = [&](const btVector3& ha, const btVector3& hb) {
+            return hb[i] + ha[0] * abs[0][i] + ha[1] * abs[1][i] + ha[2] * abs[2][i];
+        };
+        if (apart(1.0, std::abs(t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i]), alongB))
+            return BoxVerdict::Apart;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const double square = 1.0 - r[i][j] * r[i][j];
+            if (square < 1e-12) continue;  // parallel edges: the face axes decide
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const auto reach = [&](const btVector3& ha, const btVector3& hb) {
+                return ha[i1] * abs[i2][j] + ha[i2] * abs[i1][j] + hb[j1] * abs[i][j2] + hb[j2] * abs[i][j1];
+            };
+            if (apart(std::sqrt(square), std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]), reach))
+                return BoxVerdict::Apart;
+        }
+    }
+    return coresMeet ? BoxVerdict::Overlap : BoxVerdict::Unsure;
+}
+
 bool Overlapping(btCollisionWorld& world, Collider& a, Collider& b) {
+    btCollisionObject& oa = a.Internals().object;
+    btCollisionObject& ob = b.Internals().object;
+    if (oa.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        ob.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const BoxVerdict verdict = BoxBox(oa, ob);
+        if (verdict != BoxVerdict::Unsure) return verdict == BoxVerdict::Overlap;
+    }
     Overlaps cb;
-    world.contactPairTest(&a.Internals().object, &b.Internals().object, cb);
+    world.contactPairTest(&oa, &ob, cb);
     return cb.found;
 }
 

@@ -125,6 +125,12 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn(const glm::mat4& world) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    if (particles_.capacity() == 0) {
+        // Room at once for about as many as can live together, so the effect does not grow its list in steps.
+        float alive = rateOverTime * startLifetime.y + 1.0f;
+        for (const Burst& b : bursts) alive += static_cast<float>(b.count);
+        particles_.reserve(static_cast<std::size_t>(std::clamp(alive, 1.0f, static_cast<float>(maxParticles))));
+    }
     Particle p;
     glm::vec3 dir = glm::normalize(shapeDirection);
     glm::vec3 pos(0.0f);

@@ -51,6 +51,7 @@ Tween TweenManager::Add(Data data) {
         slot = slots_.back().get();
     }
     *slot = std::move(data);
+    slot->handle = handle;
     live_.push_back({handle, slot});
     return Tween(this, handle);
 }
@@ -68,6 +69,7 @@ TweenManager::Data* TweenManager::Get(std::uint64_t handle) {
 
 void TweenManager::Remove(std::vector<Live>::iterator it) {
     Data* slot = it->data;
+    slot->handle = 0;
     live_.erase(it);
     if (ticking_) {
         freedInTick_.push_back(slot);
@@ -150,17 +152,18 @@ void TweenManager::Clear() {
 void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
     // The list of a frame before kept for this one: a steady frame allocates nothing. Tweens started during
     // the tick wait for the next one.
-    std::vector<std::uint64_t> handles = std::move(tickHandles_);
-    handles.clear();
-    for (const Live& l : live_) handles.push_back(l.handle);
+    std::vector<Live> running = std::move(tickList_);
+    running.assign(live_.begin(), live_.end());
     ticking_ = true;
 
-    for (std::uint64_t h : handles) {
-        auto it = Find(h);
-        if (it == live_.end()) continue;
-        Data& d = *it->data;
+    for (const Live& l : running) {
+        // A slot taken off during the tick is not reused before it ends: its handle says whether it still runs.
+        Data& d = *l.data;
+        const std::uint64_t h = l.handle;
+        const auto runs = [&d, h] { return d.handle == h; };
+        if (!runs()) continue;
         if (d.hasTarget && !d.target) {
-            Remove(it);
+            Remove(Find(h));
             continue;
         }
         const float dt = d.realTime ? unscaledDelta : scaledDelta;
@@ -170,7 +173,7 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
             d.started = true;
             d.elapsed = d.waited - d.delay;
             if (d.begin) d.begin(d);
-            if (!Get(h)) continue;  // killed by its own start
+            if (!runs()) continue;  // killed by its own start
         } else {
             d.elapsed += dt;
         }
@@ -185,9 +188,9 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
         const bool backwards = d.pingPongCycles != 0 && (d.legsDone % 2 == 1);
         const float leg = backwards ? 1.0f - p : p;
         if (d.apply) d.apply(d, Evaluate(d.ease, leg));
-        if (Get(h) && d.applyRaw) d.applyRaw(d, leg);
-        if (Get(h) && d.onUpdate) d.onUpdate();
-        if (!Get(h) || p < 1.0f) continue;
+        if (runs() && d.applyRaw) d.applyRaw(d, leg);
+        if (runs() && d.onUpdate) d.onUpdate();
+        if (!runs() || p < 1.0f) continue;
 
         if (d.pingPongCycles != 0) {
             ++d.legsDone;
@@ -209,7 +212,7 @@ void TweenManager::Tick(float scaledDelta, float unscaledDelta) {
         free_.push_back(slot);
     }
     freedInTick_.clear();
-    tickHandles_ = std::move(handles);
+    tickList_ = std::move(running);
 }
 
 // ---------------------------------------------------------------- factories

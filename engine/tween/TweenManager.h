@@ -74,6 +74,7 @@ public:
         InlineFunction<void(Data&, float)> applyRaw;  // raw progress, for shakes
         InlineFunction<void()> onUpdate;
         InlineFunction<void()> onComplete;
+        std::uint64_t handle = 0;  // the tween the slot runs, 0 once it is taken off (set by the manager)
     };
 
     TweenManager() = default;
@@ -106,7 +107,8 @@ private:
     std::vector<Data*> free_;
     std::vector<Data*> freedInTick_;  // their callables may still be running
     std::vector<Live> live_;          // by handle, which is the order they were started
-    std::vector<std::uint64_t> tickHandles_, killHandles_;
+    std::vector<Live> tickList_;
+    std::vector<std::uint64_t> killHandles_;
     std::uint64_t last_ = 0;
     bool ticking_ = false;
 };

@@ -10,7 +10,14 @@ GameObject* Button::Target() const {
 }
 
 Widget* Button::TargetWidget() const {
-    return Target()->GetComponent<Widget>();
+    GameObject* target = Target();
+    Widget* widget = widget_.Get();
+    if (widget && !widget->IsDestroyed() && widgetOf_.Get() == target) return widget;
+    widget = target->GetComponent<Widget>();
+    widgetOf_ = target;
+    widget_ = widget;
+    sprite_ = dynamic_cast<Sprite*>(widget);
+    return widget;
 }
 
 void Button::Click() {
@@ -63,7 +70,7 @@ void Button::Apply() {
             break;
     }
     widget->stateTint = tint;
-    if (auto* sprite = dynamic_cast<Sprite*>(widget); sprite && !name->empty() && *name != applied_) {
+    if (Sprite* sprite = sprite_; sprite && !name->empty() && *name != applied_) {
         sprite->spriteName = *name;
         applied_ = *name;
     }

@@ -9,6 +9,7 @@
 
 namespace engine::ui {
 
+class Sprite;
 class Widget;
 
 // A tappable control. It shows its state on its target (its own object unless tweenTarget names another): the
@@ -51,6 +52,11 @@ private:
     void Apply();
     State state_ = State::Normal;
     std::string applied_;
+    // The target's widget as last found, asked for again only when the target changes or it goes: a
+    // widget found first stays first, as components only join at the end.
+    mutable Weak<GameObject> widgetOf_;
+    mutable Weak<Widget> widget_;
+    mutable Sprite* sprite_ = nullptr;  // the widget as a sprite, when it is one
 };
 
 }  // namespace engine::ui

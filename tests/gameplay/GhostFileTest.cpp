@@ -1,4 +1,7 @@
+#include <sstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "gameplay/GhostFile.h"
 
@@ -41,6 +44,40 @@ TEST(GhostFile, ReadsBackWhatItWrites) {
     EXPECT_EQ(again->poses[2].body, "push");
     EXPECT_EQ(again->poses[2].bodyTime, 0.5f);
     EXPECT_EQ(again->ToJson(), g.ToJson());
+}
+
+// Poses are written without building their objects; each line is still what its object dumps, for numbers
+// of every size and sign and for names that need escaping.
+TEST(GhostFile, EachPoseLineIsWhatItsObjectDumps) {
+    GhostFile g = Sample();
+    const float odd[] = {-0.0f, 1e-7f, -3.4e12f, 123456.79f, 0.1f, -1.0f / 3.0f};
+    for (int i = 0; i < 6; ++i) {
+        GhostFile::Pose p;
+        p.t = odd[i];
+        p.position = {odd[i], odd[(i + 1) % 6], odd[(i + 2) % 6]};
+        p.rotation = glm::quat(odd[(i + 3) % 6], odd[(i + 4) % 6], odd[(i + 5) % 6], 1.0f);
+        p.body = i % 2 ? "air \"high\"" : "gr\u00fcn\\";
+        p.bodyTime = odd[(i + 2) % 6];
+        p.board = "";
+        p.boardTime = odd[(i + 4) % 6];
+        g.poses.push_back(p);
+    }
+    std::istringstream text(g.ToJson());
+    std::string line;
+    while (std::getline(text, line) && line.find("\"poses\"") == std::string::npos) {
+    }
+    for (const GhostFile::Pose& p : g.poses) {
+        ASSERT_TRUE(std::getline(text, line));
+        const nlohmann::json object = {{"t", p.t},
+                                       {"p", {p.position.x, p.position.y, p.position.z}},
+                                       {"q", {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w}},
+                                       {"body", {p.body, p.bodyTime}},
+                                       {"board", {p.board, p.boardTime}}};
+        const bool last = &p == &g.poses.back();
+        EXPECT_EQ(line, "  " + object.dump() + (last ? "" : ","));
+    }
+    ASSERT_TRUE(std::getline(text, line));
+    EXPECT_EQ(line, "] }");
 }
 
 TEST(GhostFile, RefusesWhatIsNotTheLevelsGhost) {

@@ -909,11 +909,13 @@ void EndGameUI::RefreshOffer(const Offer& offer) {
     const bool used = save->*offer.used;
     const engine::DateTime now = engine::DeviceClock::Now();
     if (used && now < save->_minutesPourAd.AddSeconds(_minutesUntilNewAD * 60.0)) {
-        SetText(label, HeartsBehaviour::Countdown(save->_minutesPourAd, now, _minutesUntilNewAD) + " " +
-                           Text("untilNew"));
+        offerText_ = HeartsBehaviour::Countdown(save->_minutesPourAd, now, _minutesUntilNewAD);
+        offerText_ += ' ';
+        offerText_ += KeptText("untilNew");
+        SetText(label, offerText_);
         button->isEnabled = false;
     } else {
-        SetText(label, Text(offer.readyKey));
+        SetText(label, KeptText(offer.readyKey));
         button->isEnabled = run && run->totalCupcake != 0 && isConnectedToInternet;
         if (offer.hidesArrowWhenOff && !used && !button->isEnabled) SetActive(_panelArrow.Get(), false);
     }
@@ -921,6 +923,16 @@ void EndGameUI::RefreshOffer(const Offer& offer) {
     // The sparkles show while the offer can be taken.
     if (GameObject* fx = (this->*offer.sparkles).Get())
         fx->SetActive(!ScaleIsZero(panel) && button->isEnabled);
+}
+
+const std::string& EndGameUI::KeptText(const char* key) {
+    if (textsLang_ != Lang::currentLang) {
+        textsLang_ = Lang::currentLang;
+        texts_.clear();
+    }
+    for (const auto& [k, text] : texts_)
+        if (k == key) return text;
+    return texts_.emplace_back(key, Text(key)).second;
 }
 
 // ------------------------------------------------------------ every frame

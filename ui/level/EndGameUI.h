@@ -163,6 +163,11 @@ private:
     void ShowBest();
     void ShowOffer(const Offer& offer);
     void RefreshOffer(const Offer& offer);
+    // A text of the current language, kept: the offers ask for theirs every frame of the end screen.
+    const std::string& KeptText(const char* key);
+    std::string textsLang_;
+    std::vector<std::pair<std::string, std::string>> texts_;
+    std::string offerText_;  // the cooldown line, made in place
     GameObject* OfferButton(const Offer& offer) const;
     void RemoveSparkles(const Offer& offer);
     void ChangeModeOn(GameObject* button);

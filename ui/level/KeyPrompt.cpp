@@ -35,7 +35,8 @@ void AddOnce(std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 std::string KeyPrompt::Text(InputDevice::Layout layout, engine::Gamepad::Style style) const {
-    std::vector<std::string> names;
+    std::vector<std::string>& names = names_;
+    names.clear();
     const engine::InputAction* bound = ActionNamed(action);
     if (layout == InputDevice::Layout::Keyboard) {
         if (bound)

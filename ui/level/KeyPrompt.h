@@ -26,4 +26,7 @@ public:
     // The text for a device layout (and, for a gamepad, the pad's style).
     std::string Text(engine::InputDevice::Layout layout,
                      engine::Gamepad::Style style = engine::Gamepad::Style::Generic) const;
+
+private:
+    mutable std::vector<std::string> names_;  // kept between frames: the prompt is asked for every frame
 };

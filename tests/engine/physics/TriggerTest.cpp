@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <random>
 
+#include <btBulletCollisionCommon.h>
+#include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -160,6 +163,63 @@ TEST(Triggers, LeavingByDestroyOrDisableSendsNoExit) {
     level.engine().Destroy(level.Find("Zone"));  // outside a frame: at once
     for (int i = 0; i < 3; ++i) level.Step();
     EXPECT_THAT(log->events, ElementsAre("enter Item", "enter Zone", "enter Zone"));
+}
+
+// Pairs of boxes have a quick test of their own; whatever it decides, a turned box, near or touching,
+// crossing at an edge or a corner, meets another exactly when the collision library's pair test says so.
+TEST(Triggers, TurnedBoxesMeetAsTheLibrarySays) {
+    const glm::vec3 sizeA{1.8f, 0.6f, 3.6f}, sizeB{2.0f, 1.0f, 0.3f};
+    TestLevel level([&](Scene& s) {
+        GameObject* a = AddBox(s, "A", {50.0f, 50.0f, 50.0f}, sizeA, true);
+        a->GetComponent<BoxCollider>()->isStatic = false;
+        a->AddComponent<TriggerLog>();
+        AddBox(s, "B", {0.0f, 0.0f, 0.0f}, sizeB);
+    });
+    GameObject* a = level.Find("A");
+    auto* log = a->GetComponent<TriggerLog>();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btBoxShape shapeA(btVector3(sizeA.x, sizeA.y, sizeA.z) * 0.5f), shapeB(btVector3(sizeB.x, sizeB.y, sizeB.z) * 0.5f);
+    btCollisionObject objectA, objectB;
+    objectA.setCollisionShape(&shapeA);
+    objectB.setCollisionShape(&shapeB);
+    struct Overlap : btCollisionWorld::ContactResultCallback {
+        bool found = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= 0.0f) found = true;
+            return 0;
+        }
+    };
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int met = 0, apart = 0;
+    bool inside = false;
+    for (int i = 0; i < 400; ++i) {
+        const glm::quat turn = glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+        // Every fourth pose turned a quarter only about y, so faces lie flush and edges run parallel.
+        const glm::quat rotation = i % 4 == 0 ? glm::angleAxis(glm::half_pi<float>() * (i % 8 == 0), glm::vec3(0, 1, 0)) : turn;
+        glm::vec3 position(unit(random) * 2.2f, unit(random) * 1.4f, unit(random) * 2.2f);
+        if (i % 4 == 0) position.y = (sizeA.y + sizeB.y) * 0.5f * (i % 3 == 0 ? 1.0f : 0.98f);  // touching or just in
+        a->transform().SetPosition(position);
+        a->transform().SetRotation(rotation);
+        level.Step();
+        for (const std::string& e : log->events) inside = e == "enter B" ? true : e == "exit B" ? false : inside;
+        log->events.clear();
+
+        objectA.setWorldTransform(btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
+                                              btVector3(position.x, position.y, position.z)));
+        Overlap check;
+        world.contactPairTest(&objectA, &objectB, check);
+        ASSERT_EQ(inside, check.found) << "pose " << i;
+        (check.found ? met : apart)++;
+    }
+    EXPECT_GT(met, 40);
+    EXPECT_GT(apart, 40);
 }
 
 }  // namespace
