@@ -27,6 +27,7 @@
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GpuWarmup.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     const int samples = o.headless ? 4 : o.multisample > 0 ? o.multisample : engine::Renderer::kAutoSamples;
     std::unique_ptr<engine::Renderer> renderer =
         window ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
+    // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL.
+    auto warmup = window ? std::make_unique<engine::GpuWarmup>(*window) : nullptr;
 
     // The game draws in the part of the window it lays out; bars (black) fill the rest.
     // Whether this frame shows exactly what the last one drawn showed (its lists are then kept for Draw).
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
     }
     constexpr int kLabelBoxesEvery = 5;
 
+    warmup.reset();
     const bool levelRun = !game::Outcome().empty();
     const int lastInput = timeline ? timeline->LastFrame() : -1;
     const int giveUpAt = std::max(lastInput, 0) + kHeadlessGraceSeconds * fps;
