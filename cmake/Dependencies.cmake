@@ -1,9 +1,9 @@
 # Every third-party library, behind one interface target.
 # Each one needs its line in content/credits/credits.json (a test compares the two lists).
 set(CUPCAKE_PKG_MODULES
-  sdl2 SDL2_ttf SDL2_mixer epoxy stb bullet fribidi fontconfig libarchive libcrypto gio-2.0 imgui libzstd)
+  sdl2 SDL2_ttf epoxy stb bullet fribidi fontconfig libarchive libcrypto gio-2.0 imgui libzstd)
 # Opened with dlopen when first needed, not linked: only their headers are used at build time.
-set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo)
+set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo SDL2_mixer)
 set(CUPCAKE_CMAKE_PACKAGES nlohmann_json glm CLI11)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET ${CUPCAKE_PKG_MODULES})
