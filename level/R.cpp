@@ -70,7 +70,8 @@ void R::Awake() {
     _cupcakesparticles = Anywhere("LabelCupcake/cupcakeUIFX");
     if (player) _soundManager = player->GetComponent<SoundManagerIngame>();
 
-    Lang::Init();
+    // The tables are read once a run: every level after the first finds them built.
+    if (!Lang::Initialised()) Lang::Init();
     if (objManager) objManager->Init();
     if (menu) menu->Init();
     if (_endGameUI) _endGameUI->Init();

@@ -660,7 +660,14 @@ SaveFile::WriteResult SaveFile::Write(const std::filesystem::path& file, const S
             result.error = target.string() + " exists and is not a file; nothing was written";
             return result;
         }
-        if (!Read(target)) {
+        // The file already holding these very bytes is left alone: start-up saves what it has just read, and
+        // a flush to the disk costs more than the rest of the start on a busy one.
+        const engine::DataFile existing = engine::DataFile::Read(target, kMaxBytes);
+        if (existing && std::equal(existing.bytes->begin(), existing.bytes->end(), bytes.begin(), bytes.end())) {
+            result.ok = true;
+            return result;
+        }
+        if (!existing || !Decode(*existing.bytes)) {
             const SetAsideResult aside = SetAside(target, now.value_or(engine::DeviceClock::Now()));
             if (!aside) {
                 result.error = "the unreadable " + target.string() + " could not be set aside (" +

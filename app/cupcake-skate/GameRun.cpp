@@ -111,6 +111,8 @@ void GameRun::MakeRenderer() {
                         : o_.multisample > 0 ? o_.multisample
                                              : engine::Renderer::kAutoSamples;
     renderer_ = window_ ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
+    // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL.
+    if (window_) warmup_ = std::make_unique<engine::GpuWarmup>(*window_);
 }
 
 void GameRun::StartRecording() {
@@ -148,6 +150,7 @@ GameRun::Failure GameRun::OpenLabelBoxes() {
 }
 
 GameRun::Failure GameRun::RunFrames() {
+    warmup_.reset();
     pace_.levelRun = !game::Outcome().empty();
     pace_.lastInput = timeline_ ? timeline_->LastFrame() : -1;
     pace_.giveUpAt = std::max(pace_.lastInput, 0) + kHeadlessGraceSeconds * fps_;

@@ -22,11 +22,21 @@ namespace {
 
 // Loops at least this long (music) are made in the background.
 constexpr double kBackgroundSeconds = 4.0;
+constexpr unsigned kPreloaders = 3;
 std::atomic<long long> backgroundMicros{0};
 
 struct Entry {
     std::filesystem::path file;
     nlohmann::json recipe;
+};
+
+// An effect the preloaders will make, unless a Load asks for it first and makes it itself.
+struct Job {
+    std::string path;
+    const nlohmann::json* recipe;
+    std::promise<std::shared_ptr<AudioClip>> made;
+    std::shared_future<std::shared_ptr<AudioClip>> clip = made.get_future().share();
+    std::atomic<bool> taken{false};
 };
 
 struct Library {
@@ -37,28 +47,33 @@ struct Library {
     bool instrumentsOk = false;
     std::map<std::string, Entry, std::less<>> recipes;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
-    // Clips the preloading thread is making; it reads `instruments` and `recipes`, which stay put meanwhile.
-    std::map<std::string, std::shared_future<std::shared_ptr<AudioClip>>, std::less<>> preparing;
-    std::thread preloader;
+    // Clips the preloading threads are making; they read `instruments` and `recipes`, which stay put
+    // meanwhile.
+    std::map<std::string, Job*, std::less<>> preparing;
+    std::shared_ptr<std::vector<Job>> jobs;
+    std::vector<std::thread> preloaders;
     std::set<std::string, std::less<>> reported;  // paths whose failure was logged
     double seconds = 0.0;
     int count = 0;
     int preloaded = 0;
 
+    void Join() {
+        for (std::thread& t : preloaders) t.join();
+        preloaders.clear();
+    }
     void Reset() {
-        if (preloader.joinable()) preloader.join();
+        Join();
         indexed = instrumentsOk = false;
         instruments = InstrumentTable{};
         recipes.clear();
         clips.clear();
         preparing.clear();
+        jobs.reset();
         reported.clear();
         seconds = 0.0;
         count = preloaded = 0;
     }
-    ~Library() {
-        if (preloader.joinable()) preloader.join();
-    }
+    ~Library() { Join(); }
 };
 
 Library& Lib() {
@@ -176,9 +191,17 @@ const AudioClip* AudioClips::Load(std::string_view path) {
         const auto start = std::chrono::steady_clock::now();
         std::shared_ptr<AudioClip> clip;
         if (auto pending = lib.preparing.find(path); pending != lib.preparing.end()) {
-            auto made = pending->second;
+            Job& job = *pending->second;
             lib.preparing.erase(pending);
-            clip = made.get();  // waits if the preloader has not reached it yet
+            // Not started yet: made here at once rather than after the effects queued before it.
+            if (!job.taken.exchange(true)) {
+                try {
+                    job.made.set_value(Make(job.path, *job.recipe, lib.instruments, false));
+                } catch (...) {
+                    job.made.set_exception(std::current_exception());
+                }
+            }
+            clip = job.clip.get();  // waits if a preloader is making it
             ++lib.preloaded;
         } else {
             clip = Make(std::string(path), entry->second.recipe, lib.instruments, lib.silent);
@@ -207,29 +230,37 @@ std::vector<std::string> AudioClips::Paths() {
 void AudioClips::Preload() {
     Library& lib = Lib();
     Index();
-    if (!lib.instrumentsOk || lib.preloader.joinable() || lib.silent) return;
-    struct Job {
-        std::string path;
-        const nlohmann::json* recipe;
-        std::promise<std::shared_ptr<AudioClip>> made;
-    };
-    auto jobs = std::make_shared<std::vector<Job>>();
+    if (!lib.instrumentsOk || !lib.preloaders.empty() || lib.silent) return;
+    std::size_t count = 0;
+    for (const auto& [path, entry] : lib.recipes)
+        if (!lib.clips.count(path) && !entry.recipe.contains("sections")) ++count;
+    auto jobs = std::make_shared<std::vector<Job>>(count);
+    std::size_t i = 0;
     for (const auto& [path, entry] : lib.recipes) {
         // Music is made in the background on its own when loaded; preloading it would only cost memory.
         if (lib.clips.count(path) || entry.recipe.contains("sections")) continue;
-        jobs->push_back(Job{path, &entry.recipe, {}});
-        lib.preparing[path] = jobs->back().made.get_future().share();
+        Job& job = (*jobs)[i++];
+        job.path = path;
+        job.recipe = &entry.recipe;
+        lib.preparing[path] = &job;
     }
+    lib.jobs = jobs;
     const InstrumentTable* instruments = &lib.instruments;
-    lib.preloader = std::thread([jobs, instruments] {
-        for (Job& job : *jobs) {
-            try {
-                job.made.set_value(Make(job.path, *job.recipe, *instruments, false));
-            } catch (...) {
-                job.made.set_exception(std::current_exception());
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    // A few threads, so that the first scene's effects are there before it has been built.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kPreloaders);
+    for (unsigned t = 0; t < threads; ++t)
+        lib.preloaders.emplace_back([jobs, next, instruments] {
+            for (std::size_t k; (k = (*next)++) < jobs->size();) {
+                Job& job = (*jobs)[k];
+                if (job.taken.exchange(true)) continue;
+                try {
+                    job.made.set_value(Make(job.path, *job.recipe, *instruments, false));
+                } catch (...) {
+                    job.made.set_exception(std::current_exception());
+                }
             }
-        }
-    });
+        });
 }
 
 void AudioClips::SetFolder(const std::filesystem::path& folder) {

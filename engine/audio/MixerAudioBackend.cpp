@@ -7,10 +7,14 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+
+// Only called once Open has found the library.
+const MixerLibrary& Mix() { return *MixerLibrary::Get(); }
 
 constexpr int kChunkFrames = 1024;
 constexpr int kFirstChannels = 32;
@@ -23,9 +27,9 @@ bool OpenDriver(const char* driver, std::string* why) {
         return false;
     }
     // No format changes allowed: SDL converts for the device, so our clips are always the mixer's format.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr,
+    if (Mix().Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr,
                             0) != 0) {
-        *why = Mix_GetError();
+        *why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -39,6 +43,10 @@ int ToMixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
+    if (!MixerLibrary::Get()) {
+        if (error) *error = "SDL_mixer could not be opened";
+        return nullptr;
+    }
     std::string why;
     bool opened = OpenDriver(nullptr, &why);
     if (!opened) {
@@ -55,18 +63,18 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
     std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "?";
-    backend->channelSerial_.assign(Mix_AllocateChannels(kFirstChannels), 0);
-    Mix_SetPostMix(&MixerAudioBackend::CountMixed, backend.get());
+    backend->channelSerial_.assign(Mix().Mix_AllocateChannels(kFirstChannels), 0);
+    Mix().Mix_SetPostMix(&MixerAudioBackend::CountMixed, backend.get());
     Log::Info("audio: SDL_mixer on the " + backend->driver_ + " driver");
     return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) return;  // SDL_Quit came first: the device is already closed
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (auto& [_, entry] : chunks_) Mix_FreeChunk(entry.second);
-    Mix_CloseAudio();
+    Mix().Mix_SetPostMix(nullptr, nullptr);
+    Mix().Mix_HaltChannel(-1);
+    for (auto& [_, entry] : chunks_) Mix().Mix_FreeChunk(entry.second);
+    Mix().Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -85,10 +93,10 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
     // The chunk reads the clip's own samples; holding the clip keeps them alive.
     auto held = clip.shared_from_this();
     Mix_Chunk* chunk =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(held->Pcm().data())),
+        Mix().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(held->Pcm().data())),
                           static_cast<Uint32>(held->Pcm().size() * sizeof(std::int16_t)));
     if (!chunk) {
-        Log::Error("audio: SDL_mixer refused \"" + clip.path() + "\": " + Mix_GetError());
+        Log::Error("audio: SDL_mixer refused \"" + clip.path() + "\": " + SDL_GetError());
         return nullptr;
     }
     chunks_.emplace(&clip, std::make_pair(std::move(held), chunk));
@@ -100,10 +108,10 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
     Sound sound;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk || clip.samples() == 0) return sound;
-    int channel = Mix_PlayChannel(-1, chunk, loops);
+    int channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     if (channel < 0 && static_cast<int>(channelSerial_.size()) < kMostChannels) {
-        channelSerial_.resize(Mix_AllocateChannels(static_cast<int>(channelSerial_.size()) * 2), 0);
-        channel = Mix_PlayChannel(-1, chunk, loops);
+        channelSerial_.resize(Mix().Mix_AllocateChannels(static_cast<int>(channelSerial_.size()) * 2), 0);
+        channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     }
     if (channel < 0) {
         if (!warnedFull_)
@@ -111,7 +119,7 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
         warnedFull_ = true;
         return sound;
     }
-    Mix_Volume(channel, ToMixVolume(volume));
+    Mix().Mix_Volume(channel, ToMixVolume(volume));
     sound.channel = channel;
     sound.serial = channelSerial_[channel] = nextSerial_++;
     return sound;
@@ -123,12 +131,12 @@ bool MixerAudioBackend::Owns(const Sound& sound) const {
 }
 
 bool MixerAudioBackend::Sounding(const Sound& sound) const {
-    return Owns(sound) && Mix_Playing(sound.channel);
+    return Owns(sound) && Mix().Mix_Playing(sound.channel);
 }
 
 void MixerAudioBackend::Halt(Sound& sound) {
     if (Owns(sound)) {
-        Mix_HaltChannel(sound.channel);
+        Mix().Mix_HaltChannel(sound.channel);
         channelSerial_[sound.channel] = 0;
     }
     sound = Sound{};
@@ -191,9 +199,9 @@ void MixerAudioBackend::Pause(AudioSourceRef ref) {
     Source& s = it->second;
     Update();
     s.paused = true;
-    if (Owns(s.main)) Mix_Pause(s.main.channel);
+    if (Owns(s.main)) Mix().Mix_Pause(s.main.channel);
     for (auto& sound : s.oneShots)
-        if (Owns(sound)) Mix_Pause(sound.channel);
+        if (Owns(sound)) Mix().Mix_Pause(sound.channel);
     if (s.pending) {
         const std::uint64_t now = mixed_.load();
         s.remaining = s.startFrame > now ? s.startFrame - now : 0;
@@ -205,9 +213,9 @@ void MixerAudioBackend::UnPause(AudioSourceRef ref) {
     if (it == sources_.end() || !it->second.paused) return;
     Source& s = it->second;
     s.paused = false;
-    if (Owns(s.main)) Mix_Resume(s.main.channel);
+    if (Owns(s.main)) Mix().Mix_Resume(s.main.channel);
     for (auto& sound : s.oneShots)
-        if (Owns(sound)) Mix_Resume(sound.channel);
+        if (Owns(sound)) Mix().Mix_Resume(sound.channel);
     if (s.pending) s.startFrame = mixed_.load() + s.remaining;
     Update();
 }
@@ -215,9 +223,9 @@ void MixerAudioBackend::UnPause(AudioSourceRef ref) {
 void MixerAudioBackend::SetVolume(AudioSourceRef ref, float volume) {
     Source& s = sources_[ref.id];
     s.volume = volume;
-    if (Owns(s.main)) Mix_Volume(s.main.channel, ToMixVolume(volume));
+    if (Owns(s.main)) Mix().Mix_Volume(s.main.channel, ToMixVolume(volume));
     for (std::size_t i = 0; i < s.oneShots.size(); ++i)
-        if (Owns(s.oneShots[i])) Mix_Volume(s.oneShots[i].channel, ToMixVolume(volume * s.oneShotScales[i]));
+        if (Owns(s.oneShots[i])) Mix().Mix_Volume(s.oneShots[i].channel, ToMixVolume(volume * s.oneShotScales[i]));
 }
 
 void MixerAudioBackend::SetLoop(AudioSourceRef ref, bool loop) {

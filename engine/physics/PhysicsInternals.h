@@ -61,8 +61,18 @@ struct Collider::Impl {
 // An unordered pair of colliders by serial, lower first.
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, some megabytes touched
+// whole as every scene is built; a world of queries and a few watched pairs keeps a handful alive at once
+// (more come from the heap, as Bullet does when a pool is full).
+inline btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache noPairs;  // no dynamics: nothing reads the broadphase's pair list, so none is kept
     btDbvtBroadphase broadphase{&noPairs};

@@ -5,19 +5,22 @@
 #include <memory>
 #include <regex>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+
+#include "engine/platform/ArchiveLibrary.h"
 
 namespace engine {
 namespace {
 
+// Only called once the public entry points have found the library.
+const ArchiveLibrary& Lib() { return *ArchiveLibrary::Get(); }
+
 struct ArchiveReadCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { Lib().archive_read_free(a); }
 };
 struct ArchiveWriteCloser {
-    void operator()(archive* a) const { archive_write_free(a); }
+    void operator()(archive* a) const { Lib().archive_write_free(a); }
 };
 struct DigestCloser {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
@@ -67,31 +70,35 @@ std::optional<std::string> BundleArchive::Pack(std::vector<File> files, std::str
             return std::nullopt;
         }
     }
+    if (!ArchiveLibrary::Get()) {
+        Fail(error, "archive: libarchive could not be opened");
+        return std::nullopt;
+    }
     std::string out;
-    std::unique_ptr<archive, ArchiveWriteCloser> a(archive_write_new());
-    archive_write_set_format_pax_restricted(a.get());
-    archive_write_add_filter_gzip(a.get());
+    std::unique_ptr<archive, ArchiveWriteCloser> a(Lib().archive_write_new());
+    Lib().archive_write_set_format_pax_restricted(a.get());
+    Lib().archive_write_add_filter_gzip(a.get());
     // No time stamp in the gzip header, so that a bundle's digest depends on its files only.
-    archive_write_set_filter_option(a.get(), "gzip", "timestamp", nullptr);
-    archive_write_set_bytes_in_last_block(a.get(), 1);
-    if (archive_write_open(a.get(), &out, nullptr, WriteToString, nullptr) != ARCHIVE_OK) {
-        Fail(error, std::string("archive: ") + archive_error_string(a.get()));
+    Lib().archive_write_set_filter_option(a.get(), "gzip", "timestamp", nullptr);
+    Lib().archive_write_set_bytes_in_last_block(a.get(), 1);
+    if (Lib().archive_write_open(a.get(), &out, nullptr, WriteToString, nullptr) != ARCHIVE_OK) {
+        Fail(error, std::string("archive: ") + Lib().archive_error_string(a.get()));
         return std::nullopt;
     }
     for (const File& f : files) {
-        std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(e.get(), f.name.c_str());
-        archive_entry_set_filetype(e.get(), AE_IFREG);
-        archive_entry_set_perm(e.get(), 0644);
-        archive_entry_set_size(e.get(), static_cast<la_int64_t>(f.bytes.size()));
-        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
-            archive_write_data(a.get(), f.bytes.data(), f.bytes.size()) < 0) {
-            Fail(error, f.name + ": " + archive_error_string(a.get()));
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(Lib().archive_entry_new(), Lib().archive_entry_free);
+        Lib().archive_entry_set_pathname(e.get(), f.name.c_str());
+        Lib().archive_entry_set_filetype(e.get(), AE_IFREG);
+        Lib().archive_entry_set_perm(e.get(), 0644);
+        Lib().archive_entry_set_size(e.get(), static_cast<la_int64_t>(f.bytes.size()));
+        if (Lib().archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
+            Lib().archive_write_data(a.get(), f.bytes.data(), f.bytes.size()) < 0) {
+            Fail(error, f.name + ": " + Lib().archive_error_string(a.get()));
             return std::nullopt;
         }
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK) {
-        Fail(error, std::string("archive: ") + archive_error_string(a.get()));
+    if (Lib().archive_write_close(a.get()) != ARCHIVE_OK) {
+        Fail(error, std::string("archive: ") + Lib().archive_error_string(a.get()));
         return std::nullopt;
     }
     return out;
@@ -99,46 +106,50 @@ std::optional<std::string> BundleArchive::Pack(std::vector<File> files, std::str
 
 std::optional<std::vector<BundleArchive::File>> BundleArchive::Read(const std::filesystem::path& file, const Limits& limits,
                                                      std::string* error) {
-    std::unique_ptr<archive, ArchiveReadCloser> a(archive_read_new());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_filter_gzip(a.get());
-    if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        Fail(error, file.filename().string() + ": not a bundle (" + archive_error_string(a.get()) + ")");
+    if (!ArchiveLibrary::Get()) {
+        Fail(error, file.filename().string() + ": libarchive could not be opened");
+        return std::nullopt;
+    }
+    std::unique_ptr<archive, ArchiveReadCloser> a(Lib().archive_read_new());
+    Lib().archive_read_support_format_tar(a.get());
+    Lib().archive_read_support_filter_gzip(a.get());
+    if (Lib().archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
+        Fail(error, file.filename().string() + ": not a bundle (" + Lib().archive_error_string(a.get()) + ")");
         return std::nullopt;
     }
     std::vector<File> files;
     std::uint64_t total = 0;
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = Lib().archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK) {
-            Fail(error, std::string("bundle: ") + archive_error_string(a.get()));
+            Fail(error, std::string("bundle: ") + Lib().archive_error_string(a.get()));
             return std::nullopt;
         }
-        const char* path = archive_entry_pathname(e);
+        const char* path = Lib().archive_entry_pathname(e);
         const std::string name = path ? path : "";
         auto refuse = [&](const std::string& why) -> std::optional<std::vector<File>> {
             Fail(error, "bundle entry \"" + name + "\" refused: " + why);
             return std::nullopt;
         };
-        if (archive_entry_hardlink(e) || archive_entry_symlink(e) || archive_entry_filetype(e) == AE_IFLNK)
+        if (Lib().archive_entry_hardlink(e) || Lib().archive_entry_symlink(e) || Lib().archive_entry_filetype(e) == AE_IFLNK)
             return refuse("a link");
-        if (archive_entry_filetype(e) == AE_IFDIR) {
+        if (Lib().archive_entry_filetype(e) == AE_IFDIR) {
             if (name == "replays" || name == "replays/") continue;
             return refuse("a folder");
         }
-        if (archive_entry_filetype(e) != AE_IFREG) return refuse("not a plain file");
+        if (Lib().archive_entry_filetype(e) != AE_IFREG) return refuse("not a plain file");
         if (!AllowedName(name)) return refuse("not a level or replay file name");
         if (files.size() >= limits.maxEntries) return refuse("more than " + std::to_string(limits.maxEntries) + " entries");
-        if (archive_entry_size_is_set(e) &&
-            static_cast<std::uint64_t>(archive_entry_size(e)) > limits.maxEntryBytes)
+        if (Lib().archive_entry_size_is_set(e) &&
+            static_cast<std::uint64_t>(Lib().archive_entry_size(e)) > limits.maxEntryBytes)
             return refuse("larger than " + std::to_string(limits.maxEntryBytes) + " bytes");
         File f{name, {}};
         char buffer[16 * 1024];
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-            if (n < 0) return refuse(archive_error_string(a.get()));
+            const la_ssize_t n = Lib().archive_read_data(a.get(), buffer, sizeof buffer);
+            if (n < 0) return refuse(Lib().archive_error_string(a.get()));
             if (n == 0) break;
             f.bytes.append(buffer, static_cast<std::size_t>(n));
             total += static_cast<std::uint64_t>(n);

@@ -1,6 +1,7 @@
 #include "engine/platform/LocalNotifications.h"
 
 #include <algorithm>
+#include <future>
 
 #include "engine/core/Log.h"
 
@@ -11,6 +12,43 @@ std::unique_ptr<NotificationBackend>& CurrentBackend() {
     static std::unique_ptr<NotificationBackend> backend = std::make_unique<LoggedNotifications>();
     return backend;
 }
+
+// The desktop's service, found on a thread of its own: reaching the session bus takes a few round trips,
+// which the first frame need not wait for. Until it answers, Poll does nothing; the first notification
+// shown or closed waits for it.
+class DesktopWhenFound : public NotificationBackend {
+public:
+    DesktopWhenFound()
+        : finding_(std::async(std::launch::async, [] {
+              std::string why;
+              auto desktop = MakeDesktopNotifications(&why);
+              return std::make_pair(std::move(desktop), why);
+          })) {}
+
+    void Show(const Notification& n) override { Found(true)->Show(n); }
+    void Close(int id) override { Found(true)->Close(id); }
+    void Poll() override {
+        if (NotificationBackend* found = Found(false)) found->Poll();
+    }
+
+private:
+    NotificationBackend* Found(bool wait) {
+        if (finding_.valid()) {
+            if (!wait && finding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+            auto [desktop, why] = finding_.get();
+            if (desktop) {
+                found_ = std::move(desktop);
+            } else {
+                Log::Info("Notifications: " + why + "; they are written to the log");
+                found_ = std::make_unique<LoggedNotifications>();
+            }
+        }
+        return found_.get();
+    }
+
+    std::future<std::pair<std::unique_ptr<NotificationBackend>, std::string>> finding_;
+    std::unique_ptr<NotificationBackend> found_;
+};
 
 }  // namespace
 
@@ -27,15 +65,7 @@ void LocalNotifications::SetBackend(std::unique_ptr<NotificationBackend> backend
 NotificationBackend* LocalNotifications::Backend() { return CurrentBackend().get(); }
 
 void LocalNotifications::UseDefaultBackend(bool headless) {
-    if (!headless) {
-        std::string why;
-        if (auto desktop = MakeDesktopNotifications(&why)) {
-            SetBackend(std::move(desktop));
-            return;
-        }
-        Log::Info("Notifications: " + why + "; they are written to the log");
-    }
-    SetBackend(nullptr);
+    SetBackend(headless ? nullptr : std::make_unique<DesktopWhenFound>());
 }
 
 std::vector<LocalNotifications::Pending>& LocalNotifications::Queue() {

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/ui/SvgImage.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     }
     if (!options.icon.empty()) {
         std::string why;
-        if (auto icon = ui::SvgImage::Render(options.icon, 128, 128, &why)) {
+        if (auto icon = ui::SvgImage::RenderCached(options.icon, 128, 128, DataFolder::Path() / "icon.cache", &why)) {
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
                                                                       icon->width * 4, SDL_PIXELFORMAT_RGBA32);
             if (surface) {

@@ -45,6 +45,7 @@ public:
     int Height() const;
     bool Offscreen() const { return offscreen_; }
     SDL_Window* Handle() const { return window_; }
+    void* Context() const { return context_; }  // the SDL_GLContext
 
     // Raised for every SDL event, before the window's own handling (F11, quit).
     Event<const SDL_Event&> events;

@@ -1,10 +1,63 @@
 #include "engine/ui/SvgImage.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <stb_image_write.h>
 
+#include "engine/platform/DataFile.h"
 #include "engine/ui/SvgLibrary.h"
 
 namespace engine::ui {
+namespace {
+
+constexpr char kCacheMagic[8] = {'C', 'S', 'I', 'C', 'O', 'N', '1', '\n'};
+
+// The cache file's header: magic, width, height, and a hash (FNV-1a) of the SVG's bytes; the pixels follow.
+struct CacheHeader {
+    char magic[8];
+    std::int32_t width;
+    std::int32_t height;
+    std::uint64_t key;
+};
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+std::optional<SvgImage> SvgImage::RenderCached(const std::filesystem::path& file, int width, int height,
+                                               const std::filesystem::path& cache, std::string* error) {
+    constexpr std::size_t kMostSvgBytes = 4 << 20;
+    const DataFile svg = DataFile::Read(file, kMostSvgBytes);
+    if (!svg) return Render(file, width, height, error);
+    CacheHeader header{};
+    std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+    header.width = width;
+    header.height = height;
+    header.key = Fnv1a(*svg.bytes);
+    const std::size_t pixels = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
+    if (const DataFile kept = DataFile::Read(cache, sizeof header + pixels);
+        kept && kept.bytes->size() == sizeof header + pixels &&
+        std::memcmp(kept.bytes->data(), &header, sizeof header) == 0) {
+        SvgImage image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(kept.bytes->begin() + sizeof header, kept.bytes->end());
+        return image;
+    }
+    std::optional<SvgImage> image = Render(file, width, height, error);
+    if (image) {
+        std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+        bytes.append(reinterpret_cast<const char*>(image->rgba.data()), image->rgba.size());
+        std::string ignored;
+        DataFile::Write(cache, bytes, &ignored);
+    }
+    return image;
+}
 
 std::optional<SvgImage> SvgImage::Render(const std::filesystem::path& file, int width, int height,
                                          std::string* error) {

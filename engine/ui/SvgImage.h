@@ -17,6 +17,10 @@ struct SvgImage {
 
     static std::optional<SvgImage> Render(const std::filesystem::path& file, int width, int height,
                                           std::string* error);
+    // The same, kept in `cache` (keyed by the SVG's bytes and the size), so that a later start draws it
+    // without opening the SVG library at all. A cache that cannot be written is only a slower next start.
+    static std::optional<SvgImage> RenderCached(const std::filesystem::path& file, int width, int height,
+                                                const std::filesystem::path& cache, std::string* error);
     bool WritePng(const std::filesystem::path& file, std::string* error) const;
 };
 

@@ -177,6 +177,26 @@ TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
     EXPECT_EQ(engine::AudioClips::PreloadedCount(), effects) << "every effect came from the preloader";
 }
 
+// A Load racing the preloaders (the last effects of the list, which they reach last, are made by the Load
+// itself) gives the very samples a Load without preloading makes.
+TEST_F(AudioClipsTest, EffectsAskedForWhilePreloadingAreTheSameSamples) {
+    std::vector<std::string> effects;
+    for (const auto& path : engine::AudioClips::Paths())
+        if (!IsMusic(path)) effects.push_back(path);
+    ASSERT_GE(effects.size(), 4u);
+    const std::vector<std::string> asked(effects.end() - 4, effects.end());
+    std::map<std::string, std::vector<std::int16_t>> alone;
+    for (const auto& path : asked) alone[path] = engine::AudioClips::Load(path)->Pcm();
+    engine::AudioClips::Forget();
+    engine::AudioClips::Preload();
+    for (const auto& path : asked) {
+        const engine::AudioClip* clip = engine::AudioClips::Load(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_EQ(clip->Pcm(), alone[path]) << path;
+    }
+    EXPECT_EQ(engine::AudioClips::PreloadedCount(), 4);
+}
+
 TEST_F(AudioClipsTest, MusicLoopsAreDistinctFromOneAnother) {
     std::map<std::string, std::vector<double>> prints;
     for (const auto& path : engine::AudioClips::Paths())
