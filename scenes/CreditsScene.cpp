@@ -10,6 +10,7 @@
 #include "frontend/CreditsUp.h"
 #include "i18n/Lang.h"
 #include "scenes/MenuHand.h"
+#include "scenes/MenuScreen.h"
 #include "scenes/ParentalGateBuilder.h"
 
 namespace {
@@ -75,8 +76,7 @@ void BuildCreditsScene(engine::Scene& scene) {
     const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
     const float top = UIRoot::kVirtualHeight * 0.5f;
 
-    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
-    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
+    AddMenuBackdrop(b, root, 0.55f);
 
     CreditsUp* up = BuildScrollingCredits(b, root, W);
 

@@ -24,8 +24,8 @@
 #include "lottery/Loterie.h"
 #include "lottery/LotteryOdds.h"
 #include "lottery/SoundManagerLoto.h"
+#include "scenes/MenuHand.h"
 #include "services/CustomTracking.h"
-#include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace game {
@@ -315,11 +315,7 @@ void BuildLoadingAndHand(const Parts& p) {
 
     // Keys and gamepad: a pointing hand on the selected button.
     GameObject* hand = b.AddPanel("Hand", p.root, kHandDepth)->gameObject();
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i)
-        anim->allHands.push_back(
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 1));
+    AddHandPictures(b, hand, 1);
     auto* nav = b.Object("Navigation", p.root)->AddComponent<MenuNavigation>();
     nav->hand = hand;
     loto->navigationManager = nav;
