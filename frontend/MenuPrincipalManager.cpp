@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Gamepad.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetTweens.h"
 #include "frontend/ButtonIdentifier.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapLinkSettings.h"
@@ -41,6 +43,7 @@
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetScale;
 using engine::Tweens::Scale;
 namespace ui = engine::ui;
 
@@ -50,6 +53,7 @@ constexpr const char* kLevelNumberKey = "LevelNumber";
 constexpr const char* kMapMoveId = "ButtonLevelMove";
 constexpr int kLevelEntry = 7;  // the main grid's entry that steers the level focus
 
+// Not engine::FindAnywhere: the objects that survive loads are only found here while active.
 GameObject* Find(const std::string& path) {
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (!engine) return nullptr;
@@ -63,26 +67,13 @@ T* FindComponent(const std::string& path) {
     return go ? go->GetComponent<T>() : nullptr;
 }
 
-void SetScale(GameObject* go, float s) {
-    if (go) go->transform().SetLocalScale(s);
-}
-
 void ScaleTo(GameObject* go, float s, float seconds, Ease ease, float delay = 0.0f) {
     if (go) Scale(go->transform(), glm::vec3(s), seconds).SetEase(ease).SetDelay(delay);
 }
 
 // Alpha of the widget on this object, over time; gone widgets stop the tween.
 void FadeTo(GameObject* go, float alpha, float seconds, Ease ease = Ease::Linear, float delay = 0.0f) {
-    ui::Widget* w = go ? go->GetComponent<ui::Widget>() : nullptr;
-    if (!w) return;
-    engine::Weak<ui::Widget> weak = w;
-    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                       [weak](float a) {
-                           if (weak) weak->alpha = a;
-                       },
-                       alpha, seconds, w)
-        .SetEase(ease)
-        .SetDelay(delay);
+    ui::Fade(go ? go->GetComponent<ui::Widget>() : nullptr, alpha, seconds).SetEase(ease).SetDelay(delay);
 }
 
 void SetAlpha(GameObject* go, float alpha) {
