@@ -11,13 +11,14 @@
 #include "progress/ComfortSettings.h"
 #include "scenes/MenuHand.h"
 #include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 
 namespace {
 
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kWhite;
 constexpr glm::vec4 kNote{0.85f, 0.88f, 1.0f, 1.0f};
 constexpr float kRowY[] = {190.0f, 95.0f, 0.0f, -95.0f, -190.0f};
 

@@ -10,6 +10,7 @@
 #include "i18n/Lang.h"
 #include "scenes/MenuHand.h"
 #include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -18,8 +19,9 @@ using engine::GameObject;
 using Layout = engine::InputDevice::Layout;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.93f, 0.6f, 1.0f};
+using palette::kGold;
+using palette::kWhite;
+
 constexpr glm::vec2 kCell{250, 74};
 constexpr float kNameX = -330, kKeyX = 30, kPadX = 310;
 

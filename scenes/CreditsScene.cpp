@@ -11,6 +11,7 @@
 #include "i18n/Lang.h"
 #include "scenes/MenuHand.h"
 #include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 #include "scenes/ParentalGateBuilder.h"
 
 namespace {
@@ -18,8 +19,9 @@ namespace {
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kLicence{1.0f, 0.93f, 0.6f, 1.0f};
+using palette::kGold;
+using palette::kWhite;
+
 // The credits start just under the window and scroll up through it.
 constexpr float kWindowTop = 150.0f;
 constexpr float kWindowBottom = -384.0f;
@@ -58,8 +60,9 @@ CreditsUp* BuildScrollingCredits(const WidgetBuilder& b, GameObject* root, float
                 y -= 40;
                 break;
             case CreditsList::Line::Kind::Licence:
-                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 24, 3), static_cast<int>(W - 80), 32)
-                    ->color = kLicence;
+                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 24, 3),
+                                   static_cast<int>(W - 80), 32)
+                    ->color = kGold;
                 y -= 46;
                 break;
         }

@@ -17,14 +17,15 @@
 #include "progress/SaveManager.h"
 #include "scenes/MenuHand.h"
 #include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 
 namespace {
 
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.93f, 0.6f, 1.0f};
+using palette::kGold;
+using palette::kWhite;
 constexpr int kRowHeight = 34;
 constexpr float kAssistedHeight = 26.0f;
 

@@ -25,6 +25,7 @@
 #include "lottery/LotteryOdds.h"
 #include "lottery/SoundManagerLoto.h"
 #include "scenes/MenuHand.h"
+#include "scenes/Palette.h"
 #include "services/CustomTracking.h"
 #include "ui/level/MenuNavigation.h"
 
@@ -34,8 +35,8 @@ namespace {
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kInk;
+using palette::kWhite;
 constexpr int kPopupLayer = Loterie::kPopupLayer;
 constexpr float kWheelRadius = 290.0f;
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "scenes/Palette.h"
+
 using engine::GameObject;
 using namespace engine::ui;
 
@@ -24,7 +26,7 @@ void AddMenuBackdrop(const WidgetBuilder& b, GameObject* root, float dim) {
 Label* AddMenuTitle(const WidgetBuilder& b, GameObject* root, const std::string& text, int size, int height) {
     Label* title = WidgetBuilder::Fit(b.LabelAt("Title", root, text, {0, ScreenTop() - 70}, size, 5, "Title"),
                                       static_cast<int>(ScreenWidth() - 320), height);
-    title->color = glm::vec4(1.0f);
+    title->color = palette::kWhite;
     return title;
 }
 
