@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/ArabicShaper.h"
 #include "engine/platform/DataFolder.h"
+#include "frontend/BackToMap.h"
 #include "gameplay/InputManager.h"
 #include "i18n/KeyNames.h"
 #include "ui/level/MenuNavigation.h"
@@ -176,12 +176,7 @@ void ControlsMenu::ResetToDefaults() {
 }
 
 void ControlsMenu::GoToMenuLevels() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (!engine::SceneManager::LoadScene("LevelSelection")) {
-        engine::Log::Warning("controls: no scene \"LevelSelection\" to go back to");
-        leaving_ = false;
-    }
+    BackToMap(leaving_, "controls");
 }
 
 void ControlsMenu::Update() {

@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/BackToMap.h"
 #include "frontend/CreditsSettings.h"
 #include "frontend/ParentalGate.h"
 #include "gameplay/InputManager.h"
@@ -28,14 +28,7 @@ void CreditsManager::Back() {
 }
 
 void CreditsManager::GoToMenuLevels() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (_LoadingScreen) _LoadingScreen->SetActive(true);
-    if (!engine::SceneManager::LoadScene("LevelSelection")) {
-        engine::Log::Warning("Credits: no scene \"LevelSelection\" to go back to");
-        if (_LoadingScreen) _LoadingScreen->SetActive(false);
-        leaving_ = false;
-    }
+    BackToMap(leaving_, "Credits", _LoadingScreen);
 }
 
 void CreditsManager::GoToPlayStoreForKestrel() {

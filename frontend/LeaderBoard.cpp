@@ -1,7 +1,6 @@
 #include "frontend/LeaderBoard.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
+#include "frontend/BackToMap.h"
 #include "gameplay/InputManager.h"
 #include "progress/ComfortSettings.h"
 #include "progress/SaveData.h"
@@ -48,10 +47,5 @@ void LeaderBoard::OnEnable() { InputManager::pauseEvent.Add(this, &LeaderBoard::
 void LeaderBoard::OnDisable() { InputManager::pauseEvent.Remove(this, &LeaderBoard::GoToMenuLevels); }
 
 void LeaderBoard::GoToMenuLevels() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (!engine::SceneManager::LoadScene("LevelSelection")) {
-        engine::Log::Warning("LeaderBoard: no scene \"LevelSelection\" to go back to");
-        leaving_ = false;
-    }
+    BackToMap(leaving_, "LeaderBoard");
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Gamepad.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/WidgetTweens.h"
 #include "frontend/ButtonIdentifier.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapLinkSettings.h"
@@ -40,6 +43,7 @@
 
 using engine::Ease;
 using engine::GameObject;
+using engine::SetScale;
 using engine::Tweens::Scale;
 namespace ui = engine::ui;
 
@@ -49,6 +53,7 @@ constexpr const char* kLevelNumberKey = "LevelNumber";
 constexpr const char* kMapMoveId = "ButtonLevelMove";
 constexpr int kLevelEntry = 7;  // the main grid's entry that steers the level focus
 
+// Not engine::FindAnywhere: the objects that survive loads are only found here while active.
 GameObject* Find(const std::string& path) {
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (!engine) return nullptr;
@@ -62,30 +67,25 @@ T* FindComponent(const std::string& path) {
     return go ? go->GetComponent<T>() : nullptr;
 }
 
-void SetScale(GameObject* go, float s) {
-    if (go) go->transform().SetLocalScale(s);
-}
-
 void ScaleTo(GameObject* go, float s, float seconds, Ease ease, float delay = 0.0f) {
     if (go) Scale(go->transform(), glm::vec3(s), seconds).SetEase(ease).SetDelay(delay);
 }
 
 // Alpha of the widget on this object, over time; gone widgets stop the tween.
 void FadeTo(GameObject* go, float alpha, float seconds, Ease ease = Ease::Linear, float delay = 0.0f) {
-    ui::Widget* w = go ? go->GetComponent<ui::Widget>() : nullptr;
-    if (!w) return;
-    engine::Weak<ui::Widget> weak = w;
-    engine::Tweens::To([weak] { return weak ? weak->alpha : 0.0f; },
-                       [weak](float a) {
-                           if (weak) weak->alpha = a;
-                       },
-                       alpha, seconds, w)
-        .SetEase(ease)
-        .SetDelay(delay);
+    ui::Fade(go ? go->GetComponent<ui::Widget>() : nullptr, alpha, seconds).SetEase(ease).SetDelay(delay);
 }
 
 void SetAlpha(GameObject* go, float alpha) {
     if (ui::Widget* w = go ? go->GetComponent<ui::Widget>() : nullptr) w->alpha = alpha;
+}
+
+// The download popups' parts grow in (to 1) or shrink away (to 0), fading with it.
+void PopTo(std::initializer_list<GameObject*> parts, float to) {
+    for (GameObject* go : parts) {
+        ScaleTo(go, to, 0.15f, Ease::OutBack);
+        FadeTo(go, to, 0.15f, Ease::OutSine);
+    }
 }
 
 void EnableButton(GameObject* go, bool on) {
@@ -119,14 +119,44 @@ int MenuPrincipalManager::StoredLevelNumber() {
 void MenuPrincipalManager::Awake() {
     _singleton = this;
     Lang::Init();
+    FindParts();
+    _loadScenes = GetComponent<LoadScenes>();
+    if (LoadScenes* loader = _loadScenes.Get())
+        loader->failed.Add([this](const std::string&) { BundleFailed(); });
 
+    ShowLoading(false);
+    if (GameObject* avatar = Find("WinnerRufus")) avatar->SetActive(true);
+    _timeItTookToLoad = 0.0f;
+
+    RebuildButtonList();
+    SaveManager* save = _saveScript.Get();
+    if (save) {
+        if (ui::Label* l = _labelCupcakes.Get()) l->text = std::to_string(save->_totalCupcakes);
+        _maxLevelUnlocked = save->_maxLevelUnlocked;
+    }
+    for (GameObject* star : {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()})
+        if (star) star->SetActive(false);
+    HideLotteryInvitation();
+
+    SetNarrowLayout();
+    ContentVersionCheck();
+
+    if (GameObject* unlock = _unlockGB.Get()) unlock->SetActive(false);
+    if (PersonalisationInformation* info = _personalisation.Get()) info->_doneOnceLevelSelection = false;
+    if (ui::Label* l = _newLevelsLbl.Get()) l->text = Text("NewLevels");
+    if (auto* l = FindComponent<ui::Label>("PanelWantToChangeMode/Panel/Label")) l->text = Text("ChangeMode");
+    if (GameObject* partner = _SuperVantroButton.Get()) partner->SetActive(Lang::currentLang == "de");
+    OpenArrivalPopups();
+    RestoreLevelFocus();
+}
+
+void MenuPrincipalManager::FindParts() {
     if (GameObject* container = Find("InformationContainer")) {
         _personalisation = container->GetComponent<PersonalisationInformation>();
         _saveScript = container->GetComponent<SaveManager>();
         _allUnlockScripts = container->GetComponent<AllUnlockableElements>();
     }
     if (!_saveScript && SaveManager::singleton) _saveScript = SaveManager::singleton;
-    SaveManager* save = _saveScript.Get();
 
     if (!_loadingLabel) _loadingLabel = FindComponent<ui::Label>("LoadingScreen/Label");
     if (!_levelMap) _levelMap = Find("levelMap");
@@ -151,23 +181,9 @@ void MenuPrincipalManager::Awake() {
         _closeButtonLimitsOptionTween = FindComponent<ui::TweenAlpha>("OptionsScreen/Close_ButtonLimits");
     if (!_lotteryReady) _lotteryReady = FindComponent<engine::ParticleSystem>("MenuButtons/Loto/lottoPulse");
     if (!_bundleVersion) _bundleVersion = FindComponent<ui::Label>("BundleVersion");
-    _loadScenes = GetComponent<LoadScenes>();
-    if (LoadScenes* loader = _loadScenes.Get())
-        loader->failed.Add([this](const std::string&) { BundleFailed(); });
+}
 
-    ShowLoading(false);
-    if (GameObject* avatar = Find("WinnerRufus")) avatar->SetActive(true);
-    _timeItTookToLoad = 0.0f;
-
-    RebuildButtonList();
-
-    if (save) {
-        if (ui::Label* l = _labelCupcakes.Get()) l->text = std::to_string(save->_totalCupcakes);
-        _maxLevelUnlocked = save->_maxLevelUnlocked;
-    }
-    for (GameObject* star : {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()})
-        if (star) star->SetActive(false);
-
+void MenuPrincipalManager::HideLotteryInvitation() {
     // The lottery invitation waits hidden; a player between the first level and the tutorial spin sees it.
     SetScale(Find("PopupLoterie/BackgroundPopup"), 0.4f);
     SetScale(Find("PopupLoterie/ButtonLoterie"), 0.4f);
@@ -182,19 +198,14 @@ void MenuPrincipalManager::Awake() {
     for (const char* path :
          {"PopupLoterie/ButtonLoterie", "PopupLoterie/ButtonVideo", "PopupLoterie/ButtonClose"})
         EnableButton(Find(path), false);
+    SaveManager* save = _saveScript.Get();
     if (save && (save->_tutoGetNessa == 0 || save->_tutoGetNessa == 1))
         SetAlpha(Find("MenuButtons/Loto"), 0.0f);
     if (save && save->_tutoGetNessa == 1) Invoke([this] { ShowPopupLoterie(); }, 1.2f);
+}
 
-    SetNarrowLayout();
-    ContentVersionCheck();
-
-    if (GameObject* unlock = _unlockGB.Get()) unlock->SetActive(false);
-    if (PersonalisationInformation* info = _personalisation.Get()) info->_doneOnceLevelSelection = false;
-    if (ui::Label* l = _newLevelsLbl.Get()) l->text = Text("NewLevels");
-    if (auto* l = FindComponent<ui::Label>("PanelWantToChangeMode/Panel/Label")) l->text = Text("ChangeMode");
-    if (GameObject* partner = _SuperVantroButton.Get()) partner->SetActive(Lang::currentLang == "de");
-
+void MenuPrincipalManager::OpenArrivalPopups() {
+    SaveManager* save = _saveScript.Get();
     // The rating request, once, for a player who has come far enough, on a visit with nothing else to show.
     PersonalisationInformation* info = _personalisation.Get();
     if (save && !save->_askedForRating && save->_maxLevelUnlocked >= MapLinkSettings::kRatingFromLevel &&
@@ -210,12 +221,13 @@ void MenuPrincipalManager::Awake() {
             std::erase_if(nav->UiArray, [button](const UICoordinate& e) { return e.button.Get() == button; });
         }
     }
-
     if (save && save->_launchedShopOnceAfterFail) {
         OpenNewShop();
         save->_launchedShopOnceAfterFail = false;
     }
+}
 
+void MenuPrincipalManager::RestoreLevelFocus() {
     const int children = boutonsLevels ? boutonsLevels->transform().ChildCount() : 0;
     levelNumber = std::clamp(engine::PlayerPrefs::GetInt(kLevelNumberKey, 0), 0, std::max(children - 1, 0));
     if (MenuNavigation* nav = mainMenuManager.Get())
@@ -396,7 +408,16 @@ void MenuPrincipalManager::LevelSelected(GameObject* button) {
         info->_lastLevelPlayedID = id->_buttonLevelID;
     }
     FocusLevel(id->_buttonLevelID, true);
+    const std::vector<bool>* flags = ShowObjectiveStars();
+    if (ui::Label* l = _nameOfLevel.Get()) l->text = id->_levelName;
 
+    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    ActivateRightNavigation(objectiveMenuManager.Get());
+    ShowLevelBests(info ? info->_lastLevelPlayedID : id->_buttonLevelID);
+    ShowGiftOrPlay(id->_buttonLevelID, flags && (*flags)[0] && (*flags)[1] && (*flags)[2]);
+}
+
+const std::vector<bool>* MenuPrincipalManager::ShowObjectiveStars() {
     SaveManager* save = _saveScript.Get();
     const std::vector<bool>* flags = nullptr;
     if (save)
@@ -406,7 +427,7 @@ void MenuPrincipalManager::LevelSelected(GameObject* button) {
     GameObject* stars[] = {_starMenu1.Get(), _starMenu2.Get(), _starMenu3.Get()};
     for (int k = 0; k < 3; ++k)
         if (stars[k]) stars[k]->SetActive(flags && (*flags)[k]);
-
+    // The easy mode's own marks for the second and third objectives.
     if (save && save->_gameMode == "easy") {
         SetScale(_starEasy2.Get(), 1.0f);
         SetScale(_starEasy3.Get(), 1.0f);
@@ -414,24 +435,24 @@ void MenuPrincipalManager::LevelSelected(GameObject* button) {
         SetScale(_starEasy2.Get(), 0.0f);
         SetScale(_starEasy3.Get(), 0.0f);
     }
-    if (ui::Label* l = _nameOfLevel.Get()) l->text = id->_levelName;
+    return flags;
+}
 
-    if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
-    ActivateRightNavigation(objectiveMenuManager.Get());
-
-    const int played = info ? info->_lastLevelPlayedID : id->_buttonLevelID;
+void MenuPrincipalManager::ShowLevelBests(int level) {
+    SaveManager* save = _saveScript.Get();
+    if (!save) return;
     auto entry = [](const std::vector<std::int32_t>& list, int i) {
         return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : 0;
     };
-    if (save) {
-        if (ui::Label* l = _bestLevelScore.Get())
-            l->text = std::to_string(entry(save->_personalHighScoreOftheLevel, played));
-        if (ui::Label* l = _bestLevelTime.Get())
-            l->text = std::to_string(entry(save->_personalTimeOftheLevel, played));
-    }
+    if (ui::Label* l = _bestLevelScore.Get())
+        l->text = std::to_string(entry(save->_personalHighScoreOftheLevel, level));
+    if (ui::Label* l = _bestLevelTime.Get())
+        l->text = std::to_string(entry(save->_personalTimeOftheLevel, level));
+}
 
-    const bool allMet = flags && (*flags)[0] && (*flags)[1] && (*flags)[2];
-    const int n = id->_buttonLevelID;
+void MenuPrincipalManager::ShowGiftOrPlay(int buttonLevelID, bool allMet) {
+    SaveManager* save = _saveScript.Get();
+    const int n = buttonLevelID;
     const bool collected = !save || n < 0 || n >= static_cast<int>(save->_giftParLevelCollected.size()) ||
                            save->_giftParLevelCollected[n];
     const bool gift = allMet && !collected;
@@ -600,14 +621,10 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloaded() {
     GameObject* close = _downloadClose.Get();
     EnableButton(yes, true);
     EnableButton(close, true);
-    for (GameObject* go : {yes, close, _downloadBackground.Get()}) {
-        ScaleTo(go, 1.0f, 0.15f, Ease::OutBack);
-        FadeTo(go, 1.0f, 0.15f, Ease::OutSine);
-    }
+    PopTo({yes, close, _downloadBackground.Get()}, 1.0f);
     if (ui::Label* text = _downloadText.Get()) {
         text->text = Text("PopupDownload");
-        ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
-        FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
+        PopTo({text->gameObject()}, 1.0f);
     }
     // The backdrop that the closing fades out, and no map dragging under the question.
     FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
@@ -624,10 +641,7 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
     EnableButton(yes, false);
     EnableButton(close, false);
     GameObject* text = _downloadText ? _downloadText->gameObject() : nullptr;
-    for (GameObject* go : {yes, close, _downloadBackground.Get(), text}) {
-        ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
-        FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
-    }
+    PopTo({yes, close, _downloadBackground.Get(), text}, 0.0f);
     FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
     if (!_downloadAskOpen) return;
     _downloadAskOpen = false;
@@ -638,14 +652,10 @@ void MenuPrincipalManager::AskForNewLevelsToBeDownloadedClose() {
 void MenuPrincipalManager::DownloadNewContentOpen() {
     GameObject* retry = _downloadRetry.Get();
     EnableButton(retry, true);
-    for (GameObject* go : {retry, _downloadBackground.Get()}) {
-        ScaleTo(go, 1.0f, 0.15f, Ease::OutBack);
-        FadeTo(go, 1.0f, 0.15f, Ease::OutSine);
-    }
+    PopTo({retry, _downloadBackground.Get()}, 1.0f);
     if (ui::Label* text = _downloadText.Get()) {
         text->text = Text("PopupDownloadError");
-        ScaleTo(text->gameObject(), 1.0f, 0.15f, Ease::OutBack);
-        FadeTo(text->gameObject(), 1.0f, 0.15f, Ease::OutSine);
+        PopTo({text->gameObject()}, 1.0f);
     }
     FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.75f, 0.15f, Ease::OutSine);
     _downloadErrorOpen = true;
@@ -657,10 +667,7 @@ void MenuPrincipalManager::DownloadNewContentClose() {
     GameObject* retry = _downloadRetry.Get();
     EnableButton(retry, false);
     GameObject* text = _downloadText ? _downloadText->gameObject() : nullptr;
-    for (GameObject* go : {retry, _downloadBackground.Get(), text}) {
-        ScaleTo(go, 0.0f, 0.15f, Ease::OutBack);
-        FadeTo(go, 0.0f, 0.15f, Ease::OutSine);
-    }
+    PopTo({retry, _downloadBackground.Get(), text}, 0.0f);
     FadeTo(Find("PanelErrorDownloading/DarkScreen"), 0.0f, 0.15f, Ease::OutSine);
     if (!_downloadErrorOpen) return;
     _downloadErrorOpen = false;
@@ -672,10 +679,7 @@ void MenuPrincipalManager::CloseDownloading() {
     engine::Log::Info("CloseEverything");
     GameObject* go = _downloadingGo.Get();
     EnableButton(go, false);
-    for (GameObject* part : {_downloadingPopUp.Get(), go}) {
-        ScaleTo(part, 0.0f, 0.15f, Ease::OutBack);
-        FadeTo(part, 0.0f, 0.15f, Ease::OutSine);
-    }
+    PopTo({_downloadingPopUp.Get(), go}, 0.0f);
     if (SaveManager* save = _saveScript.Get()) save->SaveGame();
 }
 

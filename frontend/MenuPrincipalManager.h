@@ -215,6 +215,18 @@ private:
     void OpenPanelParts(bool open);
     engine::GameObject* FocusedButton() const;
     void RebuildButtonList();
+    // Awake's steps: the objects the map needs, found once; the lottery invitation hidden until its time;
+    // the popups a visit can open with (the rating request, the social hat, the shop after a failed level);
+    // the level focus and the map where the last visit left them.
+    void FindParts();
+    void HideLotteryInvitation();
+    void OpenArrivalPopups();
+    void RestoreLevelFocus();
+    // The level panel's parts, for the level just chosen: the stars of the objectives met (their flags in
+    // the save, or null), the best score and time, and the gift or the play button.
+    const std::vector<bool>* ShowObjectiveStars();
+    void ShowLevelBests(int level);
+    void ShowGiftOrPlay(int buttonLevelID, bool allMet);
 
     bool _countingUp = false;  // the gift's count-up is showing; the save already holds the cupcakes
     bool _panelOpen = false;

@@ -1,3 +1,5 @@
+// The level map's finger drag: where a touch lands on the map, how the map follows it, the glide after the
+// release, and the clamp that keeps the map inside its bounds.
 #include "frontend/MoveObjectByTouch.h"
 
 #include <algorithm>
@@ -55,50 +57,22 @@ void MoveObjectByTouch::Update() {
     if (!map) return;
     // The release of a drag has been seen by the buttons: the next tap is a tap again.
     if (_dragged && !_draggingMode && engine::Time::frameCount > _releaseFrame) _dragged = false;
-    // Gliding after a release.
-    if (_underInertia && _time <= _SmoothTime) {
-        map->transform().Translate({_velocity.x * _inertiaSpeed, 0.0f, 0.0f});
-        _velocity = glm::mix(_velocity, glm::vec3(0.0f), std::clamp(_time, 0.0f, 1.0f));
-        _time += engine::Time::deltaTime;
-    } else {
-        _underInertia = false;
-        _time = 0.0f;
-    }
+    Glide(*map);
 
     const engine::Touchscreen* screen = engine::Touchscreen::Current();
     if (!screen) return;
     for (const engine::Touchscreen::Touch& touch : screen->Touches()) {
+        const bool ours = _draggingMode && touch.id == _touchId;
         switch (touch.phase) {
             case engine::TouchPhase::Began:
                 _underInertia = false;
-                if (!HitsMap(touch.position)) break;
-                _GOcenter = map->transform().Position();
-                _touchPosition = WorldPoint(touch.position);
-                _offset = _touchPosition - _GOcenter;
-                _draggingMode = true;
-                _touchId = touch.id;
-                _startPixel = touch.position;
-                _dragged = false;
-                _velocity = glm::vec3(0.0f);
-                _newGOCenter = _GOcenter;
+                if (HitsMap(touch.position)) BeginDrag(*map, touch.position, touch.id);
                 break;
-            case engine::TouchPhase::Moved: {
-                if (!_draggingMode || touch.id != _touchId) break;
-                if (glm::length(touch.position - _startPixel) > kTapSlop) _dragged = true;
-                _touchPosition = WorldPoint(touch.position);
-                const glm::vec3 before = _newGOCenter;
-                _newGOCenter = _touchPosition - _offset;
-                const glm::vec3 at = map->transform().Position();
-                map->transform().SetPosition({_newGOCenter.x, at.y, at.z});
-                _velocity = _newGOCenter - before;
+            case engine::TouchPhase::Moved:
+                if (ours) DragTo(*map, touch.position);
                 break;
-            }
             case engine::TouchPhase::Ended:
-                if (!_draggingMode || touch.id != _touchId) break;
-                _draggingMode = false;
-                _underInertia = true;
-                _touchId = -1;
-                _releaseFrame = engine::Time::frameCount;
+                if (ours) Release();
                 break;
             case engine::TouchPhase::Canceled:
                 // A lost focus drops the drag where it is.
@@ -111,6 +85,46 @@ void MoveObjectByTouch::Update() {
                 break;
         }
     }
+}
+
+void MoveObjectByTouch::Glide(engine::GameObject& map) {
+    if (_underInertia && _time <= _SmoothTime) {
+        map.transform().Translate({_velocity.x * _inertiaSpeed, 0.0f, 0.0f});
+        _velocity = glm::mix(_velocity, glm::vec3(0.0f), std::clamp(_time, 0.0f, 1.0f));
+        _time += engine::Time::deltaTime;
+    } else {
+        _underInertia = false;
+        _time = 0.0f;
+    }
+}
+
+void MoveObjectByTouch::BeginDrag(const engine::GameObject& map, glm::vec2 pixel, int touchId) {
+    _GOcenter = map.transform().Position();
+    _touchPosition = WorldPoint(pixel);
+    _offset = _touchPosition - _GOcenter;
+    _draggingMode = true;
+    _touchId = touchId;
+    _startPixel = pixel;
+    _dragged = false;
+    _velocity = glm::vec3(0.0f);
+    _newGOCenter = _GOcenter;
+}
+
+void MoveObjectByTouch::DragTo(engine::GameObject& map, glm::vec2 pixel) {
+    if (glm::length(pixel - _startPixel) > kTapSlop) _dragged = true;
+    _touchPosition = WorldPoint(pixel);
+    const glm::vec3 before = _newGOCenter;
+    _newGOCenter = _touchPosition - _offset;
+    const glm::vec3 at = map.transform().Position();
+    map.transform().SetPosition({_newGOCenter.x, at.y, at.z});
+    _velocity = _newGOCenter - before;
+}
+
+void MoveObjectByTouch::Release() {
+    _draggingMode = false;
+    _underInertia = true;
+    _touchId = -1;
+    _releaseFrame = engine::Time::frameCount;
 }
 
 void MoveObjectByTouch::LateUpdate() {

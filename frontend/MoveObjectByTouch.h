@@ -44,6 +44,12 @@ public:
 private:
     glm::vec3 WorldPoint(glm::vec2 pixel) const;
     bool HitsMap(glm::vec2 pixel) const;
+    // After a release: the map slides on at its last speed, slowing, for _SmoothTime seconds.
+    void Glide(engine::GameObject& map);
+    // A touch that landed on the map takes hold of it where it touched.
+    void BeginDrag(const engine::GameObject& map, glm::vec2 pixel, int touchId);
+    void DragTo(engine::GameObject& map, glm::vec2 pixel);
+    void Release();
     int _touchId = -1;
     glm::vec2 _startPixel{0.0f};
     bool _dragged = false;

@@ -1,3 +1,6 @@
+// Builds "ComfortSettings" from the top down: the title and home button, the music and effects volume
+// rows, the three switches (reduced motion, larger text, landing helper), the helper's note, and the key
+// and gamepad grid over every button.
 #include "scenes/ComfortSettingsScene.h"
 
 #include <functional>
@@ -7,15 +10,99 @@
 #include "i18n/Lang.h"
 #include "progress/ComfortSettings.h"
 #include "scenes/MenuHand.h"
+#include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 
 namespace {
 
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kWhite;
 constexpr glm::vec4 kNote{0.85f, 0.88f, 1.0f, 1.0f};
 constexpr float kRowY[] = {190.0f, 95.0f, 0.0f, -95.0f, -190.0f};
+
+// What the screen's regions share while they are built.
+struct Parts {
+    const WidgetBuilder& b;
+    GameObject* root;
+    float side;  // names on the reading side, controls on the other
+    ComfortPanel* panel;
+    std::vector<UICoordinate> entries;  // the key and gamepad grid, in the order the buttons are made
+
+    glm::vec2 At(float x, float y) const { return {x * side, y}; }
+    // A click handler that reaches the panel while it lives.
+    std::function<void()> Call(std::function<void(ComfortPanel&)> fn) const {
+        return [weak = engine::Weak<ComfortPanel>(panel), fn] {
+            if (weak) fn(*weak);
+        };
+    }
+};
+
+// A row's name (and a short note under it), on the reading side.
+void BuildRowName(const Parts& p, GameObject* row, const std::string& key, bool note) {
+    WidgetBuilder::Fit(p.b.LabelAt("Name", row, ComfortPanel::Text(key), p.At(-250, note ? 14 : 0), 32, 3,
+                                   "InterfaceOutline"),
+                       400, 42)
+        ->color = kWhite;
+    if (note)
+        WidgetBuilder::Fit(p.b.LabelAt("Note", row, ComfortPanel::Text(key + "Note"), p.At(-250, -24), 20, 3),
+                           400, 30)
+            ->color = kNote;
+}
+
+// A small blue button with a sign on it.
+Button* BuildSignButton(const Parts& p, const std::string& name, GameObject* row, glm::vec2 at,
+                        const std::string& sign, std::function<void()> onClick) {
+    GameObject* go = p.b.PictureButton(name, row, "button_blue", at, {64, 64}, 4, std::move(onClick));
+    p.b.LabelAt("Label", go, sign, {0, 2}, 40, 5, "InterfaceOutline")->color = kWhite;
+    return go->GetComponent<Button>();
+}
+
+// A volume's row: minus, a bar of cells growing to the right (each sets its step), plus, the percentage.
+void BuildVolumeRow(Parts& p, int r) {
+    const ComfortPanel::Volume which = r == 0 ? ComfortPanel::Volume::Music : ComfortPanel::Volume::Effects;
+    GameObject* row = p.b.Object(r == 0 ? "Music" : "Effects", p.root, {0, kRowY[r]});
+    BuildRowName(p, row, r == 0 ? "music" : "effects", false);
+    Button* minus = BuildSignButton(p, "Minus", row, p.At(10, 0), "-",
+                                    p.Call([which](ComfortPanel& c) { c.Step(which, -1); }));
+    Button* plus = BuildSignButton(p, "Plus", row, p.At(320, 0), "+",
+                                   p.Call([which](ComfortPanel& c) { c.Step(which, 1); }));
+    ComfortPanel::Bar& bar = r == 0 ? p.panel->music : p.panel->effects;
+    for (int i = 0; i < ComfortSettings::kVolumeSteps; ++i) {
+        GameObject* cell = p.b.PictureButton("Cell" + std::to_string(i + 1), row, "white",
+                                             p.At(60 + 24.0f * i, 0), {20, 20 + 3.0f * i}, 3,
+                                             p.Call([which, i](ComfortPanel& c) { c.Set(which, i + 1); }));
+        bar.cells.push_back(cell->GetComponent<Sprite>());
+    }
+    bar.value =
+        WidgetBuilder::Fit(p.b.LabelAt("Value", row, "", p.At(402, 0), 26, 3, "InterfaceOutline"), 74, 34);
+    bar.value->color = kWhite;
+    p.entries.push_back(UICoordinate(minus, 0, 4 - r));
+    p.entries.push_back(UICoordinate(plus, 1, 4 - r));
+}
+
+// The switches' rows under the volumes: a box that shows a tick while the setting is on.
+void BuildSwitchRows(Parts& p) {
+    struct Row {
+        ComfortPanel::Switch which;
+        const char* key;
+        const char* name;
+        engine::Weak<Sprite>* tick;
+    };
+    const Row rows[] = {{ComfortPanel::Switch::Motion, "motion", "ReducedMotion", &p.panel->motionTick},
+                        {ComfortPanel::Switch::Text, "text", "LargerText", &p.panel->textTick},
+                        {ComfortPanel::Switch::Assist, "assist", "LandingAssist", &p.panel->assistTick}};
+    for (int r = 0; r < 3; ++r) {
+        const ComfortPanel::Switch which = rows[r].which;
+        GameObject* row = p.b.Object(rows[r].name, p.root, {0, kRowY[2 + r]});
+        BuildRowName(p, row, rows[r].key, r < 2);
+        GameObject* box = p.b.PictureButton("Switch", row, "case", p.At(40, 0), {61, 61}, 3,
+                                            p.Call([which](ComfortPanel& c) { c.Toggle(which); }));
+        *rows[r].tick = p.b.SpriteAt("Tick", box, "tick", {0, 0}, {56, 56}, 4);
+        p.entries.push_back(UICoordinate(box->GetComponent<Button>(), 0, 2 - r));
+    }
+}
 
 }  // namespace
 
@@ -23,87 +110,22 @@ void BuildComfortSettingsScene(engine::Scene& scene) {
     WidgetBuilder b{scene};
     scene.CreateObject("Main Camera");
     GameObject* root = UIRoot::Create(scene);
-    const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
-    const float top = UIRoot::kVirtualHeight * 0.5f;
     const bool rtl = Lang::currentLang == "ar";
-    // Names on the reading side, controls on the other.
-    const float side = rtl ? -1.0f : 1.0f;
-    auto at = [side](float x, float y) { return glm::vec2(x * side, y); };
 
-    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
-    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
+    AddMenuBackdrop(b, root, 0.55f);
     b.SpriteAt("Panel", root, "panel_dark", {0, -20}, {920, 560}, -5)->alpha = 0.6f;
-    WidgetBuilder::Fit(b.LabelAt("Title", root, ComfortPanel::Text("title"), {0, top - 70}, 52, 5, "Title"),
-                       static_cast<int>(W - 320), 76)->color = kWhite;
+    AddMenuTitle(b, root, ComfortPanel::Text("title"), 52, 76);
+    Parts p{b, root, rtl ? -1.0f : 1.0f, root->AddComponent<ComfortPanel>(), {}};
+    GameObject* home = AddHomeButton(b, root, rtl, engine::WeakCall(p.panel, &ComfortPanel::GoToMenuLevels));
+    p.entries.push_back(UICoordinate(home->GetComponent<Button>(), 0, 5));
 
-    auto* panel = root->AddComponent<ComfortPanel>();
-    engine::Weak<ComfortPanel> weak(panel);
-    auto call = [weak](std::function<void(ComfortPanel&)> fn) {
-        return [weak, fn] {
-            if (weak) fn(*weak);
-        };
-    };
-    GameObject* home = b.PictureButton("Home", root, "button_home", {rtl ? W * 0.5f - 80 : -W * 0.5f + 80, top - 80},
-                                       {110, 110}, 10, call([](ComfortPanel& p) { p.GoToMenuLevels(); }));
-
-    // A row's name (and a short note under it), on the reading side.
-    auto name = [&](GameObject* row, const std::string& key, bool note) {
-        Label* l = WidgetBuilder::Fit(b.LabelAt("Name", row, ComfortPanel::Text(key), at(-250, note ? 14 : 0), 32, 3,
-                                                "InterfaceOutline"),
-                                      400, 42);
-        l->color = kWhite;
-        if (note)
-            WidgetBuilder::Fit(b.LabelAt("Note", row, ComfortPanel::Text(key + "Note"), at(-250, -24), 20, 3), 400, 30)
-                ->color = kNote;
-    };
-    auto textButton = [&](const std::string& n, GameObject* parent, glm::vec2 where, const std::string& text,
-                          std::function<void()> onClick) {
-        GameObject* go = b.PictureButton(n, parent, "button_blue", where, {64, 64}, 4, std::move(onClick));
-        b.LabelAt("Label", go, text, {0, 2}, 40, 5, "InterfaceOutline")->color = kWhite;
-        return go->GetComponent<Button>();
-    };
-
-    std::vector<UICoordinate> entries = {UICoordinate(home->GetComponent<Button>(), 0, 5)};
-    const ComfortPanel::Volume volumes[] = {ComfortPanel::Volume::Music, ComfortPanel::Volume::Effects};
-    const char* volumeKeys[] = {"music", "effects"};
-    for (int r = 0; r < 2; ++r) {
-        const ComfortPanel::Volume which = volumes[r];
-        GameObject* row = b.Object(r == 0 ? "Music" : "Effects", root, {0, kRowY[r]});
-        name(row, volumeKeys[r], false);
-        Button* minus = textButton("Minus", row, at(10, 0), "-", call([which](ComfortPanel& p) { p.Step(which, -1); }));
-        Button* plus = textButton("Plus", row, at(320, 0), "+", call([which](ComfortPanel& p) { p.Step(which, 1); }));
-        ComfortPanel::Bar& bar = r == 0 ? panel->music : panel->effects;
-        for (int i = 0; i < ComfortSettings::kVolumeSteps; ++i) {
-            GameObject* cell = b.PictureButton("Cell" + std::to_string(i + 1), row, "white", at(60 + 24.0f * i, 0),
-                                               {20, 20 + 3.0f * i}, 3,
-                                               call([which, i](ComfortPanel& p) { p.Set(which, i + 1); }));
-            bar.cells.push_back(cell->GetComponent<Sprite>());
-        }
-        bar.value = WidgetBuilder::Fit(b.LabelAt("Value", row, "", at(402, 0), 26, 3, "InterfaceOutline"), 74, 34);
-        bar.value->color = kWhite;
-        entries.push_back(UICoordinate(minus, 0, 4 - r));
-        entries.push_back(UICoordinate(plus, 1, 4 - r));
-    }
-
-    const ComfortPanel::Switch switches[] = {ComfortPanel::Switch::Motion, ComfortPanel::Switch::Text,
-                                             ComfortPanel::Switch::Assist};
-    const char* switchKeys[] = {"motion", "text", "assist"};
-    const char* switchNames[] = {"ReducedMotion", "LargerText", "LandingAssist"};
-    engine::Weak<Sprite>* ticks[] = {&panel->motionTick, &panel->textTick, &panel->assistTick};
-    for (int r = 0; r < 3; ++r) {
-        const ComfortPanel::Switch which = switches[r];
-        GameObject* row = b.Object(switchNames[r], root, {0, kRowY[2 + r]});
-        name(row, switchKeys[r], r < 2);
-        GameObject* box = b.PictureButton("Switch", row, "case", at(40, 0), {61, 61}, 3,
-                                          call([which](ComfortPanel& p) { p.Toggle(which); }));
-        *ticks[r] = b.SpriteAt("Tick", box, "tick", {0, 0}, {56, 56}, 4);
-        entries.push_back(UICoordinate(box->GetComponent<Button>(), 0, 2 - r));
-    }
+    BuildVolumeRow(p, 0);
+    BuildVolumeRow(p, 1);
+    BuildSwitchRows(p);
     // What the helper does to scores, said where it is switched on.
-    Label* note = b.LabelAt("AssistNote", root, ComfortPanel::Text("assistNote"), {0, -262}, 22, 3);
-    note->overflowMethod = Label::Overflow::ShrinkContent;
-    note->SetDimensions(840, 64);
-    note->color = kNote;
+    WidgetBuilder::Fit(b.LabelAt("AssistNote", root, ComfortPanel::Text("assistNote"), {0, -262}, 22, 3), 840,
+                       64)
+        ->color = kNote;
 
-    BuildMenuHand(b, root, std::move(entries), 2, 6, 12);
+    BuildMenuHand(b, root, std::move(p.entries), 2, 6, 12);
 }

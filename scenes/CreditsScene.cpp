@@ -10,6 +10,8 @@
 #include "frontend/CreditsUp.h"
 #include "i18n/Lang.h"
 #include "scenes/MenuHand.h"
+#include "scenes/MenuScreen.h"
+#include "scenes/Palette.h"
 #include "scenes/ParentalGateBuilder.h"
 
 namespace {
@@ -17,8 +19,9 @@ namespace {
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kLicence{1.0f, 0.93f, 0.6f, 1.0f};
+using palette::kGold;
+using palette::kWhite;
+
 // The credits start just under the window and scroll up through it.
 constexpr float kWindowTop = 150.0f;
 constexpr float kWindowBottom = -384.0f;
@@ -57,8 +60,9 @@ CreditsUp* BuildScrollingCredits(const WidgetBuilder& b, GameObject* root, float
                 y -= 40;
                 break;
             case CreditsList::Line::Kind::Licence:
-                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 24, 3), static_cast<int>(W - 80), 32)
-                    ->color = kLicence;
+                WidgetBuilder::Fit(b.LabelAt(name, credits, line.text, {0, y}, 24, 3),
+                                   static_cast<int>(W - 80), 32)
+                    ->color = kGold;
                 y -= 46;
                 break;
         }
@@ -75,8 +79,7 @@ void BuildCreditsScene(engine::Scene& scene) {
     const float W = UIRoot::kVirtualHeight * UIRoot::Aspect();
     const float top = UIRoot::kVirtualHeight * 0.5f;
 
-    b.SpriteAt("Background", root, "BG_map", {0, 0}, {W + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
-    b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, 0.55f, -9);
+    AddMenuBackdrop(b, root, 0.55f);
 
     CreditsUp* up = BuildScrollingCredits(b, root, W);
 

@@ -18,6 +18,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/WidgetBuilder.h"
 #include "frontend/LoadScenes.h"
+#include "scenes/Palette.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
 #include "ui/level/EndGameUI.h"
@@ -34,9 +35,9 @@ using engine::Ease;
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
+using palette::kInk;
+using palette::kNight;
+using palette::kWhite;
 
 // Drawing order inside the end screen's panel. Stars and their overlays use 38 to 43 (the end screen
 // changes the stars' depths with the game mode); everything else keeps out of that range.

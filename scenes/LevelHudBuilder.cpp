@@ -1,5 +1,4 @@
 #include "scenes/LevelHudBuilder.h"
-#include "ui/comfort/GradeMarks.h"
 
 #include <algorithm>
 #include <string>
@@ -22,6 +21,8 @@
 #include "gameplay/PushButtonSprite.h"
 #include "i18n/ArabeRotation.h"
 #include "level/U.h"
+#include "scenes/Palette.h"
+#include "ui/comfort/GradeMarks.h"
 #include "ui/level/HudLayout.h"
 #include "ui/level/KeyPrompt.h"
 #include "ui/level/MenuManager.h"
@@ -35,8 +36,8 @@ using engine::GameObject;
 using engine::Weak;
 using namespace engine::ui;
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kInk;
+using palette::kWhite;
 
 // Drawing order of the interface's layers.
 constexpr int kHudDepth = 0;

@@ -42,6 +42,7 @@
 #include "i18n/Lang.h"
 #include "progress/PersonalisationInformation.h"
 #include "scenes/MenuHand.h"
+#include "scenes/Palette.h"
 #include "scenes/ParentalGateBuilder.h"
 #include "services/CustomTracking.h"
 #include "services/DisableEnableSound.h"
@@ -68,8 +69,8 @@ constexpr float kBackDepth = 1180.0f;
 constexpr float kTilt = 50.0f;          // degrees the ground leans back
 constexpr float kButtonsScale = 64.0f;  // the unlock star's units
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kInk;
+using palette::kWhite;
 constexpr glm::vec4 kBlack{0.05f, 0.06f, 0.16f, 1.0f};
 
 // Drawing order of the interface.

@@ -24,8 +24,9 @@
 #include "lottery/Loterie.h"
 #include "lottery/LotteryOdds.h"
 #include "lottery/SoundManagerLoto.h"
+#include "scenes/MenuHand.h"
+#include "scenes/Palette.h"
 #include "services/CustomTracking.h"
-#include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace game {
@@ -34,8 +35,8 @@ namespace {
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kInk{0.17f, 0.18f, 0.43f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kInk;
+using palette::kWhite;
 constexpr int kPopupLayer = Loterie::kPopupLayer;
 constexpr float kWheelRadius = 290.0f;
 
@@ -315,11 +316,7 @@ void BuildLoadingAndHand(const Parts& p) {
 
     // Keys and gamepad: a pointing hand on the selected button.
     GameObject* hand = b.AddPanel("Hand", p.root, kHandDepth)->gameObject();
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i)
-        anim->allHands.push_back(
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 1));
+    AddHandPictures(b, hand, 1);
     auto* nav = b.Object("Navigation", p.root)->AddComponent<MenuNavigation>();
     nav->hand = hand;
     loto->navigationManager = nav;

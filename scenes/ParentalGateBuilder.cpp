@@ -5,6 +5,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/WidgetBuilder.h"
 #include "frontend/ParentalGate.h"
+#include "scenes/Palette.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ using namespace engine::ui;
 
 // Over every other popup of a screen.
 constexpr int kBack = 0, kCard = 2, kInside = 4, kText = 6;
-constexpr glm::vec4 kNight{0.08f, 0.10f, 0.30f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kNight;
+using palette::kWhite;
 
 }  // namespace
 

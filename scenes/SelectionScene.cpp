@@ -23,11 +23,11 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
+#include "scenes/MenuHand.h"
 #include "shop/InstantiateCaroussel.h"
 #include "shop/InstantiateCarousselTricks.h"
 #include "shop/ShopLook.h"
 #include "shop/UIChangeMenu.h"
-#include "ui/level/HandAnimation.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace game {
@@ -251,13 +251,7 @@ PurchasePopup BuildPurchasePopup(const WidgetBuilder& b, GameObject* root, float
 void BuildNavigation(const WidgetBuilder& b, GameObject* root, UIChangeMenu* menu,
                      std::vector<UICoordinate> screenGrid) {
     GameObject* hand = b.Object("Hand", root);
-    auto* anim = hand->AddComponent<HandAnimation>();
-    const float drop[] = {0.0f, 5.0f, 10.0f, 5.0f};
-    for (int i = 0; i < 4; ++i) {
-        Sprite* s =
-            b.SpriteAt("Hand" + std::to_string(i), hand, "hand", {20.0f, -58.0f - drop[i]}, {68, 80}, 60);
-        anim->allHands.push_back(s);
-    }
+    AddHandPictures(b, hand, 60);
     hand->AddComponent<Panel>()->depth = kPopupDepth + 5;
     auto* nav = b.Object("Navigation", root)->AddComponent<MenuNavigation>();
     nav->UiArray = std::move(screenGrid);

@@ -13,6 +13,7 @@
 #include "i18n/Lang.h"
 #include "scenes/InformationContainer.h"
 #include "scenes/MenuHand.h"
+#include "scenes/Palette.h"
 #include "ui/level/MenuNavigation.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using engine::GameObject;
 using namespace engine::ui;
 
-constexpr glm::vec4 kWhite{1.0f};
+using palette::kWhite;
 constexpr glm::vec4 kCream{1.0f, 0.97f, 0.92f, 1.0f};
 
 // Scaled to nothing until its moment comes.

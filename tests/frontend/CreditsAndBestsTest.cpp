@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/ui/UIRoot.h"
+#include "frontend/BackToMap.h"
 #include "frontend/CreditsList.h"
 #include "frontend/CreditsManager.h"
 #include "frontend/CreditsSettings.h"
@@ -74,6 +75,35 @@ TEST(Credits, ScrollAndTheLogosPopInOnceAtTheirHeight) {
         ASSERT_TRUE(manager->_LoadingScreen);
         EXPECT_FLOAT_EQ(manager->_LoadingScreen->transform().LocalScale().x, narrow ? 1.3f : 1.0f);
     }
+}
+
+// The menus' way home: without the map in the build the screen stays (its loading screen hidden again) and
+// can ask again; with it, one load however often it is asked.
+TEST(BackToMap, StaysWithoutTheMapAndLoadsItOnce) {
+    engine::Log::SetQuiet(true);
+    engine::Engine e;
+    engine::SceneManager::Register(
+        "Menu", [](engine::Scene& scene) { scene.CreateObject("Loading")->SetActive(false); });
+    ASSERT_TRUE(e.LoadScene("Menu"));
+    engine::Weak<engine::GameObject> loading = e.ActiveScene().Find("Loading", true);
+    ASSERT_TRUE(loading);
+    bool leaving = false;
+    engine::Log::SetCapture(true);
+    engine::Log::ClearCapture();
+    BackToMap(leaving, "Menu", loading);
+    EXPECT_FALSE(leaving);
+    EXPECT_FALSE(loading->ActiveSelf());
+    EXPECT_NE(engine::Log::Captured().find("Menu: no scene \"LevelSelection\" to go back to"),
+              std::string::npos);
+    engine::Log::SetCapture(false);
+
+    int loads = 0;
+    engine::SceneManager::Register("LevelSelection", [&loads](engine::Scene&) { ++loads; });
+    BackToMap(leaving, "Menu", loading);
+    BackToMap(leaving, "Menu", loading);
+    EXPECT_TRUE(leaving);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "LevelSelection");
 }
 
 TEST(LeaderBoard, PlayedLevelsByWorld) {
