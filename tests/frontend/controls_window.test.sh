@@ -34,15 +34,18 @@ window() {  # waits for the game's window (wid) and gives it the keyboard
     wid="$(timeout 30 xdotool search --sync --onlyvisible --limit 1 --name "Cupcake Skate")" || fail "no window"
     xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 }
-logged() {  # file line: waits up to 20 s for the line in the game's log
-    for _ in $(seq 200); do grep -qF "$2" "$1" 2> /dev/null && return 0; sleep 0.1; done
+logged() {  # file line: waits up to 60 s for the line in the game's log
+    local start=$SECONDS
+    while [ $((SECONDS - start)) -lt 60 ]; do grep -qF "$2" "$1" 2> /dev/null && return 0; sleep 0.1; done
     fail "never logged: $2"
 }
 
 "$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
-# The window's title, its icon (drawn from the game's SVG icon) and the class the desktop entry names.
+logged "$data/log.txt" "controls: 3 actions to rebind"
+# The window's title, its icon (drawn from the game's SVG icon) and the class the desktop entry names, once
+# the scene is up: the window shows before its icon is drawn and set.
 if command -v xprop > /dev/null; then
     props="$(xprop -id "$wid" WM_NAME WM_CLASS _NET_WM_ICON)" || fail "xprop: $props"
     grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: ${props:0:300}"
@@ -50,7 +53,6 @@ if command -v xprop > /dev/null; then
     class="$(sed -n 's/^StartupWMClass=//p' "$2/desktop/org.cupcakeskate.CupcakeSkate.desktop")"
     grep -q "WM_CLASS(STRING) = \"$class\"" <<<"$props" || fail "window class, not $class: ${props:0:300}"
 fi
-logged "$data/log.txt" "controls: 3 actions to rebind"
 # Each key once the game has shown it took the one before (a busy machine draws slowly).
 xdotool key Return
 logged "$data/log.txt" "controls: waiting for a key for MainButton"
