@@ -40,7 +40,7 @@ logged() {  # file line: waits up to 60 s for the line in the game's log
     fail "never logged: $2"
 }
 
-"$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
+"$game" --data-dir "$data" --scene Controls --size 640x480 --max-fps 30 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
 logged "$data/log.txt" "controls: 3 actions to rebind"
@@ -70,7 +70,7 @@ kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
 
 # Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
 # held then let go jumps; K and J alone then win the level.
-"$game" --data-dir "$data" --level M1N1 --size 1024x768 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
+"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 30 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
 game_pid=$!
 pids+=($game_pid)
 window
