@@ -49,6 +49,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "frames a second at most in a window when vsync does not hold them (default: the display's "
                    "rate; 0: no cap)")
         ->check(CLI::Range(0, 1000));
+    app.add_option("--clock-speed", o.clockSpeed,
+                   "game seconds per second of the wall clock in a window (tests that play in real time)")
+        ->check(CLI::Range(0.1, 10.0));
     app.add_option("--multisample", o.multisample,
                    "samples per pixel of the 3D in a window (default: 4 on a GPU, none on a software driver; "
                    "1: none)")

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         double dt = timeline ? timeline->FrameSeconds(frames, headlessStep) : headlessStep;
         if (!o.headless) {
             const auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
+            dt = std::chrono::duration<double>(now - last).count() * o.clockSpeed;
             last = now;
         }
         engine.Frame(dt);

@@ -69,8 +69,9 @@ grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the win
 kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
 
 # Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
-# held then let go jumps; K and J alone then win the level.
-"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 30 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
+# held then let go jumps; K and J alone then win the level. The game's clock runs three times as fast as the
+# wall's (--clock-speed), so that the level takes a third of its time: the keys and the window are the same.
+"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 30 --clock-speed 3 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
 game_pid=$!
 pids+=($game_pid)
 window
@@ -96,13 +97,13 @@ for _ in $(seq 40); do
     sleep 1
 done
 moving || fail "K did not start the run"
-xdotool keydown j; sleep 0.3; xdotool keyup j
+xdotool keydown j; sleep 0.1; xdotool keyup j  # 0.3 s of the game's
 # Pushing with K all the way to the finish: M1N1 has nothing to crash into, so the run ends in a win, which
 # the game marks by keeping it as the level's ghost.
-for _ in $(seq 150); do
+for _ in $(seq 450); do
     grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" && break
     xdotool key k
-    sleep 0.6
+    sleep 0.2
 done
 grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" || fail "M1N1 was not won with K and J"
 kill "$game_pid"; wait "$game_pid" 2> /dev/null || true
