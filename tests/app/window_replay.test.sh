@@ -2,6 +2,7 @@
 # A run in a real window, played with real key presses at the window's own frame times, recorded with
 # --record, replays headless to the same trace (the recording keeps each frame's time).
 # Arguments: the build folder, the source folder.
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"

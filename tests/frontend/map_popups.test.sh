@@ -6,6 +6,7 @@
 # run in a window (Xvfb where there is one).
 # Arguments: the build folder, the source folder.
 # shards: 2
+# cost: 15
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"

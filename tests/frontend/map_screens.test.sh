@@ -3,6 +3,7 @@
 # open: a real picture comes out of each and the interface complains of nothing (no missing sprite, font
 # or face).
 # Arguments: the build folder, the source folder.
+# cost: 18
 set -euo pipefail
 build="$1"
 source="$2"

@@ -7,6 +7,7 @@
 # slower. The game's clock runs three times as fast as the wall's (--clock-speed): the window, the keys and
 # the way are the same, in a third of the time. Skipped (exit 77) without Xvfb or xdotool.
 # Arguments: the build folder, the source folder.
+# cost: 25
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"

@@ -3,6 +3,7 @@
 # window (real time), each killed at a random moment of its spin, the save read back each time.
 # Arguments: the build folder, the source folder.
 # shards: 5
+# cost: 6
 set -euo pipefail
 build="$1"
 source="$2"

@@ -4,6 +4,7 @@
 # where it does not already at the normal size (scrolling credits and the shop's carousels leave the screen by design).
 # Arguments: the build folder, the source folder.
 # shards: 3
+# cost: 8
 set -euo pipefail
 build="$1"
 source="$2"

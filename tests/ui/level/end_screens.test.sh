@@ -3,6 +3,7 @@
 # comes out of each, and the interface complains of nothing (no missing sprite, font or face). Then a whole
 # way through the program: M1N1 won, "next level" tapped, the map, its next level tapped.
 # Arguments: the build folder, the source folder.
+# cost: 15
 set -euo pipefail
 build="$1"
 source="$2"
