@@ -98,7 +98,7 @@ for _ in $(seq 40); do
     sleep 1
 done
 moving || fail "K did not start the run"
-xdotool keydown j; sleep 0.1; xdotool keyup j  # 0.3 s of the game's
+xdotool keydown j; sleep 0.3; xdotool keyup j  # held over several frames however slowly the game draws
 # Pushing with K all the way to the finish: M1N1 has nothing to crash into, so the run ends in a win, which
 # the game marks by keeping it as the level's ghost.
 for _ in $(seq 450); do
