@@ -5,8 +5,8 @@
 # the map fails the run if a popup still covers it, so each tap after a close proves the close. Then one
 # run in a window (Xvfb where there is one).
 # Arguments: the build folder, the source folder.
-# shards: 2
-# cost: 15
+# shards: 4
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
