@@ -27,8 +27,12 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The tests' temporary folders in memory where there is /dev/shm: a save is synced to disk at every write,
+# which a loaded disk makes slow; one folder a run, removed after it.
 test: build
-	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	@tmp="$$(mktemp -d -p /dev/shm cupcake-test.XXXXXX 2> /dev/null || mktemp -d)" && \
+		cd $(BUILD) && SDL_AUDIODRIVER=dummy TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS); \
+		status=$$?; rm -rf "$$tmp"; exit $$status
 
 # Unit suites under address and undefined-behaviour sanitizers.
 sanitize: setup

@@ -210,7 +210,7 @@ double GameRun::FrameSeconds() {
     double dt = timeline_ ? timeline_->FrameSeconds(frames_, pace_.headlessStep) : pace_.headlessStep;
     if (!o_.headless) {
         const auto now = std::chrono::steady_clock::now();
-        dt = std::chrono::duration<double>(now - pace_.last).count();
+        dt = std::chrono::duration<double>(now - pace_.last).count() * o_.clockSpeed;
         pace_.last = now;
     }
     return dt;

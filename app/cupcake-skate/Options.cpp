@@ -12,7 +12,8 @@
 namespace {
 
 // Where an option's value goes; a bool makes it a flag.
-using Target = std::variant<std::string*, bool*, int*, std::optional<int>*, std::optional<unsigned>*>;
+using Target =
+    std::variant<std::string*, bool*, int*, double*, std::optional<int>*, std::optional<unsigned>*>;
 
 struct Row {
     const char* name;
@@ -57,6 +58,9 @@ std::vector<Row> Rows(Options& o, std::string& size, std::string& resizeAt) {
          "frames a second at most in a window when vsync does not hold them (default: the display's rate; 0: "
          "no cap)",
          CLI::Range(0, 1000)},
+        {"--clock-speed", &o.clockSpeed,
+         "game seconds per second of the wall clock in a window (tests that play in real time)",
+         CLI::Range(0.1, 10.0)},
         {"--multisample", &o.multisample,
          "samples per pixel of the 3D in a window (default: 4 on a GPU, none on a software driver; 1: none)",
          CLI::Range(1, 16)},

@@ -32,6 +32,7 @@ struct Options {
     bool fullscreen = false;
     bool debugOverlay = false;
     bool noGhost = false;
+    double clockSpeed = 1.0;  // game seconds per wall-clock second in a window (tests)
     int maxFps = -1;       // window frame cap when vsync does not hold: -1 the display's rate, 0 none
     int multisample = -1;  // samples of the 3D in a window: -1 by the driver
 };

@@ -6,6 +6,7 @@
 # CUPCAKE_CONTENT_WALK=all walks every file (two minutes or so). Arguments: the build folder, the source
 # folder. CUPCAKE_SHARD=K/N walks every N-th of those files from the K-th (ctest runs the parts side by side).
 # shards: 6
+# cost: 10
 set -euo pipefail
 build="$1"
 source="$2"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Headless level runs through the real program: a win from a timeline, a run left waiting, the trace,
 # and the refusals of bad files. Arguments: the build folder, the source folder.
+# cost: 6
 set -euo pipefail
 build="$1"
 source="$2"

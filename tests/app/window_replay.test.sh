@@ -2,14 +2,17 @@
 # A run in a real window, played with real key presses at the window's own frame times, recorded with
 # --record, replays headless to the same trace (the recording keeps each frame's time).
 # Arguments: the build folder, the source folder.
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+display_pid=
+trap '[ -z "$display_pid" ] || kill "$display_pid" 2> /dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
-    echo "window replay: skipped (no xvfb-run or xdotool)"
+source "$2/tests/support/display.sh"
+if ! command -v xdotool > /dev/null || ! own_display "$work" 1280x720x24; then
+    echo "window replay: skipped (no Xvfb or xdotool)"
     exit 0
 fi
 
@@ -25,7 +28,7 @@ play_window() {
     done
     wait "$pid"
 }
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c "$(declare -f play_window); game='$game' work='$work' play_window" || fail "window: $(tail -5 "$work/window.err")"
+play_window || fail "window: $(tail -5 "$work/window.err")"
 python3 - "$work/window.json" <<'PY' || fail "the recording"
 import json, sys
 t = json.load(open(sys.argv[1]))

@@ -3,6 +3,7 @@
 # rebind Jump and Push; the game started again in a window starts M1N1 with K, jumps with J and wins with K.
 # The window has the game's title and icon. Skipped where Xvfb or xdotool is missing.
 # Arguments: the build folder, the source folder.
+# cost: 17
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
@@ -34,15 +35,18 @@ window() {  # waits for the game's window (wid) and gives it the keyboard
     wid="$(timeout 30 xdotool search --sync --onlyvisible --limit 1 --name "Cupcake Skate")" || fail "no window"
     xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 }
-logged() {  # file line: waits up to 20 s for the line in the game's log
-    for _ in $(seq 200); do grep -qF "$2" "$1" 2> /dev/null && return 0; sleep 0.1; done
+logged() {  # file line: waits up to 60 s for the line in the game's log
+    local start=$SECONDS
+    while [ $((SECONDS - start)) -lt 60 ]; do grep -qF "$2" "$1" 2> /dev/null && return 0; sleep 0.1; done
     fail "never logged: $2"
 }
 
-"$game" --data-dir "$data" --scene Controls --size 1024x768 2> "$work/game.err" > /dev/null &
+"$game" --data-dir "$data" --scene Controls --size 640x480 --max-fps 30 2> "$work/game.err" > /dev/null &
 pids+=($!)
 window
-# The window's title, its icon (drawn from the game's SVG icon) and the class the desktop entry names.
+logged "$data/log.txt" "controls: 3 actions to rebind"
+# The window's title, its icon (drawn from the game's SVG icon) and the class the desktop entry names, once
+# the scene is up: the window shows before its icon is drawn and set.
 if command -v xprop > /dev/null; then
     props="$(xprop -id "$wid" WM_NAME WM_CLASS _NET_WM_ICON)" || fail "xprop: $props"
     grep -q 'WM_NAME(.*) = "Cupcake Skate"' <<<"$props" || fail "window title: ${props:0:300}"
@@ -50,7 +54,6 @@ if command -v xprop > /dev/null; then
     class="$(sed -n 's/^StartupWMClass=//p' "$2/desktop/org.cupcakeskate.CupcakeSkate.desktop")"
     grep -q "WM_CLASS(STRING) = \"$class\"" <<<"$props" || fail "window class, not $class: ${props:0:300}"
 fi
-logged "$data/log.txt" "controls: 3 actions to rebind"
 # Each key once the game has shown it took the one before (a busy machine draws slowly).
 xdotool key Return
 logged "$data/log.txt" "controls: waiting for a key for MainButton"
@@ -67,8 +70,9 @@ grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the win
 kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
 
 # Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
-# held then let go jumps; K and J alone then win the level.
-"$game" --data-dir "$data" --level M1N1 --size 1024x768 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
+# held then let go jumps; K and J alone then win the level. The game's clock runs three times as fast as the
+# wall's (--clock-speed), so that the level takes a third of its time: the keys and the window are the same.
+"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 30 --clock-speed 3 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
 game_pid=$!
 pids+=($game_pid)
 window
@@ -94,13 +98,13 @@ for _ in $(seq 40); do
     sleep 1
 done
 moving || fail "K did not start the run"
-xdotool keydown j; sleep 0.3; xdotool keyup j
+xdotool keydown j; sleep 0.3; xdotool keyup j  # held over several frames however slowly the game draws
 # Pushing with K all the way to the finish: M1N1 has nothing to crash into, so the run ends in a win, which
 # the game marks by keeping it as the level's ghost.
-for _ in $(seq 150); do
+for _ in $(seq 450); do
     grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" && break
     xdotool key k
-    sleep 0.6
+    sleep 0.2
 done
 grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" || fail "M1N1 was not won with K and J"
 kill "$game_pid"; wait "$game_pid" 2> /dev/null || true

@@ -5,13 +5,15 @@
 # the map fails the run if a popup still covers it, so each tap after a close proves the close. Then one
 # run in a window (Xvfb where there is one).
 # Arguments: the build folder, the source folder.
-# shards: 2
+# shards: 4
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
 tool="$build/savetool"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+display_pid=
+trap '[ -z "$display_pid" ] || kill "$display_pid" 2> /dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -90,12 +92,12 @@ fi
 data="$work/window"
 player "$data" 3
 run_window() {
-    "$game" --size 1024x768 --data-dir "$data" --scene LevelSelection --inputs "$work/mouse.json" --frames 450 \
+    "$game" --size 640x480 --data-dir "$data" --scene LevelSelection --inputs "$work/mouse.json" --frames 450 \
         --json > "$work/window.out" 2> "$work/window.err"
 }
-if command -v xvfb-run > /dev/null; then
-    SDL_VIDEODRIVER=x11 xvfb-run -a bash -c "$(declare -f run_window); game='$game' data='$data' work='$work' run_window" ||
-        fail "window: $(tail -5 "$work/window.err")"
+source "$2/tests/support/display.sh"
+if own_display "$work"; then
+    SDL_VIDEODRIVER=x11 run_window || fail "window: $(tail -5 "$work/window.err")"
 else
     run_window || fail "window: $(tail -5 "$work/window.err")"
 fi

@@ -3,6 +3,8 @@
 # open: a real picture comes out of each and the interface complains of nothing (no missing sprite, font
 # or face).
 # Arguments: the build folder, the source folder.
+# shards: 3
+# cost: 10
 set -euo pipefail
 build="$1"
 source="$2"
@@ -28,10 +30,18 @@ shoot() {  # name size arguments...
     fi
 }
 
+# CUPCAKE_SHARD=K/N makes every N-th case from the K-th (ctest runs the parts side by side); unset, all.
+shard="${CUPCAKE_SHARD:-1/1}"
+case_number=0
+mine() {  # counts a case; true when it is this part's
+    case_number=$((case_number + 1))
+    [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]
+}
+
 for size in 1280x720 1024x768; do
-    shoot map "$size" --frames 40
-    shoot panel "$size" --frames 70 --inputs "$source/tests/frontend/map_panel.json"
+    ! mine || shoot map "$size" --frames 40
+    ! mine || shoot panel "$size" --frames 70 --inputs "$source/tests/frontend/map_panel.json"
 done
-shoot map 2560x1080 --frames 40
-shoot arabic 1280x720 --frames 70 --lang ar --inputs "$source/tests/frontend/map_panel.json"
-echo "the map drawn at every size"
+! mine || shoot map 2560x1080 --frames 40
+! mine || shoot arabic 1280x720 --frames 70 --lang ar --inputs "$source/tests/frontend/map_panel.json"
+echo "the map drawn at every size (part $shard)"

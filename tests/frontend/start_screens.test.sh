@@ -4,6 +4,7 @@
 # picture comes out of each and the interface complains of nothing. CUPCAKE_SHOTS=DIR keeps the pictures.
 # Arguments: the build folder, the source folder.
 # shards: 3
+# cost: 10
 set -euo pipefail
 build="$1"
 work="$(mktemp -d)"

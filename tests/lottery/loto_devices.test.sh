@@ -9,7 +9,8 @@ here="$source/tests/lottery"
 game="$build/cupcake-skate"
 tool="$build/savetool"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+display_pid=
+trap '[ -z "$display_pid" ] || kill "$display_pid" 2> /dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -45,9 +46,9 @@ run_window() {
     "$game" --size 1024x768 --seed 3 --data-dir "$data" --scene Loto --inputs "$here/loto_spin.json" --frames 40 \
         --json > "$work/window.json" 2> "$work/window.err"
 }
-if command -v xvfb-run > /dev/null; then
-    SDL_VIDEODRIVER=x11 xvfb-run -a bash -c "$(declare -f run_window); game='$game' data='$data' here='$here' work='$work' run_window" ||
-        fail "window: $(tail -5 "$work/window.err")"
+source "$source/tests/support/display.sh"
+if own_display "$work"; then
+    SDL_VIDEODRIVER=x11 run_window || fail "window: $(tail -5 "$work/window.err")"
 else
     run_window || fail "window: $(tail -5 "$work/window.err")"
 fi

@@ -3,6 +3,7 @@
 # window (real time), each killed at a random moment of its spin, the save read back each time.
 # Arguments: the build folder, the source folder.
 # shards: 5
+# cost: 6
 set -euo pipefail
 build="$1"
 source="$2"
@@ -32,12 +33,14 @@ for run in 1 2 3 4 5; do
     nice -n 10 "$game" --size 160x120 --seed "$run" --data-dir "$data" --scene Loto \
         --inputs "$here/loto_spin.json" --frames 1000000 > /dev/null 2>&1 &
     pid=$!
-    # The draw's save is the second of the run (start-up saves once).
-    for _ in $(seq 1 400); do
-        [ "$(grep -c 'DOING THIS SAVE' "$data/log.txt" 2> /dev/null || true)" -ge 2 ] && break
+    # The draw's save is the second of the run (start-up saves once). Up to two minutes: a loaded machine
+    # starts a low-priority window slowly.
+    saves() { local n; n="$(grep -c 'DOING THIS SAVE' "$data/log.txt" 2> /dev/null)" || true; echo "${n:-0}"; }
+    start=$SECONDS
+    while [ "$(saves)" -lt 2 ] && [ $((SECONDS - start)) -lt 120 ] && kill -0 "$pid" 2> /dev/null; do
         sleep 0.025
     done
-    [ "$(grep -c 'DOING THIS SAVE' "$data/log.txt")" -ge 2 ] || { kill -9 "$pid"; fail "run $run never drew"; }
+    [ "$(saves)" -ge 2 ] || { kill -9 "$pid" 2> /dev/null; fail "run $run never drew"; }
     sleep "$(printf '0.%02d' $((RANDOM % 100)))"
     sleep "${seconds[run]}"
     kill -0 "$pid" 2> /dev/null || fail "run $run ended before its kill"

@@ -3,7 +3,8 @@
 # screen, at two window shapes, in English, German and Arabic. No label may leave the screen or overlap another
 # where it does not already at the normal size (scrolling credits and the shop's carousels leave the screen by design).
 # Arguments: the build folder, the source folder.
-# shards: 3
+# shards: 6
+# cost: 5
 set -euo pipefail
 build="$1"
 source="$2"

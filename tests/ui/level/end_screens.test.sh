@@ -3,6 +3,8 @@
 # comes out of each, and the interface complains of nothing (no missing sprite, font or face). Then a whole
 # way through the program: M1N1 won, "next level" tapped, the map, its next level tapped.
 # Arguments: the build folder, the source folder.
+# shards: 3
+# cost: 10
 set -euo pipefail
 build="$1"
 source="$2"
@@ -29,11 +31,27 @@ shoot() {  # name size arguments...
     fi
 }
 
+# CUPCAKE_SHARD=K/N makes every N-th case from the K-th (ctest runs the parts side by side); unset, all.
+shard="${CUPCAKE_SHARD:-1/1}"
+case_number=0
+mine() {  # counts a case; true when it is this part's
+    case_number=$((case_number + 1))
+    [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]
+}
+
 for size in 1280x720 1024x768; do
-    shoot win "$size" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --frames 1747
-    shoot gameover "$size" --level-file "$source/tests/level/void.json" --frames 200
-    shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 470
+    ! mine || shoot win "$size" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --frames 1747
 done
+for size in 1280x720 1024x768; do
+    ! mine || shoot gameover "$size" --level-file "$source/tests/level/void.json" --frames 200
+done
+for size in 1280x720 1024x768; do
+    ! mine || shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 470
+done
+if ! mine; then
+    echo "end screens drawn (part $shard)"
+    exit 0
+fi
 out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 1960 --json \
         --inputs "$source/tests/ui/level/m1n1_win_next.json")"
 python3 - "$out" <<'PY' || { echo "next level not reached: $out"; exit 1; }

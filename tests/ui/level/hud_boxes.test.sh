@@ -4,6 +4,7 @@
 # screen or overlaps another, from the start menu to the end screen.
 # Arguments: the build folder, the source folder.
 # shards: 4
+# cost: 7
 set -euo pipefail
 build="$1"
 source="$2"
