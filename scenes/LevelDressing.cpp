@@ -242,7 +242,7 @@ void LevelDressing::Dress(Scene& scene, const LevelData& level) {
         }
     }
 
-    if (GameObject* finish = scene.Find("Finish"))
+    if (scene.Find("Finish"))
         Place("Props/Finish", looks, {level.finishX + 1.0f, level.LowestGround() + 1.0f, 0.0f});
 
     // Until the skater is dressed in the player's outfit, it rides as the default character on the default
