@@ -27,6 +27,7 @@
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/FrameTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
@@ -164,18 +165,23 @@ int main(int argc, char** argv) {
         window ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
 
     // The game draws in the part of the window it lays out; bars (black) fill the rest.
-    // Whether this frame shows exactly what the last one drawn showed (its lists are then kept for Draw).
-    auto stillFrame = [&] {
+    // Where this frame differs from the last one drawn (false: anywhere); its lists are then kept for Draw.
+    auto changes = [&](std::vector<engine::PixelRect>& rects) {
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
         const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
-        return renderer->PrepareStill(engine, screen.x, screen.y) && ui->PrepareStill(window->Width(), window->Height());
+        const bool scene = renderer->PrepareDamage(engine, screen.x, screen.y, rects);
+        return ui->PrepareDamage(window->Width(), window->Height(), rects) && scene;
     };
+    // A window that keeps its picture draws a frame where little moves only where it moved.
+    const bool inParts = window && !o.headless && window->KeepsFrame() && renderer->DrawsInParts();
+    std::vector<engine::PixelRect> damage;
+    bool immediateShown = false;
     auto drawFrame = [&](bool withImmediate) {
         engine::ui::UIRoot::SetScreenSize(window->Width(), window->Height());
         const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
         if (screen != engine::ui::UIRoot::WindowSize()) {
             glViewport(0, 0, window->Width(), window->Height());
-            glDisable(GL_SCISSOR_TEST);
+            engine::FrameTarget::NoScissor();
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -260,19 +266,23 @@ int main(int argc, char** argv) {
         const bool capturing = lastFrame && !o.screenshot.empty();
         immediate.Frame(window ? window->Width() : o.width, window ? window->Height() : o.height,
                         static_cast<float>(dt), !capturing || overlay.Asked());
-        // A menu standing still keeps the frame on screen instead of drawing it again (the immediate-mode
-        // layer is drawn afresh whenever it shows anything).
-        if (window && !o.headless && !lastFrame && !window->Damaged() && !immediate.HasContent() &&
-            stillFrame()) {
+        // A menu standing still keeps the frame on screen instead of drawing it again, and one where little
+        // moves draws only that (the immediate-mode layer is drawn whole whenever it shows or showed anything).
+        damage.clear();
+        const bool known = window && !o.headless && !lastFrame && !window->Damaged() && !immediate.HasContent() &&
+                           !immediateShown && changes(damage);
+        if (known && damage.empty()) {
             window->Hold();
         } else if (window && (!o.headless || lastFrame)) {
-            drawFrame(true);
+            immediateShown = immediate.HasContent();
+            std::vector<engine::PixelRect>* parts = known && inParts ? &damage : nullptr;
+            engine::DrawInParts(window->Width(), window->Height(), parts, [&] { drawFrame(true); });
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;
                 if (!engine::SaveScreenshot(o.screenshot, window->Width(), window->Height(), &error))
                     return Fail(error);
             }
-            if (!o.headless) window->Swap();
+            if (!o.headless) window->Show(parts);
         }
         if (o.headless && !o.frames) {
             // Without --frames: a bundle level is fetched until it opens or fails, a level plays until it is

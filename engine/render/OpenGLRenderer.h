@@ -16,6 +16,7 @@ public:
     ~OpenGLRenderer() override;
     void Draw(Engine& engine, int width, int height) override;
     void DrawOverInterface(int width, int height) override;
+    bool DrawsInParts() const override { return samples_ <= 1; }
 
 private:
     void Upload(const Mesh& mesh);
@@ -23,7 +24,7 @@ private:
     // True when the passes are kept off the window's bars (a scissor to undo).
     bool BeginPasses(int width, int height, bool own);
     void EndPasses(bool barred);
-    void DrawPass(const CameraPass& pass);
+    void DrawPass(std::size_t index);
     void DrawItem(const CameraPass& pass, const struct DrawItem& item);
     void FreePending();
     bool BindTarget(int width, int height);
