@@ -178,11 +178,23 @@ bool Renderer::Compare(const FrameLook& shown, const FrameLook& now, std::vector
     return true;
 }
 
+bool Renderer::SameViews(const DrawList& list) const {
+    if (drawnViews_.size() != list.passes.size()) return false;
+    for (std::size_t p = 0; p < list.passes.size(); ++p) {
+        const CameraPass& pass = list.passes[p];
+        const PassLook& look = drawnViews_[p];
+        if (look.camera != pass.camera || look.view != pass.view || look.projection != pass.projection) return false;
+    }
+    return true;
+}
+
 bool Renderer::PrepareDamage(Engine& engine, int width, int height, std::vector<PixelRect>& rects) {
     list_.Build(engine, width, height);
     preparedFrame_ = Time::frameCount;
+    // A camera that moves (as in a level) redraws everything: no need to look at each object then.
+    described_ = SameViews(list_);
+    if (!described_) return false;
     Describe(now_);
-    described_ = true;
     return shownKnown_ && Compare(shown_, now_, rects);
 }
 
@@ -198,6 +210,12 @@ void Renderer::BuildList(Engine& engine, int width, int height) {
         shown_ = now_;
         shownFrame_ = Time::frameCount;
         shownKnown_ = true;
+    }
+    drawnViews_.resize(list_.passes.size());
+    for (std::size_t p = 0; p < list_.passes.size(); ++p) {
+        drawnViews_[p].camera = list_.passes[p].camera;
+        drawnViews_[p].view = list_.passes[p].view;
+        drawnViews_[p].projection = list_.passes[p].projection;
     }
 }
 

@@ -89,6 +89,8 @@ private:
         glm::ivec4 viewport{0};
     };
     void Describe(FrameLook& out) const;
+    bool SameViews(const DrawList& list) const;
+    std::vector<PassLook> drawnViews_;  // the cameras of the last frame drawn (their items left empty)
     bool Compare(const FrameLook& shown, const FrameLook& now, std::vector<PixelRect>& rects) const;
     int preparedFrame_ = -1;
     FrameLook now_, shown_;

@@ -50,6 +50,12 @@ TEST_F(StillFrameTest, HeldUntilTheInterfaceTheSceneOrTheSizeChanges) {
     engine_->Frame(1.0 / 60.0);
     EXPECT_FALSE(still(640, 360)) << "a camera";
     draw(640, 360);
+    // A camera that has just moved (or come) is drawn whole once more.
+    for (int i = 0; i < 2; ++i) {
+        engine_->Frame(1.0 / 60.0);
+        still(640, 360);
+        draw(640, 360);
+    }
     engine_->Frame(1.0 / 60.0);
     EXPECT_TRUE(still(640, 360)) << "a camera standing still";
     camera->transform().SetLocalPosition({0, 1, 0});
