@@ -275,7 +275,9 @@ int main(int argc, char** argv) {
             window->Hold();
         } else if (window && (!o.headless || lastFrame)) {
             immediateShown = immediate.HasContent();
-            std::vector<engine::PixelRect>* parts = known && inParts ? &damage : nullptr;
+            // Drawn in parts, a frame is shown by copying out of the back buffer, whole (no parts) or not.
+            std::vector<engine::PixelRect>* parts = inParts ? &damage : nullptr;
+            if (!known) damage.clear();
             engine::DrawInParts(window->Width(), window->Height(), parts, [&] { drawFrame(true); });
             if (lastFrame && !o.screenshot.empty()) {
                 std::string error;

@@ -112,13 +112,13 @@ void Window::Swap() {
 }
 
 void Window::Show(const std::vector<glm::ivec4>* parts) {
-    if (!keepsFrame_) {
+    if (!keepsFrame_ || !parts) {
         Swap();
         return;
     }
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (!parts || parts->empty()) {
+    if (parts->empty()) {
         glXCopySubBufferMESA(display, drawable, 0, 0, Width(), Height());
     } else {
         for (const glm::ivec4& r : *parts) glXCopySubBufferMESA(display, drawable, r.x, r.y, r.z - r.x, r.w - r.y);

@@ -44,7 +44,7 @@ public:
     // changes: frames are then shown by copying them out of it (GLX_MESA_copy_sub_buffer), never swapped.
     bool KeepsFrame() const { return keepsFrame_; }
     // Shows the rectangles `parts` of the back buffer (x0, y0, x1, y1 from the bottom left; all of it when
-    // null or empty), then waits as Swap does. Swap when the back buffer is not kept.
+    // empty) and keeps it, then waits as Swap does. Swap when null or when the back buffer is not kept.
     void Show(const std::vector<glm::ivec4>* parts);
     // Whether the shown frame may have been lost since it was drawn (uncovered, resized): then draw anew.
     bool Damaged() const { return damaged_; }
