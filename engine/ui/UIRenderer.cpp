@@ -275,6 +275,7 @@ PixelRect Reach(const std::vector<UIVertex>& vertices, const DrawBatch& batch, c
 bool UIRenderer::PrepareDamage(int width, int height, std::vector<PixelRect>& rects) {
     UIRoot::SetScreenSize(width, height);
     Build(list_, true);
+    ++listVersion_;
     preparedFrame_ = Time::frameCount;
     preparedWidth_ = width;
     preparedHeight_ = height;
@@ -357,6 +358,7 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     if (preparedFrame_ != Time::frameCount || preparedWidth_ != windowWidth || preparedHeight_ != windowHeight) {
         UIRoot::SetScreenSize(windowWidth, windowHeight);
         Build(list_, true);
+        ++listVersion_;
         preparedFrame_ = -1;
     }
     // The game's area of the window (bars around it when its shape is outside what the layouts take).
@@ -377,15 +379,22 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     const std::vector<UIVertex>* vertices = &list_.vertices;
     const std::vector<DrawBatch>* batches = &list_.batches;
     if (FrameTarget::Limited()) {
+        if (reachOf_ != listVersion_) {  // where each triangle goes, once for all the parts of a frame
+            reach_.clear();
+            for (const DrawBatch& b : list_.batches)
+                for (int t = 0; t < b.count / 3; ++t)
+                    reach_.push_back(Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_));
+            reachOf_ = listVersion_;
+        }
         partVertices_.clear();
         partBatches_.clear();
+        std::size_t triangle = 0;
         for (const DrawBatch& b : list_.batches) {
             DrawBatch part = b;
             part.first = static_cast<int>(partVertices_.size());
             part.count = 0;
             for (int t = 0; t < b.count / 3; ++t) {
-                if (!FrameTarget::Touches(Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_)))
-                    continue;
+                if (!FrameTarget::Touches(reach_[triangle++])) continue;
                 partVertices_.insert(partVertices_.end(), list_.vertices.begin() + b.first + t * 3,
                                      list_.vertices.begin() + b.first + t * 3 + 3);
                 part.count += 3;

@@ -62,6 +62,8 @@ private:
     // The triangles of the list that reach into the part being drawn.
     std::vector<UIVertex> partVertices_;
     std::vector<DrawBatch> partBatches_;
+    std::vector<PixelRect> reach_;  // of each triangle of the list
+    int listVersion_ = 0, reachOf_ = -1;
     bool shownKnown_ = false;
 };
 
