@@ -130,7 +130,8 @@ OpenGLRenderer::OpenGLRenderer(int samples) {
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (samples == kAutoSamples) samples = SoftwareDriver() ? 0 : 4;
+    software_ = SoftwareDriver();
+    if (samples == kAutoSamples) samples = software_ ? 0 : 4;
     samples_ = (windowSamples == 0 && samples > 1) ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     program_ = glCreateProgram();

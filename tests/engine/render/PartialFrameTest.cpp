@@ -27,8 +27,8 @@ std::vector<unsigned char> ReadBack(int w, int h) {
 
 TEST_F(PartialFrameTest, DrawnInPartsOverTheLastFrameAsIfDrawnWhole) {
     constexpr int w = 320, h = 180;
-    auto renderer = engine::Renderer::CreateOpenGL(1);  // straight into the window, as on a software driver
-    ASSERT_TRUE(renderer->DrawsInParts());
+    auto renderer = engine::Renderer::CreateOpenGL(1);  // straight into the window
+    if (!renderer->DrawsInParts()) GTEST_SKIP() << "only a software driver draws frames in parts";
     engine::ui::UIRenderer ui;
     engine::ui::Label* label = nullptr;
     std::vector<GameObject*> boxes;
