@@ -113,6 +113,8 @@ void GameRun::MakeRenderer() {
     renderer_ = window_ ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
     // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL.
     if (window_) warmup_ = std::make_unique<engine::GpuWarmup>(*window_);
+    // A window that keeps its picture draws a frame where little moves only where it moved.
+    inParts_ = window_ && !o_.headless && window_->KeepsFrame() && renderer_->DrawsInParts();
 }
 
 void GameRun::StartRecording() {
@@ -229,13 +231,19 @@ void GameRun::WriteLabelBoxes() {
 
 // False when the screenshot of the last frame could not be written (then `failure_` says why).
 bool GameRun::Present(bool lastFrame) {
-    // A menu standing still keeps the frame on screen instead of drawing it again (the immediate-mode
-    // layer is drawn afresh whenever it shows anything).
-    if (window_ && !o_.headless && !lastFrame && !window_->Damaged() && !immediate_->HasContent() &&
-        StillFrame()) {
+    // A menu standing still keeps the frame on screen instead of drawing it again, and one where little
+    // moves draws only that (the immediate-mode layer is drawn whole whenever it shows or showed anything).
+    damage_.clear();
+    const bool known = window_ && !o_.headless && !lastFrame && !window_->Damaged() &&
+                       !immediate_->HasContent() && !immediateShown_ && Changes(damage_);
+    if (known && damage_.empty()) {
         window_->Hold();
     } else if (window_ && (!o_.headless || lastFrame)) {
-        DrawFrame(true);
+        immediateShown_ = immediate_->HasContent();
+        // Drawn in parts, a frame is shown by copying out of the back buffer, whole (no parts) or not.
+        std::vector<engine::PixelRect>* parts = inParts_ ? &damage_ : nullptr;
+        if (!known) damage_.clear();
+        engine::DrawInParts(window_->Width(), window_->Height(), parts, [&] { DrawFrame(true); });
         if (lastFrame && !o_.screenshot.empty()) {
             std::string error;
             if (!engine::SaveScreenshot(o_.screenshot, window_->Width(), window_->Height(), &error)) {
@@ -243,7 +251,7 @@ bool GameRun::Present(bool lastFrame) {
                 return false;
             }
         }
-        if (!o_.headless) window_->Swap();
+        if (!o_.headless) window_->Show(parts);
     }
     return true;
 }
@@ -265,12 +273,13 @@ bool GameRun::KeepGoing() const {
     return !((inputsDone && game::Outcome() != "running") || frames_ >= pace_.giveUpAt);
 }
 
-// Whether this frame shows exactly what the last one drawn showed (its lists are then kept for Draw).
-bool GameRun::StillFrame() {
+// Where this frame differs from the last one drawn, added to `rects` (false: anywhere); the lists are then
+// kept for Draw.
+bool GameRun::Changes(std::vector<engine::PixelRect>& rects) {
     engine::ui::UIRoot::SetScreenSize(window_->Width(), window_->Height());
     const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
-    return renderer_->PrepareStill(engine_, screen.x, screen.y) &&
-           ui_->PrepareStill(window_->Width(), window_->Height());
+    const bool scene = renderer_->PrepareDamage(engine_, screen.x, screen.y, rects);
+    return ui_->PrepareDamage(window_->Width(), window_->Height(), rects) && scene;
 }
 
 // The game draws in the part of the window it lays out; bars (black) fill the rest.
@@ -279,7 +288,7 @@ void GameRun::DrawFrame(bool withImmediate) {
     const glm::ivec2 screen = engine::ui::UIRoot::ScreenSize();
     if (screen != engine::ui::UIRoot::WindowSize()) {
         glViewport(0, 0, window_->Width(), window_->Height());
-        glDisable(GL_SCISSOR_TEST);
+        engine::FrameTarget::NoScissor();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }

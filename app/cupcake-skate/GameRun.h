@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -14,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/platform/Window.h"
+#include "engine/render/FrameTarget.h"
 #include "engine/render/GpuWarmup.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ImmediateLayer.h"
@@ -54,7 +56,7 @@ private:
     void WriteLabelBoxes();
     bool Present(bool lastFrame);
     bool KeepGoing() const;
-    bool StillFrame();
+    bool Changes(std::vector<engine::PixelRect>& rects);
     void DrawFrame(bool withImmediate);
     glm::ivec2 DrawableSize() const;
 
@@ -89,5 +91,8 @@ private:
         double headlessStep = 0.0;
         std::chrono::steady_clock::time_point last, started;
     } pace_;
+    bool inParts_ = false;                  // frames drawn only where they changed (a software driver)
+    std::vector<engine::PixelRect> damage_;  // where this frame differs from the last drawn
+    bool immediateShown_ = false;           // the immediate-mode layer was on the last frame drawn
     Failure failure_;  // what stopped the frames, when something did
 };

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -64,6 +65,13 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    // A software driver on X copies a frame out of the back buffer anyway; copying only what changed keeps
+    // the rest there for the next frame.
+    if (const char* video = SDL_GetCurrentVideoDriver(); !options.offscreen && video && std::string(video) == "x11") {
+        Display* display = glXGetCurrentDisplay();
+        w->keepsFrame_ = display && epoxy_has_glx(display) &&
+                         epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+    }
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(w->window_);
     const int displayFps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
@@ -100,6 +108,22 @@ bool Window::PollEvents() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+    damaged_ = false;
+    Pace(minPeriod_);
+}
+
+void Window::Show(const std::vector<glm::ivec4>* parts) {
+    if (!keepsFrame_ || !parts) {
+        Swap();
+        return;
+    }
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (parts->empty()) {
+        glXCopySubBufferMESA(display, drawable, 0, 0, Width(), Height());
+    } else {
+        for (const glm::ivec4& r : *parts) glXCopySubBufferMESA(display, drawable, r.x, r.y, r.z - r.x, r.w - r.y);
+    }
     damaged_ = false;
     Pace(minPeriod_);
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Event.h"
 
@@ -37,6 +40,12 @@ public:
     void Swap();
     // Keeps the frame shown (nothing new to draw) and waits out the frame period.
     void Hold();
+    // Whether the back buffer keeps the last frame drawn, so that the next can be drawn only where it
+    // changes: frames are then shown by copying them out of it (GLX_MESA_copy_sub_buffer), never swapped.
+    bool KeepsFrame() const { return keepsFrame_; }
+    // Shows the rectangles `parts` of the back buffer (x0, y0, x1, y1 from the bottom left; all of it when
+    // empty) and keeps it, then waits as Swap does. Swap when null or when the back buffer is not kept.
+    void Show(const std::vector<glm::ivec4>* parts);
     // Whether the shown frame may have been lost since it was drawn (uncovered, resized): then draw anew.
     bool Damaged() const { return damaged_; }
     void ToggleFullscreen();
@@ -59,6 +68,7 @@ private:
     bool quit_ = false;
     void Pace(double period);
     bool damaged_ = true;
+    bool keepsFrame_ = false;
     double minPeriod_ = 0.0;      // seconds between swaps at least; 0 no cap
     double displayPeriod_ = 0.0;
     std::uint64_t lastSwap_ = 0;  // performance counter

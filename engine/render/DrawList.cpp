@@ -78,6 +78,7 @@ int DrawList::ItemCount() const {
 
 void DrawList::Build(Engine& engine, int w, int h) {
     Clear();
+    transforms.Clear();
     width = w;
     height = h;
     Screen::Set(w, h);
@@ -147,7 +148,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (!r->mesh || !r->gameObject() || !cam->Draws(r->gameObject()->layer)) continue;
             if (!InScenes(r, active, persistent) || !r->IsActiveAndEnabled()) continue;
             const Transform& t = r->transform();
-            const glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
+            const glm::mat4 model = corrections.For(&t) * transforms.LocalToWorld(t);
             const glm::vec3 lo = r->mesh->BoundsMin(), hi = r->mesh->BoundsMax();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
             const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -168,7 +169,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (!InScenes(text, active, persistent) || !text->IsActiveAndEnabled() || !text->Prepare())
                 continue;
             const Transform& t = text->transform();
-            glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
+            glm::mat4 model = corrections.For(&t) * transforms.LocalToWorld(t);
             if (text->billboard) {
                 const glm::vec3 pos(model[3]);
                 const glm::vec3 s = t.LossyScale();
@@ -191,7 +192,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (ps->ParticleCount() == 0 || !ps->gameObject() || !cam->Draws(ps->gameObject()->layer))
                 continue;
             if (!InScenes(ps, active, persistent) || !ps->gameObject()->ActiveInHierarchy()) continue;
-            const glm::mat4 world = ps->worldSpace ? glm::mat4(1.0f) : ps->transform().LocalToWorld();
+            const glm::mat4 world = ps->worldSpace ? glm::mat4(1.0f) : transforms.LocalToWorld(ps->transform());
             DrawItem item;
             item.first = static_cast<std::uint32_t>(dynamicVertices.size());
             item.texture = Texture::Named(ps->texture).get();
@@ -269,20 +270,6 @@ void DrawList::Build(Engine& engine, int w, int h) {
                          });
         passes.push_back(std::move(pass));
     }
-}
-
-bool Renderer::PrepareStill(Engine& engine, int width, int height) {
-    list_.Build(engine, width, height);
-    prepared_ = true;
-    return list_.passes.empty() && lastPlain_ && width == lastWidth_ && height == lastHeight_;
-}
-
-void Renderer::BuildList(Engine& engine, int width, int height) {
-    if (!prepared_) list_.Build(engine, width, height);
-    prepared_ = false;
-    lastPlain_ = list_.passes.empty();
-    lastWidth_ = width;
-    lastHeight_ = height;
 }
 
 }  // namespace engine

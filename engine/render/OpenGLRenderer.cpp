@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameTarget.h"
 
 namespace engine {
 namespace {
@@ -129,7 +130,8 @@ OpenGLRenderer::OpenGLRenderer(int samples) {
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (samples == kAutoSamples) samples = SoftwareDriver() ? 0 : 4;
+    software_ = SoftwareDriver();
+    if (samples == kAutoSamples) samples = software_ ? 0 : 4;
     samples_ = (windowSamples == 0 && samples > 1) ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     program_ = glCreateProgram();
@@ -243,8 +245,8 @@ void OpenGLRenderer::Draw(Engine& engine, int width, int height) {
         glClearColor(0.53f, 0.81f, 0.92f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const CameraPass& pass : list_.passes)
-        if (!pass.camera || !pass.camera->overInterface) DrawPass(pass);
+    for (std::size_t i = 0; i < list_.passes.size(); ++i)
+        if (!list_.passes[i].camera || !list_.passes[i].camera->overInterface) DrawPass(i);
 
     if (own) ResolveTarget(width, height);
     EndPasses(barred);
@@ -255,8 +257,8 @@ void OpenGLRenderer::DrawOverInterface(int width, int height) {
     for (const CameraPass& pass : list_.passes) any = any || (pass.camera && pass.camera->overInterface);
     if (!any) return;
     const bool barred = BeginPasses(width, height, false);
-    for (const CameraPass& pass : list_.passes)
-        if (pass.camera && pass.camera->overInterface) DrawPass(pass);
+    for (std::size_t i = 0; i < list_.passes.size(); ++i)
+        if (list_.passes[i].camera && list_.passes[i].camera->overInterface) DrawPass(i);
     EndPasses(barred);
 }
 
@@ -264,10 +266,8 @@ bool OpenGLRenderer::BeginPasses(int width, int height, bool own) {
     // Our own target is the game's area alone; drawing straight into the window keeps off its bars.
     const bool barred = !own && (Screen::originX != 0 || Screen::originY != 0);
     glViewport(own ? 0 : Screen::originX, own ? 0 : Screen::originY, width, height);
-    if (barred) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(Screen::originX, Screen::originY, width, height);
-    }
+    if (barred)
+        FrameTarget::Scissor({Screen::originX, Screen::originY, Screen::originX + width, Screen::originY + height});
     glUseProgram(program_);
     glUniform1i(u_.tex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -292,7 +292,7 @@ bool OpenGLRenderer::BeginPasses(int width, int height, bool own) {
 }
 
 void OpenGLRenderer::EndPasses(bool barred) {
-    if (barred) glDisable(GL_SCISSOR_TEST);
+    if (barred) FrameTarget::NoScissor();
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -320,7 +320,7 @@ bool OpenGLRenderer::BindTarget(int width, int height) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("renderer: no multisampled target on this driver; drawing without smoothing");
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget::framebuffer);
             samples_ = 0;
             return false;
         }
@@ -333,16 +333,17 @@ bool OpenGLRenderer::BindTarget(int width, int height) {
 
 void OpenGLRenderer::ResolveTarget(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FrameTarget::framebuffer);
     glBlitFramebuffer(0, 0, width, height, Screen::originX, Screen::originY, Screen::originX + width,
                       Screen::originY + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget::framebuffer);
     // What is drawn next (the interface) starts from a clear depth, as it would without our own target.
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void OpenGLRenderer::DrawPass(const CameraPass& pass) {
+void OpenGLRenderer::DrawPass(std::size_t index) {
+    const CameraPass& pass = list_.passes[index];
     GLbitfield clear = 0;
     if (pass.clearColor) {
         glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
@@ -363,11 +364,15 @@ void OpenGLRenderer::DrawPass(const CameraPass& pass) {
     // makes that clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    for (const auto& item : pass.opaque) DrawItem(pass, item);
+    // A frame drawn in parts leaves out what lies wholly outside the part.
+    for (std::size_t i = 0; i < pass.opaque.size(); ++i)
+        if (Touches(index, i)) DrawItem(pass, pass.opaque[i]);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const auto& item : pass.transparent) {
+    for (std::size_t i = 0; i < pass.transparent.size(); ++i) {
+        const engine::DrawItem& item = pass.transparent[i];
+        if (!Touches(index, pass.opaque.size() + i)) continue;
         if (item.additive || (item.material && item.material->additive))
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else

@@ -16,6 +16,8 @@ public:
     ~OpenGLRenderer() override;
     void Draw(Engine& engine, int width, int height) override;
     void DrawOverInterface(int width, int height) override;
+    // On a software driver only: a GPU draws a whole frame for little, and keeps its swaps (and vsync).
+    bool DrawsInParts() const override { return software_ && samples_ <= 1; }
 
 private:
     void Upload(const Mesh& mesh);
@@ -23,7 +25,7 @@ private:
     // True when the passes are kept off the window's bars (a scissor to undo).
     bool BeginPasses(int width, int height, bool own);
     void EndPasses(bool barred);
-    void DrawPass(const CameraPass& pass);
+    void DrawPass(std::size_t index);
     void DrawItem(const CameraPass& pass, const struct DrawItem& item);
     void FreePending();
     bool BindTarget(int width, int height);
@@ -33,6 +35,7 @@ private:
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0;
     std::size_t dynamicCapacity_ = 0;
     unsigned whiteTexture_ = 0;
+    bool software_ = false;
     int samples_ = 0;  // of our own target; 0 when the window's framebuffer is used directly
     unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

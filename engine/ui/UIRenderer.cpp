@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Panel.h"
@@ -227,40 +228,184 @@ bool UIRenderer::PagesCurrent() const {
     return current(spritePages_, SpriteAtlas::Instance().Pages()) && current(glyphPages_, Fonts::GlyphPages().Pages());
 }
 
-bool UIRenderer::PrepareStill(int width, int height) {
+namespace {
+
+// Pixels added round a triangle's box: smoothing at its edges and rounding.
+constexpr int kPad = 2;
+
+bool SameVertices(const UIVertex* a, const UIVertex* b, int count) {
+    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(UIVertex)) == 0;
+}
+
+bool SameKind(const DrawBatch& a, const DrawBatch& b) {
+    return a.texture == b.texture && a.clipped == b.clipped && (!a.clipped || a.clip == b.clip) && a.root == b.root;
+}
+
+// Where triangles [from, to) of a batch land in the window.
+PixelRect Reach(const std::vector<UIVertex>& vertices, const DrawBatch& batch, const glm::mat4& viewProjection,
+                int from, int to, const glm::ivec4& viewport) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int v = batch.first + from * 3; v < batch.first + to * 3; ++v) {
+        const glm::vec4 clip = viewProjection * glm::vec4(vertices[v].position, 1.0f);
+        const glm::vec2 ndc = std::abs(clip.w) > 1e-6f ? glm::vec2(clip) / clip.w : glm::vec2(clip);
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    if (lo.x > hi.x) return {0, 0, 0, 0};
+    const auto pixel = [](float ndc, int origin, int size) {
+        return std::clamp(origin + (static_cast<double>(ndc) * 0.5 + 0.5) * size, origin - 1.0, origin + size + 1.0);
+    };
+    PixelRect r{static_cast<int>(std::floor(pixel(lo.x, viewport.x, viewport.z))) - kPad,
+                static_cast<int>(std::floor(pixel(lo.y, viewport.y, viewport.w))) - kPad,
+                static_cast<int>(std::ceil(pixel(hi.x, viewport.x, viewport.z))) + kPad,
+                static_cast<int>(std::ceil(pixel(hi.y, viewport.y, viewport.w))) + kPad};
+    if (batch.clipped) {
+        // The clip rectangle runs top-down in the game's area.
+        const PixelRect c{viewport.x + static_cast<int>(std::floor(batch.clip.x)),
+                          viewport.y + viewport.w - static_cast<int>(std::ceil(batch.clip.w)),
+                          viewport.x + static_cast<int>(std::ceil(batch.clip.z)),
+                          viewport.y + viewport.w - static_cast<int>(std::floor(batch.clip.y))};
+        r = {std::max(r.x, c.x), std::max(r.y, c.y), std::min(r.z, c.z), std::min(r.w, c.w)};
+    }
+    return r;
+}
+
+}  // namespace
+
+bool UIRenderer::PrepareDamage(int width, int height, std::vector<PixelRect>& rects) {
     UIRoot::SetScreenSize(width, height);
     Build(list_, true);
-    prepared_ = true;
-    const auto same = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    ++listVersion_;
+    preparedFrame_ = Time::frameCount;
+    preparedWidth_ = width;
+    preparedHeight_ = height;
+    const glm::ivec2 size = UIRoot::ScreenSize();
+    const glm::ivec4 viewport{Screen::originX, Screen::originY, size.x, size.y};
+    const bool known = shownKnown_ && width == shownWidth_ && height == shownHeight_ && viewport == shownViewport_ &&
+                       list_.roots == shownRoots_ && PagesCurrent();
+    if (known) Damage(rects);
+    return known;
+}
+
+// Batches the same at the start and at the end are left out; of those between, triangles that differ (or
+// all of them, when the batches themselves changed).
+void UIRenderer::Damage(std::vector<PixelRect>& rects) const {
+    const std::vector<DrawBatch>& a = shownBatches_;
+    const std::vector<DrawBatch>& b = list_.batches;
+    const std::vector<UIVertex>& va = shownVertices_;
+    const std::vector<UIVertex>& vb = list_.vertices;
+    const glm::ivec4 viewport = shownViewport_;
+    const auto same = [&](const DrawBatch& x, const DrawBatch& y) {
+        return SameKind(x, y) && x.count == y.count && SameVertices(&va[x.first], &vb[y.first], x.count);
     };
-    const bool batchesSame = std::equal(
-        list_.batches.begin(), list_.batches.end(), shownBatches_.begin(), shownBatches_.end(),
-        [](const DrawBatch& a, const DrawBatch& b) {
-            return a.texture == b.texture && a.first == b.first && a.count == b.count && a.clipped == b.clipped &&
-                   a.clip == b.clip && a.root == b.root;
-        });
-    return width == shownWidth_ && height == shownHeight_ && batchesSame && same(list_.vertices, shownVertices_) &&
-           same(list_.roots, shownRoots_) && PagesCurrent();
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && same(a[head], b[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && same(a[a.size() - 1 - tail], b[b.size() - 1 - tail]))
+        ++tail;
+    const std::size_t na = a.size() - head - tail, nb = b.size() - head - tail;
+    const std::size_t before = rects.size();
+    const auto add = [&](const std::vector<UIVertex>& v, const DrawBatch& batch, int from, int to) {
+        if (from < to) rects.push_back(Reach(v, batch, list_.roots[batch.root], from, to, viewport));
+    };
+    bool paired = na == nb;
+    for (std::size_t k = 0; paired && k < na; ++k) paired = SameKind(a[head + k], b[head + k]);
+    for (std::size_t k = 0; k < std::max(na, nb); ++k) {
+        if (!paired) {
+            if (k < na) add(va, a[head + k], 0, a[head + k].count / 3);
+            if (k < nb) add(vb, b[head + k], 0, b[head + k].count / 3);
+            continue;
+        }
+        const DrawBatch& x = a[head + k];
+        const DrawBatch& y = b[head + k];
+        const int tx = x.count / 3, ty = y.count / 3;
+        const auto tri = [&](int i, int j) { return SameVertices(&va[x.first + i * 3], &vb[y.first + j * 3], 3); };
+        if (tx == ty) {
+            // Runs of differing triangles, each one box.
+            for (int t = 0; t < tx;) {
+                if (tri(t, t)) {
+                    ++t;
+                    continue;
+                }
+                int end = t + 1;
+                while (end < tx && !tri(end, end)) ++end;
+                add(va, x, t, end);
+                add(vb, y, t, end);
+                t = end;
+            }
+        } else {
+            int lead = 0;
+            while (lead < tx && lead < ty && tri(lead, lead)) ++lead;
+            int trail = 0;
+            while (trail < tx - lead && trail < ty - lead && tri(tx - 1 - trail, ty - 1 - trail)) ++trail;
+            add(va, x, lead, tx - trail);
+            add(vb, y, lead, ty - trail);
+        }
+    }
+    // Many small boxes (a label's letters) cost more to merge than to draw as one.
+    constexpr std::size_t kMost = 64;
+    if (rects.size() - before > kMost) {
+        PixelRect all = rects[before];
+        for (std::size_t i = before; i < rects.size(); ++i)
+            all = {std::min(all.x, rects[i].x), std::min(all.y, rects[i].y), std::max(all.z, rects[i].z),
+                   std::max(all.w, rects[i].w)};
+        rects.resize(before);
+        rects.push_back(all);
+    }
 }
 
 void UIRenderer::Draw(int windowWidth, int windowHeight) {
-    if (!prepared_) {
+    if (preparedFrame_ != Time::frameCount || preparedWidth_ != windowWidth || preparedHeight_ != windowHeight) {
         UIRoot::SetScreenSize(windowWidth, windowHeight);
         Build(list_, true);
+        ++listVersion_;
+        preparedFrame_ = -1;
     }
-    prepared_ = false;
     // The game's area of the window (bars around it when its shape is outside what the layouts take).
     const glm::ivec2 size = UIRoot::ScreenSize();
     const int width = size.x, height = size.y;
     const int originX = Screen::originX, originY = Screen::originY;
-    shownVertices_ = list_.vertices;
-    shownBatches_ = list_.batches;
-    shownRoots_ = list_.roots;
+    if (shownFrame_ != Time::frameCount || preparedFrame_ != Time::frameCount) {
+        shownVertices_ = list_.vertices;
+        shownBatches_ = list_.batches;
+        shownRoots_ = list_.roots;
+        shownFrame_ = preparedFrame_ == Time::frameCount ? Time::frameCount : -1;
+    }
     shownWidth_ = windowWidth;
     shownHeight_ = windowHeight;
+    shownViewport_ = {originX, originY, width, height};
+    shownKnown_ = true;
+    // A frame drawn in parts hands the driver only the triangles that reach into the part.
+    const std::vector<UIVertex>* vertices = &list_.vertices;
+    const std::vector<DrawBatch>* batches = &list_.batches;
+    if (FrameTarget::Limited()) {
+        if (reachOf_ != listVersion_) {  // where each triangle goes, once for all the parts of a frame
+            reach_.clear();
+            for (const DrawBatch& b : list_.batches)
+                for (int t = 0; t < b.count / 3; ++t)
+                    reach_.push_back(Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_));
+            reachOf_ = listVersion_;
+        }
+        partVertices_.clear();
+        partBatches_.clear();
+        std::size_t triangle = 0;
+        for (const DrawBatch& b : list_.batches) {
+            DrawBatch part = b;
+            part.first = static_cast<int>(partVertices_.size());
+            part.count = 0;
+            for (int t = 0; t < b.count / 3; ++t) {
+                if (!FrameTarget::Touches(reach_[triangle++])) continue;
+                partVertices_.insert(partVertices_.end(), list_.vertices.begin() + b.first + t * 3,
+                                     list_.vertices.begin() + b.first + t * 3 + 3);
+                part.count += 3;
+            }
+            if (part.count) partBatches_.push_back(part);
+        }
+        vertices = &partVertices_;
+        batches = &partBatches_;
+    }
     drawCalls_ = 0;
-    if (list_.vertices.empty()) return;
+    if (vertices->empty()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -274,21 +419,21 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.vertices.size() * sizeof(UIVertex)),
-                 list_.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UIVertex)), vertices->data(),
+                 GL_STREAM_DRAW);
     int root = -1;
-    for (const DrawBatch& b : list_.batches) {
+    for (const DrawBatch& b : *batches) {
         if (b.root != root) {
             root = b.root;
             glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &list_.roots[root][0][0]);
         }
         if (b.clipped) {
-            glEnable(GL_SCISSOR_TEST);
             const int x0 = static_cast<int>(std::floor(b.clip.x)), x1 = static_cast<int>(std::ceil(b.clip.z));
             const int y0 = static_cast<int>(std::floor(b.clip.y)), y1 = static_cast<int>(std::ceil(b.clip.w));
-            glScissor(originX + x0, originY + height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            FrameTarget::Scissor({originX + x0, originY + height - y1, originX + std::max(x0, x1),
+                                  originY + height - y1 + std::max(0, y1 - y0)});
         } else {
-            glDisable(GL_SCISSOR_TEST);
+            FrameTarget::NoScissor();
         }
         glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -299,7 +444,7 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     if (depth) glEnable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
-    if (!scissor) glDisable(GL_SCISSOR_TEST);
+    if (!scissor || FrameTarget::Limited()) FrameTarget::NoScissor();
 }
 
 }  // namespace engine::ui

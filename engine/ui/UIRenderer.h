@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/render/FrameTarget.h"
 #include "engine/ui/DrawList.h"
 
 namespace engine::ui {
@@ -19,11 +20,14 @@ public:
     UIRenderer(const UIRenderer&) = delete;
     UIRenderer& operator=(const UIRenderer&) = delete;
 
-    // Sets the roots' screen size to the drawable's and draws them all, lowest root depth first.
+    // Sets the roots' screen size to the drawable's and draws them all, lowest root depth first (inside
+    // FrameTarget's limit, when a frame is drawn in parts).
     void Draw(int windowWidth, int windowHeight);
-    // Builds this frame's geometry ahead of Draw (which then uses it) and answers whether it is exactly what
-    // the last Draw showed, textures included.
-    bool PrepareStill(int windowWidth, int windowHeight);
+    // Builds this frame's geometry ahead of Draw (which then uses it, however often it is called in this
+    // frame) and says where it differs from what the last Draw showed: false when that may be anywhere (a
+    // new size, a texture page changed, nothing drawn yet); else the rectangles are added to `rects` (none:
+    // exactly the same).
+    bool PrepareDamage(int windowWidth, int windowHeight, std::vector<PixelRect>& rects);
 
     // The geometry of every root for this screen size. `rasterize` fills glyph and sprite pages (needs no
     // GL).
@@ -43,14 +47,24 @@ private:
     };
     std::map<int, PageTexture> spritePages_, glyphPages_;
     bool PagesCurrent() const;
+    void Damage(std::vector<PixelRect>& rects) const;
     DrawList list_;
-    bool prepared_ = false;
+    int preparedFrame_ = -1;
+    int preparedWidth_ = 0, preparedHeight_ = 0;
     int drawCalls_ = 0;
     // What the last Draw showed.
     std::vector<UIVertex> shownVertices_;
     std::vector<DrawBatch> shownBatches_;
     std::vector<glm::mat4> shownRoots_;
     int shownWidth_ = 0, shownHeight_ = 0;
+    glm::ivec4 shownViewport_{0};
+    int shownFrame_ = -1;
+    // The triangles of the list that reach into the part being drawn.
+    std::vector<UIVertex> partVertices_;
+    std::vector<DrawBatch> partBatches_;
+    std::vector<PixelRect> reach_;  // of each triangle of the list
+    int listVersion_ = 0, reachOf_ = -1;
+    bool shownKnown_ = false;
 };
 
 }  // namespace engine::ui

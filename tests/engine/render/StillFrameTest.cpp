@@ -24,9 +24,10 @@ TEST_F(StillFrameTest, HeldUntilTheInterfaceTheSceneOrTheSizeChanges) {
     engine_->Frame(1.0 / 60.0);
     // Both parts answer, as the frame loop asks them, before drawing what changed.
     const auto still = [&](int w, int h) {
-        const bool scene = renderer_->PrepareStill(*engine_, w, h);
-        const bool menu = ui.PrepareStill(w, h);
-        return scene && menu;
+        std::vector<engine::PixelRect> rects;
+        const bool scene = renderer_->PrepareDamage(*engine_, w, h, rects);
+        const bool menu = ui.PrepareDamage(w, h, rects);
+        return scene && menu && rects.empty();
     };
     const auto draw = [&](int w, int h) {
         renderer_->Draw(*engine_, w, h);
@@ -41,15 +42,26 @@ TEST_F(StillFrameTest, HeldUntilTheInterfaceTheSceneOrTheSizeChanges) {
 
     label->text = "Cupcakes 2";
     engine_->Frame(1.0 / 60.0);
-    EXPECT_FALSE(renderer_->PrepareStill(*engine_, 640, 360) && ui.PrepareStill(640, 360)) << "a new text";
+    EXPECT_FALSE(still(640, 360)) << "a new text";
     draw(640, 360);
     EXPECT_TRUE(still(640, 360));
 
-    engine_->ActiveScene().CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    engine::Camera* camera = engine_->ActiveScene().CreateObject("Main Camera")->AddComponent<engine::Camera>();
     engine_->Frame(1.0 / 60.0);
-    EXPECT_FALSE(renderer_->PrepareStill(*engine_, 640, 360)) << "a camera: the scene moves";
+    EXPECT_FALSE(still(640, 360)) << "a camera";
     draw(640, 360);
-    EXPECT_FALSE(renderer_->PrepareStill(*engine_, 640, 360)) << "and is always drawn";
+    // A camera that has just moved (or come) is drawn whole once more.
+    for (int i = 0; i < 2; ++i) {
+        engine_->Frame(1.0 / 60.0);
+        still(640, 360);
+        draw(640, 360);
+    }
+    engine_->Frame(1.0 / 60.0);
+    EXPECT_TRUE(still(640, 360)) << "a camera standing still";
+    camera->transform().SetLocalPosition({0, 1, 0});
+    engine_->Frame(1.0 / 60.0);
+    std::vector<engine::PixelRect> rects;
+    EXPECT_FALSE(renderer_->PrepareDamage(*engine_, 640, 360, rects)) << "a camera moved: all of it";
 }
 
 }  // namespace
