@@ -16,7 +16,7 @@ namespace {
 void GenerateMipmaps() {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    for (const auto [width, height] : {std::pair{64, 64}, std::pair{90, 22}}) {
+    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{90, 22}}) {
         const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4, 0);
         GLuint texture = 0;
         glGenTextures(1, &texture);
