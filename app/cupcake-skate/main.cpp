@@ -5,6 +5,8 @@
 #include <iostream>
 #include <thread>
 
+#include <malloc.h>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
@@ -57,6 +59,9 @@ constexpr int kDownloadGiveUpSeconds = 60;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large buffers (sound being made, sprite pages being unpacked, the driver's textures) are mapped on
+    // their own and given back when freed, rather than left as holes in the heap that keep their pages.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
 
