@@ -511,7 +511,7 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
                 l[k] += run.mono[k] * gl;
                 r[k] += run.mono[k] * gr;
             }
-            run.mono = {};
+            std::vector<float>().swap(run.mono);  // = {} would keep the capacity
         }
     }
 
