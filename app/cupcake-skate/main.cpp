@@ -2,6 +2,8 @@
 #include <iostream>
 #include <random>
 
+#include <malloc.h>
+
 #include "GameRun.h"
 #include "Options.h"
 #include "engine/core/DateTime.h"
@@ -68,6 +70,9 @@ GameRun::Failure SetUpProcess(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large buffers (sound being made, sprite pages being unpacked, the driver's textures) are mapped on
+    // their own and given back when freed, rather than left as holes in the heap that keep their pages.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
     if (!o.texts.empty()) return PrintTexts(o.texts);

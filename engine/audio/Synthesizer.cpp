@@ -240,10 +240,13 @@ std::atomic<bool> abandoned{false};
 
 // Runs f(0) .. f(count - 1) on a few threads. Each call writes only its own output, so the result does not
 // depend on the order.
+std::size_t Workers(std::size_t count) {
+    return std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+}
+
 template <class F>
 void ParallelFor(std::size_t count, F&& f) {
-    const std::size_t workers =
-        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+    const std::size_t workers = Workers(count);
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i; (i = next++) < count && !abandoned;) f(i);
@@ -261,9 +264,10 @@ struct NoteRun {
     std::vector<float> mono;
 };
 
-void RenderRun(const SoundRecipe& recipe, NoteRun& run) {
+// The samples a run covers, [begin, end); empty when it has nothing to play.
+std::pair<std::size_t, std::size_t> RunSpan(const SoundRecipe& recipe, const NoteRun& run) {
     const SynthPart& part = recipe.parts[run.part];
-    if (!part.instrument || run.first >= run.last) return;
+    if (!part.instrument || run.first >= run.last) return {0, 0};
     std::size_t begin = SIZE_MAX, end = 0;
     for (std::size_t k = run.first; k < run.last; ++k) {
         const SynthNote& note = part.notes[k];
@@ -274,6 +278,13 @@ void RenderRun(const SoundRecipe& recipe, NoteRun& run) {
                      static_cast<std::size_t>(std::ceil(VoiceSeconds(*part.instrument, note.gate) * kRate)) +
                      1);
     }
+    return {begin, end};
+}
+
+void RenderRun(const SoundRecipe& recipe, NoteRun& run) {
+    const SynthPart& part = recipe.parts[run.part];
+    if (!part.instrument || run.first >= run.last) return;
+    const auto [begin, end] = RunSpan(recipe, run);
     run.offset = begin;
     run.mono.assign(end - begin, 0.0f);
     // Notes that repeat (same pitch and length) are rendered once.
@@ -473,23 +484,34 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
             run.last = std::min(first + kNotesPerRun, recipe.parts[p].notes.size());
             runs.push_back(std::move(run));
         }
-    ParallelFor(runs.size(), [&](std::size_t i) { RenderRun(recipe, runs[i]); });
-    if (abandoned) return {};
-
     std::size_t length = recipe.loop ? static_cast<std::size_t>(std::llround(recipe.length * kRate)) : 0;
-    for (const NoteRun& run : runs) length = std::max(length, run.offset + run.mono.size());
+    for (const NoteRun& run : runs) {
+        const auto [begin, end] = RunSpan(recipe, run);
+        if (end > begin) length = std::max(length, end);
+    }
     Stereo mix;
     mix.resize(length);
-    for (const NoteRun& run : runs) {
-        const auto& part = recipe.parts[run.part];
-        const double angle = (part.pan + 1.0) * std::numbers::pi / 4.0;
-        const float gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2 * part.volume);
-        const float gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2 * part.volume);
-        float* l = mix.l.data() + run.offset;
-        float* r = mix.r.data() + run.offset;
-        for (std::size_t k = 0; k < run.mono.size(); ++k) {
-            l[k] += run.mono[k] * gl;
-            r[k] += run.mono[k] * gr;
+    // A few runs at a time, each panned into the mix and let go as soon as its batch is done: a long piece
+    // holds the mix and a batch of runs, not every run at once. Runs go into the mix in order, so the sums
+    // are the same whatever the batch.
+    const std::size_t batch = Workers(runs.size());
+    for (std::size_t from = 0; from < runs.size(); from += batch) {
+        const std::size_t count = std::min(batch, runs.size() - from);
+        ParallelFor(count, [&](std::size_t i) { RenderRun(recipe, runs[from + i]); });
+        if (abandoned) return {};
+        for (std::size_t i = from; i < from + count; ++i) {
+            NoteRun& run = runs[i];
+            const auto& part = recipe.parts[run.part];
+            const double angle = (part.pan + 1.0) * std::numbers::pi / 4.0;
+            const float gl = static_cast<float>(std::cos(angle) * std::numbers::sqrt2 * part.volume);
+            const float gr = static_cast<float>(std::sin(angle) * std::numbers::sqrt2 * part.volume);
+            float* l = mix.l.data() + run.offset;
+            float* r = mix.r.data() + run.offset;
+            for (std::size_t k = 0; k < run.mono.size(); ++k) {
+                l[k] += run.mono[k] * gl;
+                r[k] += run.mono[k] * gr;
+            }
+            std::vector<float>().swap(run.mono);  // = {} would keep the capacity
         }
     }
 

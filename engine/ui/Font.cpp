@@ -52,7 +52,8 @@ struct Registry {
     bool loaded = false;
     std::vector<FaceName> fallbacks;
     std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
-    PagePacker glyphPages{1024};
+    // One channel: a glyph's four would all be its coverage.
+    PagePacker glyphPages{1024, 1024, 1};
 };
 
 Registry& TheRegistry() {
@@ -139,18 +140,19 @@ bool IsRightToLeft(char32_t c) {
 
 int PagePacker::Place(int w, int h, int& x, int& y) {
     const int pw = w + kPadding, ph = h + kPadding;
-    if (pw > pageSize_ || ph > pageSize_) return -1;
+    if (pw > maxPageSize_ || ph > maxPageSize_) return -1;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
         PageState& st = state_[p];
+        const int width = pages_[p].width, height = pages_[p].height;
         for (Shelf& shelf : st.shelves) {
-            if (ph <= shelf.height && ph * 4 >= shelf.height * 3 && shelf.x + pw <= pageSize_) {
+            if (ph <= shelf.height && ph * 4 >= shelf.height * 3 && shelf.x + pw <= width) {
                 x = shelf.x;
                 y = shelf.y;
                 shelf.x += pw;
                 return static_cast<int>(p);
             }
         }
-        if (st.nextY + ph <= pageSize_) {
+        if (st.nextY + ph <= height && pw <= width) {
             st.shelves.push_back({st.nextY, ph, pw});
             x = 0;
             y = st.nextY;
@@ -158,9 +160,12 @@ int PagePacker::Place(int w, int h, int& x, int& y) {
             return static_cast<int>(p);
         }
     }
+    int size = pageSize_;
+    while (size < pw || size < ph) size *= 2;
     ImagePage page;
-    page.width = page.height = pageSize_;
-    page.rgba.assign(static_cast<std::size_t>(pageSize_) * pageSize_ * 4, 0);
+    page.width = page.height = std::min(size, maxPageSize_);
+    page.channels = channels_;
+    page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * channels_, 0);
     pages_.push_back(std::move(page));
     state_.push_back({});
     return Place(w, h, x, y);
@@ -415,8 +420,7 @@ const GlyphImage* Font::Raster(int faceIndex, char32_t code, float pixelSize, bo
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const std::uint8_t a = alphaAt(x0 + x, y0 + y);
-                    std::uint8_t* d = &p.rgba[(static_cast<std::size_t>(py + y) * p.width + px + x) * 4];
-                    d[0] = d[1] = d[2] = d[3] = a;
+                    p.rgba[static_cast<std::size_t>(py + y) * p.width + px + x] = a;
                 }
             ++p.version;
             image.page = page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,18 +66,22 @@ struct GlyphImage {
     float pixelSize = 1.0f;  // the font size it was rasterised at
 };
 
-// Pages of rasterised glyphs, premultiplied RGBA; `version` grows when pixels change.
+// Pages of rasterised pictures, premultiplied RGBA, or one channel standing for all four (glyphs, white
+// ink whose colour is its coverage); `version` grows when pixels change.
 struct ImagePage {
     int width = 0;
     int height = 0;
+    int channels = 4;
     std::vector<std::uint8_t> rgba;
     int version = 0;
 };
 
-// A packed page with shelves, for glyphs and sprites.
+// A packed page with shelves, for glyphs and sprites. Pages are pageSize square; a picture larger than that
+// opens a page of its own, a power of two up to maxPageSize, which later ones may share.
 class PagePacker {
 public:
-    explicit PagePacker(int pageSize) : pageSize_(pageSize) {}
+    explicit PagePacker(int pageSize, int maxPageSize = 0, int channels = 4)
+        : pageSize_(pageSize), maxPageSize_(std::max(pageSize, maxPageSize)), channels_(channels) {}
     // A free rectangle of w x h (plus padding) on some page; returns the page index.
     int Place(int w, int h, int& x, int& y);
     std::vector<ImagePage>& Pages() { return pages_; }
@@ -91,6 +96,8 @@ private:
         int nextY = 0;
     };
     int pageSize_;
+    int maxPageSize_;
+    int channels_;
     std::vector<ImagePage> pages_;
     std::vector<PageState> state_;
 };

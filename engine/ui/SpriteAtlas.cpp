@@ -25,9 +25,12 @@ namespace {
 // largest ones are rendered smaller to fit a page.
 constexpr float kRasterScale = 1.5f;
 constexpr int kMaxRaster = 2040;
-constexpr int kPageSize = 2048;
+// Pages of 1024 (4 MB, and a third more for the mipmaps in the driver) let a scene hold only the pages its
+// sprites are on; the larger pictures (backgrounds) open pages of 2048 that smaller ones fill after them.
+constexpr int kPageSize = 1024;
+constexpr int kMaxPageSize = 2048;
 constexpr const char* kPlaceholder = "__placeholder";
-constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '2'};
+constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '3'};
 // Zstandard's fastest level: the pages are mostly empty or flat colour, so even it makes the file a small
 // part of the pixels, and reading them back stays quicker than reading them raw.
 constexpr int kCacheCompression = 1;
@@ -220,7 +223,10 @@ SpriteAtlas& SpriteAtlas::Instance() {
 void SpriteAtlas::Load(const std::string& folder) {
     entries_.clear();
     warned_.clear();
-    packer_ = PagePacker(kPageSize);
+    groups_.clear();
+    packer_ = PagePacker(kPageSize, kMaxPageSize);
+    packed_.clear();
+    rows_.clear();
     rasterized_ = false;
     fromCache_ = false;
     placeholder_ = Entry{kPlaceholder, "", {64.0f, 64.0f}};
@@ -263,6 +269,17 @@ void SpriteAtlas::Load(const std::string& folder) {
                 it->second.border = {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(),
                                      border[3].get<float>()};
             }
+            if (doc.contains("groups")) {
+                for (const auto& group : doc["groups"]) {
+                    std::vector<std::string>& names = groups_.emplace_back();
+                    for (const auto& name : group) {
+                        names.push_back(name.get<std::string>());
+                        if (!entries_.count(names.back()))
+                            Log::Warning("UI: " + meta.string() + ": group names '" + names.back() +
+                                         "', which has no SVG");
+                    }
+                }
+            }
         } catch (const std::exception& e) {
             Log::Error("UI: " + meta.string() + ": " + e.what());
         }
@@ -291,7 +308,12 @@ std::uint64_t SpriteAtlas::CacheKey() const {
     h.Value(kRasterScale);
     h.Value(kMaxRaster);
     h.Value(kPageSize);
+    h.Value(kMaxPageSize);
     h.Value(placeholder_.size);
+    for (const auto& group : groups_) {
+        h.Word(group.size());
+        for (const std::string& name : group) h.Bytes(name.data(), name.size());
+    }
     for (const auto& [name, e] : entries_) {
         h.Bytes(name.data(), name.size());
         h.Value(e.size);
@@ -339,32 +361,29 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     if (!r.Get(pageCount) || pageCount > 64) return false;
     std::vector<ImagePage> pages(pageCount);
     std::vector<std::int32_t> rows(pageCount);
-    std::vector<std::uint64_t> packed(pageCount);
+    std::vector<std::uint64_t> sizes(pageCount);
     std::streamoff expected = static_cast<std::streamoff>(sizeof kCacheMagic + sizeof headerSize + headerSize + 8);
     for (std::uint32_t i = 0; i < pageCount; ++i) {
         ImagePage& p = pages[i];
         std::int32_t w = 0, h = 0;
-        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || !r.Get(packed[i]) || w <= 0 || h <= 0 ||
-            w > kPageSize || h > kPageSize || rows[i] < 0 || rows[i] > h ||
-            packed[i] > static_cast<std::uint64_t>(fileSize))
+        if (!r.Get(w) || !r.Get(h) || !r.Get(rows[i]) || !r.Get(sizes[i]) || w <= 0 || h <= 0 ||
+            w > kMaxPageSize || h > kMaxPageSize || rows[i] < 0 || rows[i] > h ||
+            sizes[i] > static_cast<std::uint64_t>(fileSize) || (rows[i] > 0) != (sizes[i] > 0))
             return false;
         p.width = w;
         p.height = h;
         p.version = 1;
-        expected += static_cast<std::streamoff>(packed[i]);
+        expected += static_cast<std::streamoff>(sizes[i]);
     }
     if (!r.AtEnd() || expected != fileSize) return false;
-    std::string compressed;
+    std::vector<std::string> packed(pageCount);
     for (std::uint32_t i = 0; i < pageCount; ++i) {
-        ImagePage& p = pages[i];
-        const std::size_t used = static_cast<std::size_t>(p.width) * rows[i] * 4;
-        compressed.resize(packed[i]);
-        if (!in.read(compressed.data(), static_cast<std::streamsize>(compressed.size()))) return false;
-        sum.Bytes(compressed.data(), compressed.size());
-        p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
-        if (used == 0) continue;
-        const std::size_t got = ZSTD_decompress(p.rgba.data(), used, compressed.data(), compressed.size());
-        if (ZSTD_isError(got) || got != used) return false;
+        packed[i].resize(sizes[i]);
+        if (!in.read(packed[i].data(), static_cast<std::streamsize>(packed[i].size()))) return false;
+        sum.Bytes(packed[i].data(), packed[i].size());
+        // Only the frame is read here: a page is unpacked when its texture is made.
+        const unsigned long long content = ZSTD_getFrameContentSize(packed[i].data(), packed[i].size());
+        if (rows[i] > 0 && content != static_cast<std::size_t>(pages[i].width) * rows[i] * 4) return false;
     }
     std::uint64_t check = 0;
     if (!in.read(reinterpret_cast<char*>(&check), sizeof check) || check != sum.h) return false;
@@ -380,8 +399,42 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     for (auto& [name, e] : entries_)
         if (!place(e)) return false;
     if (!place(placeholder_)) return false;
-    packer_ = PagePacker(kPageSize);
+    packer_ = PagePacker(kPageSize, kMaxPageSize);
     packer_.Pages() = std::move(pages);
+    packed_ = std::move(packed);
+    rows_ = std::move(rows);
+    return true;
+}
+
+bool SpriteAtlas::Pack() {
+    auto& pages = packer_.Pages();
+    packed_.assign(pages.size(), {});
+    rows_.assign(pages.size(), 0);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        ImagePage& p = pages[i];
+        // Only the rows up to the last one drawn: the rest of a page is empty.
+        std::int32_t rows = p.height;
+        const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
+        while (rows > 0 && std::all_of(p.rgba.begin() + (rows - 1) * stride, p.rgba.begin() + rows * stride,
+                                       [](std::uint8_t b) { return b == 0; }))
+            --rows;
+        rows_[i] = rows;
+        const std::size_t used = rows * stride;
+        std::string& out = packed_[i];
+        if (used) {
+            out.resize(ZSTD_compressBound(used));
+            const std::size_t n = ZSTD_compress(out.data(), out.size(), p.rgba.data(), used, kCacheCompression);
+            if (ZSTD_isError(n)) {
+                Log::Warning(std::string("UI: could not compress the sprite pages: ") + ZSTD_getErrorName(n));
+                packed_.clear();
+                rows_.clear();
+                return false;
+            }
+            out.resize(n);
+            out.shrink_to_fit();
+        }
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) ReleasePixels(static_cast<int>(i));
     return true;
 }
 
@@ -398,32 +451,15 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
     put(placeholder_);
     const auto& pages = packer_.Pages();
     w.Put(static_cast<std::uint32_t>(pages.size()));
-    std::vector<std::string> packed;
-    for (const ImagePage& p : pages) {
-        // Only the rows up to the last one drawn: the rest of a page is empty.
-        std::int32_t rows = p.height;
-        const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
-        while (rows > 0 && std::all_of(p.rgba.begin() + (rows - 1) * stride, p.rgba.begin() + rows * stride,
-                                       [](std::uint8_t b) { return b == 0; }))
-            --rows;
-        w.Put(static_cast<std::int32_t>(p.width));
-        w.Put(static_cast<std::int32_t>(p.height));
-        w.Put(rows);
-        const std::size_t used = rows * stride;
-        std::string& out = packed.emplace_back(used ? ZSTD_compressBound(used) : 0, '\0');
-        if (used) {
-            const std::size_t n = ZSTD_compress(out.data(), out.size(), p.rgba.data(), used, kCacheCompression);
-            if (ZSTD_isError(n)) {
-                Log::Warning(std::string("UI: could not compress the sprite cache: ") + ZSTD_getErrorName(n));
-                return;
-            }
-            out.resize(n);
-        }
-        w.Put(static_cast<std::uint64_t>(out.size()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        w.Put(static_cast<std::int32_t>(pages[i].width));
+        w.Put(static_cast<std::int32_t>(pages[i].height));
+        w.Put(rows_[i]);
+        w.Put(static_cast<std::uint64_t>(packed_[i].size()));
     }
     Hasher sum;
     sum.Bytes(w.out.data(), w.out.size());
-    for (const std::string& out : packed) sum.Bytes(out.data(), out.size());
+    for (const std::string& out : packed_) sum.Bytes(out.data(), out.size());
 
     namespace fs = std::filesystem;
     const fs::path path = CachePath();
@@ -434,7 +470,7 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
         out.write(kCacheMagic, sizeof kCacheMagic);
         out.write(reinterpret_cast<const char*>(&headerSize), sizeof headerSize);
         out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
-        for (const std::string& page : packed) out.write(page.data(), static_cast<std::streamsize>(page.size()));
+        for (const std::string& page : packed_) out.write(page.data(), static_cast<std::streamsize>(page.size()));
         out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
         if (!out) {
             Log::Warning("UI: could not write the sprite cache " + temp.string());
@@ -451,9 +487,28 @@ void SpriteAtlas::WriteCache(std::uint64_t key) const {
     }
 }
 
+const ImagePage& SpriteAtlas::PagePixels(int page) {
+    auto& pages = packer_.Pages();
+    ImagePage& p = pages.at(page);
+    if (!p.rgba.empty() || page >= static_cast<int>(packed_.size())) return p;
+    p.rgba.assign(static_cast<std::size_t>(p.width) * p.height * 4, 0);
+    const std::size_t used = static_cast<std::size_t>(p.width) * rows_[page] * 4;
+    if (used == 0) return p;
+    const std::string& in = packed_[page];
+    const std::size_t got = ZSTD_decompress(p.rgba.data(), used, in.data(), in.size());
+    // Checked when read; only memory going bad could fail here, and an empty page is what a failure shows.
+    if (ZSTD_isError(got) || got != used) {
+        Log::Error("UI: sprite page " + std::to_string(page) + " could not be unpacked");
+        std::fill(p.rgba.begin(), p.rgba.end(), 0);
+    }
+    return p;
+}
+
 void SpriteAtlas::ReleasePixels(int page) {
     auto& pages = packer_.Pages();
     if (page < 0 || page >= static_cast<int>(pages.size())) return;
+    // Only pages that can be unpacked again.
+    if (page >= static_cast<int>(packed_.size())) return;
     pages[page].rgba.clear();
     pages[page].rgba.shrink_to_fit();
 }
@@ -461,16 +516,6 @@ void SpriteAtlas::ReleasePixels(int page) {
 bool SpriteAtlas::PixelsReleased(int page) const {
     const auto& pages = packer_.Pages();
     return page >= 0 && page < static_cast<int>(pages.size()) && pages[page].rgba.empty();
-}
-
-void SpriteAtlas::RestorePixels() {
-    std::vector<int> versions;
-    for (const ImagePage& p : packer_.Pages()) versions.push_back(p.version);
-    rasterized_ = false;
-    Rasterize();
-    // The same pixels as before: the versions a renderer uploaded still hold.
-    auto& pages = packer_.Pages();
-    for (std::size_t i = 0; i < pages.size() && i < versions.size(); ++i) pages[i].version = versions[i];
 }
 
 bool SpriteAtlas::Rasterize() {
@@ -486,13 +531,30 @@ bool SpriteAtlas::Rasterize() {
     if (!svg) return false;
     for (auto& [name, e] : entries_) e.page = -1;
     placeholder_.page = -1;
-    packer_ = PagePacker(kPageSize);
+    packer_ = PagePacker(kPageSize, kMaxPageSize);
+    packed_.clear();
+    rows_.clear();
     bool allGood = true;
-    // Tallest first packs the shelves tightly.
+    // Each group, then the rest, tallest first (which packs the shelves tightly): sprites shown together
+    // share pages, and the rest fill what room the groups left.
     std::vector<Entry*> order;
-    for (auto& [name, e] : entries_) order.push_back(&e);
+    const auto tallestFirst = [&order](std::size_t from) {
+        std::stable_sort(order.begin() + static_cast<long>(from), order.end(),
+                         [](Entry* a, Entry* b) { return a->size.y > b->size.y; });
+    };
+    const auto taken = [&order](const Entry* e) { return std::find(order.begin(), order.end(), e) != order.end(); };
+    for (const auto& group : groups_) {
+        const std::size_t from = order.size();
+        for (const std::string& name : group)
+            if (auto it = entries_.find(name); it != entries_.end() && !taken(&it->second))
+                order.push_back(&it->second);
+        tallestFirst(from);
+    }
+    const std::size_t rest = order.size();
+    for (auto& [name, e] : entries_)
+        if (!taken(&e)) order.push_back(&e);
     order.push_back(&placeholder_);
-    std::sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->size.y > b->size.y; });
+    tallestFirst(rest);
     for (Entry* e : order) {
         float scale = kRasterScale;
         scale = std::min(scale, kMaxRaster / std::max(e->size.x, e->size.y));
@@ -530,7 +592,7 @@ bool SpriteAtlas::Rasterize() {
         }
         svg->cairo_surface_destroy(surface);
     }
-    if (allGood) WriteCache(key);
+    if (Pack() && allGood) WriteCache(key);
     return allGood;
 }
 

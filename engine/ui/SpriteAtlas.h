@@ -16,10 +16,13 @@ namespace engine::ui {
 // The interface's pictures: every SVG in content/sprites/ is a sprite named after its file ("cupcake.svg" is
 // "cupcake"), its natural size in virtual units being the SVG's own width and height.
 // content/sprites/atlas.json may give a sprite a border (left, bottom, right, top), which stretches only its
-// middle when it is drawn larger (panels, buttons). Sizes are read at once; pixels are rendered into pages
-// only when something draws, and kept in the data folder ("sprites.cache", keyed by a hash of the sprites,
-// their borders and the raster settings) for the next start; a cache that is stale or damaged is ignored and
-// written anew. An unknown name is logged once and drawn as a placeholder.
+// middle when it is drawn larger (panels, buttons), and lists groups of sprites that are shown together (a
+// level's, the map's): each group is packed before the rest, so that a scene uploads few pages. Sizes are read
+// at once; pixels are rendered into pages only when something draws, and kept in the data folder
+// ("sprites.cache", keyed by a hash of the sprites, their borders, groups and the raster settings) for the
+// next start; a cache that is stale or damaged is ignored and written anew. Pages are held compressed and
+// unpacked only for the moment their texture is made. An unknown name is logged once and drawn as a
+// placeholder.
 class SpriteAtlas {
 public:
     struct Entry {
@@ -46,12 +49,13 @@ public:
     // Whether the pages came from the cache.
     bool FromCache() const { return fromCache_; }
     static std::filesystem::path CachePath();
+    // Every page's size and version; a page's pixels are there only between PagePixels and ReleasePixels.
     const std::vector<ImagePage>& Pages() const { return packer_.Pages(); }
-    // Once a page is in a texture its pixels can go (a level keeps about 16 MB a page otherwise); a page
-    // wanted again is read back from the cache (or drawn anew) by RestorePixels.
+    // The page with its pixels, unpacked if they were let go.
+    const ImagePage& PagePixels(int page);
+    // Once a page is in a texture its pixels can go again (about 4 MB a page).
     void ReleasePixels(int page);
     bool PixelsReleased(int page) const;
-    void RestorePixels();
 
     // Reloads the list from another folder (tests).
     void Load(const std::string& folder);
@@ -60,12 +64,18 @@ private:
     SpriteAtlas();
     std::uint64_t CacheKey() const;
     bool ReadCache(std::uint64_t key);
+    // Compresses every page's drawn rows into packed_ and lets their pixels go.
+    bool Pack();
     void WriteCache(std::uint64_t key) const;
 
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> warned_;
+    std::vector<std::vector<std::string>> groups_;
     Entry placeholder_;
-    PagePacker packer_{2048};
+    PagePacker packer_{0};
+    // Each page's drawn rows, compressed, and how many rows that is (the rest of a page is empty).
+    std::vector<std::string> packed_;
+    std::vector<std::int32_t> rows_;
     bool rasterized_ = false;
     bool fromCache_ = false;
 };

@@ -190,9 +190,19 @@ void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 page.rgba.data());
+    if (page.channels == 1) {
+        // The one channel read as all four: the same samples as RGBA with four equal bytes, a quarter the size.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     page.rgba.data());
+        const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     page.rgba.data());
+    }
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     version = page.version;
 }
@@ -203,8 +213,7 @@ unsigned UIRenderer::TextureFor(const TextureRef& ref) {
         if (ref.page < 0 || ref.page >= static_cast<int>(pages.size())) return white_;
         PageTexture& t = spritePages_[ref.page];
         if (t.version != pages[ref.page].version || !t.texture) {
-            if (SpriteAtlas::Instance().PixelsReleased(ref.page)) SpriteAtlas::Instance().RestorePixels();
-            Upload(t.texture, t.version, pages[ref.page], true);
+            Upload(t.texture, t.version, SpriteAtlas::Instance().PagePixels(ref.page), true);
             SpriteAtlas::Instance().ReleasePixels(ref.page);
         }
         return t.texture;

@@ -51,7 +51,11 @@ protected:
         EXPECT_TRUE(atlas.Rasterize());
         return atlas.FromCache();
     }
-    std::vector<std::uint8_t> Pixels() const { return SpriteAtlas::Instance().Pages().at(0).rgba; }
+    std::vector<std::uint8_t> Pixels() const {
+        std::vector<std::uint8_t> rgba = SpriteAtlas::Instance().PagePixels(0).rgba;
+        SpriteAtlas::Instance().ReleasePixels(0);
+        return rgba;
+    }
 
     fs::path root_;
 };
@@ -102,25 +106,47 @@ TEST_F(SpriteAtlasCache, RasterisedOnceThenReadBackDamagedOrStaleOnesRebuilt) {
     EXPECT_TRUE(Start());
 }
 
-// A page whose pixels went to a texture comes back the same, from the cache or, without one, drawn anew.
-TEST_F(SpriteAtlasCache, ReleasedPixelsComeBackTheSame) {
-    Start();
-    SpriteAtlas& atlas = SpriteAtlas::Instance();
-    const std::vector<std::uint8_t> drawn = Pixels();
-    const int version = atlas.Pages().at(0).version;
-    for (bool withCache : {true, false}) {
-        SCOPED_TRACE(withCache);
-        if (!withCache) fs::remove(SpriteAtlas::CachePath());
+// Pages are held packed: a page's pixels are there while a texture is made from it, then go, and come back
+// the same (the renderers' versions still hold), with or without the cache file.
+TEST_F(SpriteAtlasCache, PagesUnpackedOnlyWhileWantedAndComeBackTheSame) {
+    for (bool fromCache : {false, true}) {
+        SCOPED_TRACE(fromCache);
+        EXPECT_EQ(Start(), fromCache);
+        SpriteAtlas& atlas = SpriteAtlas::Instance();
+        ASSERT_EQ(atlas.Pages().size(), 1u);
+        EXPECT_TRUE(atlas.PixelsReleased(0)) << "nothing drew yet";
+        const int version = atlas.Pages().at(0).version;
+        const std::vector<std::uint8_t> drawn = atlas.PagePixels(0).rgba;
+        EXPECT_EQ(drawn.size(), std::size_t{1024} * 1024 * 4);
+        EXPECT_FALSE(atlas.PixelsReleased(0));
         atlas.ReleasePixels(0);
         EXPECT_TRUE(atlas.PixelsReleased(0));
-        EXPECT_TRUE(atlas.Pages().at(0).rgba.empty());
-        atlas.RestorePixels();
-        EXPECT_FALSE(atlas.PixelsReleased(0));
-        EXPECT_EQ(atlas.FromCache(), withCache);
-        EXPECT_EQ(Pixels(), drawn);
-        EXPECT_EQ(atlas.Pages().size(), 1u);
+        fs::remove(SpriteAtlas::CachePath());
+        EXPECT_EQ(atlas.PagePixels(0).rgba, drawn);
         EXPECT_EQ(atlas.Pages().at(0).version, version) << "renderers that uploaded it need nothing new";
+        atlas.ReleasePixels(0);
+        if (!fromCache) Start();  // writes the cache for the second round
     }
+}
+
+// Sprites of a group share pages ahead of the rest; a picture too large for a page opens a larger one.
+TEST_F(SpriteAtlasCache, GroupsPackedFirstAndLargePicturesGetLargerPages) {
+    Write(root_ / "sprites" / "wide.svg", Svg("width=\"900\" height=\"100\"", "#00ffff"));
+    Write(root_ / "sprites" / "atlas.json", R"({"groups": [["blue"], ["wide", "missing"]]})");
+    for (int i = 0; i < 3; ++i)
+        Write(root_ / "sprites" / ("big" + std::to_string(i) + ".svg"),
+              Svg("width=\"400\" height=\"400\"", "#808080"));
+    Start();
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    EXPECT_EQ(atlas.Get("blue").page, 0);
+    EXPECT_EQ(atlas.Get("wide").page, 1) << "1350 pixels wide: a page of 2048 of its own";
+    EXPECT_EQ(atlas.Pages().at(1).width, 2048);
+    EXPECT_EQ(atlas.Pages().at(0).width, 1024);
+    // The rest fill what the groups left, the large page included.
+    EXPECT_EQ(atlas.Get("red").page, 0);
+    int onLarge = 0;
+    for (int i = 0; i < 3; ++i) onLarge += atlas.Get("big" + std::to_string(i)).page == 1;
+    EXPECT_GT(onLarge, 0);
 }
 
 }  // namespace
