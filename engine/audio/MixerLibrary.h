@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include "engine/platform/SharedLibrary.h"
+
 namespace engine {
 
 // SDL_mixer, opened when the sound device is, rather than linked: it brings a dozen decoder and synthesizer
@@ -12,9 +14,7 @@ struct MixerLibrary {
     X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_HaltChannel) X(Mix_OpenAudioDevice) \
     X(Mix_Pause) X(Mix_PlayChannelTimed) X(Mix_Playing) X(Mix_QuickLoad_RAW) X(Mix_Resume)            \
     X(Mix_SetPostMix) X(Mix_Volume)
-#define CUPCAKE_MIXER_FIELD(name) decltype(&::name) name = nullptr;
-    CUPCAKE_MIXER_FUNCTIONS(CUPCAKE_MIXER_FIELD)
-#undef CUPCAKE_MIXER_FIELD
+    CUPCAKE_LIBRARY_TABLE(CUPCAKE_MIXER_FUNCTIONS)
 
     static const MixerLibrary* Get();
 };

@@ -3,6 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include "engine/platform/SharedLibrary.h"
+
 namespace engine {
 
 // libarchive, opened the first time a bundle is packed or read rather than linked: it brings half a dozen
@@ -19,9 +21,7 @@ struct ArchiveLibrary {
     X(archive_entry_set_filetype) X(archive_entry_set_perm) X(archive_entry_set_size) X(archive_entry_pathname) \
     X(archive_entry_hardlink) X(archive_entry_symlink) X(archive_entry_filetype) X(archive_entry_size_is_set) \
     X(archive_entry_size)
-#define CUPCAKE_ARCHIVE_FIELD(name) decltype(&::name) name = nullptr;
-    CUPCAKE_ARCHIVE_FUNCTIONS(CUPCAKE_ARCHIVE_FIELD)
-#undef CUPCAKE_ARCHIVE_FIELD
+    CUPCAKE_LIBRARY_TABLE(CUPCAKE_ARCHIVE_FUNCTIONS)
 
     static const ArchiveLibrary* Get();
 };

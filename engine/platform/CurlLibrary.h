@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/platform/SharedLibrary.h"
+
 namespace engine {
 
 // libcurl, opened the first time something goes on the network rather than linked: it brings two dozen
@@ -13,9 +15,7 @@ struct CurlLibrary {
     X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_cleanup)                 \
     X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read)   \
     X(curl_slist_append) X(curl_slist_free_all)
-#define CUPCAKE_CURL_FIELD(name) decltype(&::name) name = nullptr;
-    CUPCAKE_CURL_FUNCTIONS(CUPCAKE_CURL_FIELD)
-#undef CUPCAKE_CURL_FIELD
+    CUPCAKE_LIBRARY_TABLE(CUPCAKE_CURL_FUNCTIONS)
 
     static const CurlLibrary* Get();
 };

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include "engine/platform/SharedLibrary.h"
+
 namespace engine::ui {
 
 // The SVG library and cairo under it, opened when sprites are first drawn rather than linked: a start that
@@ -16,9 +18,7 @@ struct SvgLibrary {
     X(cairo_image_surface_get_width) X(cairo_move_to) X(cairo_rectangle) X(cairo_select_font_face)        \
     X(cairo_set_font_size) X(cairo_set_source_rgb) X(cairo_show_text) X(cairo_surface_destroy)            \
     X(cairo_surface_flush) X(cairo_text_extents)
-#define CUPCAKE_SVG_FIELD(name) decltype(&::name) name = nullptr;
-    CUPCAKE_SVG_FUNCTIONS(CUPCAKE_SVG_FIELD)
-#undef CUPCAKE_SVG_FIELD
+    CUPCAKE_LIBRARY_TABLE(CUPCAKE_SVG_FUNCTIONS)
 
     static const SvgLibrary* Get();
 };
