@@ -19,7 +19,8 @@ namespace engine::ui {
 // middle when it is drawn larger (panels, buttons). Sizes are read at once; pixels are rendered into pages
 // only when something draws, and kept in the data folder ("sprites.cache", keyed by a hash of the sprites,
 // their borders and the raster settings) for the next start; a cache that is stale or damaged is ignored and
-// written anew. An unknown name is logged once and drawn as a placeholder.
+// written anew ($CUPCAKE_SPRITE_CACHE, when set, names the file instead: one for a whole test run). An
+// unknown name is logged once and drawn as a placeholder.
 class SpriteAtlas {
 public:
     struct Entry {
