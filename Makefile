@@ -28,10 +28,12 @@ install: build
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The tests' temporary folders in memory where there is /dev/shm: a save is synced to disk at every write,
-# which a loaded disk makes slow; one folder a run, removed after it.
+# which a loaded disk makes slow; one folder a run, removed after it. The run's games share one sprite cache
+# there, drawn by the first that needs it, instead of one in every fresh data folder.
 test: build
 	@tmp="$$(mktemp -d -p /dev/shm cupcake-test.XXXXXX 2> /dev/null || mktemp -d)" && \
-		cd $(BUILD) && SDL_AUDIODRIVER=dummy TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS); \
+		cd $(BUILD) && SDL_AUDIODRIVER=dummy TMPDIR="$$tmp" CUPCAKE_SPRITE_CACHE="$$tmp/sprites.cache" \
+		ctest --output-on-failure -j $(JOBS); \
 		status=$$?; rm -rf "$$tmp"; exit $$status
 
 # Unit suites under address and undefined-behaviour sanitizers.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -301,7 +302,11 @@ std::vector<std::string> SpriteAtlas::Names() const {
     return names;
 }
 
-std::filesystem::path SpriteAtlas::CachePath() { return DataFolder::Path() / "sprites.cache"; }
+std::filesystem::path SpriteAtlas::CachePath() {
+    // A test run points all its games at one cache, so that each fresh data folder does not draw the atlas again.
+    if (const char* shared = std::getenv("CUPCAKE_SPRITE_CACHE"); shared && *shared) return shared;
+    return DataFolder::Path() / "sprites.cache";
+}
 
 std::uint64_t SpriteAtlas::CacheKey() const {
     Hasher h;

@@ -20,9 +20,9 @@ namespace engine::ui {
 // level's, the map's): each group is packed before the rest, so that a scene uploads few pages. Sizes are read
 // at once; pixels are rendered into pages only when something draws, and kept in the data folder
 // ("sprites.cache", keyed by a hash of the sprites, their borders, groups and the raster settings) for the
-// next start; a cache that is stale or damaged is ignored and written anew. Pages are held compressed and
-// unpacked only for the moment their texture is made. An unknown name is logged once and drawn as a
-// placeholder.
+// next start; a cache that is stale or damaged is ignored and written anew ($CUPCAKE_SPRITE_CACHE, when
+// set, names the file instead: one for a whole test run). Pages are held compressed and unpacked only for
+// the moment their texture is made. An unknown name is logged once and drawn as a placeholder.
 class SpriteAtlas {
 public:
     struct Entry {

@@ -5,7 +5,7 @@
 # whole. A file those runs never read changes nothing, which is noted. CI walks a sample;
 # CUPCAKE_CONTENT_WALK=all walks every file (two minutes or so). Arguments: the build folder, the source
 # folder. CUPCAKE_SHARD=K/N walks every N-th of those files from the K-th (ctest runs the parts side by side).
-# shards: 6
+# shards: 3
 # cost: 10
 set -euo pipefail
 build="$1"
@@ -49,6 +49,9 @@ fi
 play() {
     local case="$1" file="$2" status=0
     local run=(env CUPCAKE_CONTENT="$case/content" "$game" --data-dir "$case/data" --size 320x180)
+    # Without one of its pictures the atlas is another one: it goes in the case's data folder, not in a cache
+    # the test run shares.
+    [[ "$file" != sprites/* ]] || run=(env CUPCAKE_SPRITE_CACHE= "${run[@]:1}")
     local level=(--level M1N1 --inputs "$source/content/levels/replays/M1N1.hard.json")
     if [[ "$file" == levels/*.json ]]; then
         # Without its file a level is not offered: asking for it is refused with a message.
@@ -70,7 +73,7 @@ play() {
 }
 
 walk_one() {
-    local file="$1" case
+    local file="${1#-}" case
     # Named apart from the file, so that a path in the log never reads as word of it.
     case="$(mktemp -d "$work/case.XXXXXX")"
     mkdir -p "$case/data"
@@ -85,20 +88,25 @@ import json, sys
 s = json.loads(sys.argv[1])
 assert s["cupcakes"] >= 500 and s["maxLevelUnlocked"] >= 5 and s["levelObjectifs"]["M1N2"] == [True] * 3, s
 PY
-    if [ -z "$file" ]; then
-        cp "$case/said" "$work/baseline"
-    elif [[ "$file" != levels/* ]] && [ -z "$(comm -23 "$case/said" "$work/baseline")" ]; then
-        echo "note $file: not read by these runs"
-    fi
+    # What the runs said, kept to be compared with the whole content's once every case has run.
+    cp "$case/said" "$work/said/case=${file//\//%}"
     rm -rf "$case"
 }
 export -f play walk_one
 export work source game tool
 
-walk_one "" > "$work/baseline.out"
-[ ! -s "$work/baseline.out" ] || fail "the runs fail with the whole content: $(cat "$work/baseline.out")"
-printf '%s\n' "${files[@]}" | xargs -P "${CUPCAKE_CONTENT_JOBS:-2}" -I{} bash -c 'walk_one "$@"' _ {} \
+# The whole content ("-": no file taken out) is walked beside the files, then each file's runs are compared
+# with it.
+mkdir -p "$work/said"
+printf '%s\n' - "${files[@]}" | xargs -P "${CUPCAKE_CONTENT_JOBS:-3}" -I{} bash -c 'walk_one "$@"' _ {} \
     > "$work/report"
-grep '^note' "$work/report" || true
+if grep -q '^FAULT : ' "$work/report"; then fail "the runs fail with the whole content: $(grep '^FAULT : ' "$work/report")"; fi
+[ -f "$work/said/case=" ] || fail "the runs with the whole content were not walked"
+for file in "${files[@]}"; do
+    said="$work/said/case=${file//\//%}"
+    if [[ "$file" != levels/* ]] && [ -f "$said" ] && [ -z "$(comm -23 "$said" "$work/said/case=")" ]; then
+        echo "note $file: not read by these runs"
+    fi
+done
 if grep -q '^FAULT' "$work/report"; then fail "$(grep '^FAULT' "$work/report")"; fi
 echo "content walk: ${#files[@]} files missing in turn, the game went on every time"

@@ -4,10 +4,12 @@
 # player pushes by itself, and M1N1 has nothing to crash into) and, once the run is won, takes the end
 # screen's next; on the map Right and Enter close the lottery invitation, Enter opens the focused level 2 and
 # Enter plays it. Every step waits for the game's log, not for a fixed time, so a slow machine only makes it
-# slower. The game's clock runs three times as fast as the wall's (--clock-speed): the window, the keys and
-# the way are the same, in a third of the time. Skipped (exit 77) without Xvfb or xdotool.
+# slower. The game's clock runs six times as fast as the wall's (--clock-speed; 40 frames a second keep a
+# frame within the physics steps one frame may take): the window, the keys and the way are the same, in a
+# sixth of the time, and every wait below is as long or longer in the game's time. Skipped (exit 77) without
+# Xvfb or xdotool.
 # Arguments: the build folder, the source folder.
-# cost: 25
+# cost: 15
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
@@ -59,7 +61,7 @@ press() {
 }
 
 env -u SDL_VIDEODRIVER LC_ALL=de_DE.UTF-8 SDL_AUDIODRIVER=dummy \
-    "$game" --data-dir "$data" --size 640x360 --max-fps 30 --clock-speed 3 > /dev/null 2> "$work/err" &
+    "$game" --data-dir "$data" --size 640x360 --max-fps 40 --clock-speed 6 > /dev/null 2> "$work/err" &
 gamepid=$!
 pids+=("$gamepid")
 loaded LogoOnApplicationStart 60
@@ -70,27 +72,31 @@ xdotool windowfocus --sync "$window"
 # The logos play to their end: the makers, the partner (German) and the game's logo.
 logged '^Start-up: opening "Language"' 60 || fail "the logos did not lead to the language chooser"
 loaded Language 30
-sleep 0.5
+sleep 0.3
 press Return
 loaded M1N1 60
 
-# Enter now and then: it closes the tutorial once it can, starts the run, and takes the end screen's next
-# once its buttons are in. Two seconds (six of the game's) apart, so that no press lands on the map before
-# the log shows it.
+# Enter now and then: it closes the tutorial once it can and starts the run, a second (six of the game's)
+# apart until the run is won; then it takes the end screen's next once its buttons are in, two seconds
+# apart, so that no press lands on the map before the log shows it (a load takes wall time, not game time).
 start=$SECONDS
-until logged '^Scene "LevelSelection" loaded$' 2; do
-    [ $((SECONDS - start)) -lt 150 ] || fail "M1N1 was not won and left within 150 s"
+until logged '^Ghost: kept the best run of M1N1' 1; do
+    [ $((SECONDS - start)) -lt 150 ] || fail "M1N1 was not won within 150 s"
     press Return
 done
+sleep 0.5
+until press Return && logged '^Scene "LevelSelection" loaded$' 2; do
+    [ $((SECONDS - start)) -lt 150 ] || fail "M1N1 was not left within 150 s"
+done
 # The lottery invitation opens over the map a moment after it (and its slide to level 2) settles.
-sleep 2.5
+sleep 1.5
 press Right
 sleep 0.3
 press Return
-sleep 0.8
+sleep 0.5
 press Return
 logged '^Level02 2$' 10 || fail "level 2's panel did not open"
-sleep 0.5
+sleep 0.3
 press Return
 loaded M1N2 30
 

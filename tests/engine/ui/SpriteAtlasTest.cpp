@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,9 @@ class SpriteAtlasCache : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetQuiet(true);
+        // The cache under test is the data folder's own, not one a test run shares.
+        if (const char* shared = std::getenv("CUPCAKE_SPRITE_CACHE")) shared_ = shared;
+        unsetenv("CUPCAKE_SPRITE_CACHE");
         root_ = fs::temp_directory_path() / ("cupcake-atlas-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "sprites");
@@ -43,6 +47,7 @@ protected:
     void TearDown() override {
         SpriteAtlas::Instance().Load((ContentPath() / "sprites").string());
         fs::remove_all(root_);
+        if (!shared_.empty()) setenv("CUPCAKE_SPRITE_CACHE", shared_.c_str(), 1);
     }
     // A fresh load of the fixture's sprites, rasterised; answers whether the pages came from the cache.
     bool Start() {
@@ -58,6 +63,7 @@ protected:
     }
 
     fs::path root_;
+    std::string shared_;
 };
 
 TEST_F(SpriteAtlasCache, SizesComeFromTheRootElement) {
