@@ -118,7 +118,7 @@ int MenuPrincipalManager::StoredLevelNumber() {
 
 void MenuPrincipalManager::Awake() {
     _singleton = this;
-    Lang::Init();
+    if (!Lang::Initialised()) Lang::Init();
     FindParts();
     _loadScenes = GetComponent<LoadScenes>();
     if (LoadScenes* loader = _loadScenes.Get())

@@ -53,7 +53,7 @@ void AnimationControllerPlayer::FindMachines() {
 }
 
 void AnimationControllerPlayer::Start() {
-    Lang::Init();
+    if (!Lang::Initialised()) Lang::Init();
     FindMachines();
     if (engine::GameObject* go = engine::GameObject::Find("UI Root/TricksLabel"))
         _tricksLabel = go->GetComponent<engine::ui::Label>();

@@ -343,7 +343,7 @@ void BuildSounds(const WidgetBuilder& b, GameObject* root) {
 
 void BuildLotoScene(engine::Scene& scene) {
     const WidgetBuilder b{scene, kWhite, "InterfaceOutline"};
-    Lang::Init();
+    if (!Lang::Initialised()) Lang::Init();
     const bool narrow = UIRoot::IsNarrow();
     const bool rtl = Lang::currentLang == "ar";
     auto* mainCamera = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();

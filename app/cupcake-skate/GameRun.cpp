@@ -20,7 +20,9 @@
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/LabelBoxes.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIRoot.h"
 #include "gameplay/PlayerTrace.h"
 #include "i18n/Lang.h"
@@ -43,9 +45,9 @@ GameRun::Failure GameRun::Play() {
     if (Failure f = OpenGame()) return f;
     if (Failure f = OpenWindow()) return f;
     MakeLayers();
-    MakeRenderer();
     StartRecording();
     if (Failure f = OpenFirstScene()) return f;
+    MakeRenderer();
     if (Failure f = OpenLabelBoxes()) return f;
     if (Failure f = RunFrames()) return f;
     return Finish();
@@ -69,6 +71,10 @@ GameRun::Failure GameRun::OpenGame() {
 // A window when playing; a hidden offscreen one when a headless run must produce pixels.
 GameRun::Failure GameRun::OpenWindow() {
     if (o_.headless && o_.screenshot.empty()) return std::nullopt;
+    // fontconfig and the interface's pages (read from their cache) get ready while the window opens and
+    // the first scene loads; a run that draws nothing needs neither.
+    engine::ui::Fonts::StartFontconfig();
+    engine::ui::SpriteAtlas::Instance().StartReadingCache();
     engine::Window::Options wo;
     wo.width = o_.width;
     wo.height = o_.height;
@@ -93,26 +99,28 @@ GameRun::Failure GameRun::OpenWindow() {
 }
 
 void GameRun::MakeLayers() {
-    // The interface draws over the 3D scene with its own pipeline.
-    if (window_) ui_ = std::make_unique<engine::ui::UIRenderer>();
     // Test panels and the developer overlay, over everything; built headless too, so timelines can click
     // them.
     immediate_.emplace(window_ != nullptr);
     engine::LocalNotifications::UseDefaultBackend(o_.headless);
     overlay_.emplace(o_.debugOverlay);
-}
-
-void GameRun::MakeRenderer() {
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     if (window_) engine::ui::UIRoot::SetScreenSize(window_->Width(), window_->Height());
     engine::Screen::Set(engine::ui::UIRoot::ScreenSize().x, engine::ui::UIRoot::ScreenSize().y);
+    // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL; the
+    // renderers are made once it is done.
+    if (window_) warmup_ = std::make_unique<engine::GpuWarmup>(*window_);
+}
+
+void GameRun::MakeRenderer() {
+    warmup_.reset();
+    // The interface draws over the 3D scene with its own pipeline.
+    if (window_) ui_ = std::make_unique<engine::ui::UIRenderer>();
     // Headless screenshots keep their smoothing, whatever the driver.
     const int samples = o_.headless          ? 4
                         : o_.multisample > 0 ? o_.multisample
                                              : engine::Renderer::kAutoSamples;
     renderer_ = window_ ? engine::Renderer::CreateOpenGL(samples) : engine::Renderer::CreateNull();
-    // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL.
-    if (window_) warmup_ = std::make_unique<engine::GpuWarmup>(*window_);
     // A window that keeps its picture draws a frame where little moves only where it moved.
     inParts_ = window_ && !o_.headless && window_->KeepsFrame() && renderer_->DrawsInParts();
 }
@@ -152,7 +160,6 @@ GameRun::Failure GameRun::OpenLabelBoxes() {
 }
 
 GameRun::Failure GameRun::RunFrames() {
-    warmup_.reset();
     pace_.levelRun = !game::Outcome().empty();
     pace_.lastInput = timeline_ ? timeline_->LastFrame() : -1;
     pace_.giveUpAt = std::max(pace_.lastInput, 0) + kHeadlessGraceSeconds * fps_;

@@ -26,8 +26,11 @@ using Painter = std::function<glm::vec4(float u, float v, int x, int y)>;
 std::shared_ptr<Texture> Paint(int size, Painter painter, bool repeat = true) {
     auto t = std::make_shared<Texture>(size, size);
     t->repeat = repeat;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) t->SetPixel(x, y, painter((x + 0.5f) / size, (y + 0.5f) / size, x, y));
+    t->PaintLater([size, painter = std::move(painter)](Texture& texture) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                texture.SetPixel(x, y, painter((x + 0.5f) / size, (y + 0.5f) / size, x, y));
+    });
     return t;
 }
 
@@ -243,7 +246,16 @@ Texture::~Texture() {
     gpu::ReleaseTexture(gpu_.id);
 }
 
+void Texture::Paint() const {
+    if (!painter_) return;
+    // Textures are never made const; only the drawing of their pixels is put off.
+    std::function<void(Texture&)> painter = std::move(painter_);
+    painter_ = nullptr;
+    painter(const_cast<Texture&>(*this));
+}
+
 void Texture::SetPixel(int x, int y, glm::vec4 c) {
+    Paint();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     for (int i = 0; i < 4; ++i)
@@ -251,6 +263,7 @@ void Texture::SetPixel(int x, int y, glm::vec4 c) {
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
+    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +21,21 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    std::vector<std::uint8_t>& Pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    std::vector<std::uint8_t>& Pixels() {
+        Paint();
+        return pixels_;
+    }
+    const std::vector<std::uint8_t>& Pixels() const {
+        Paint();
+        return pixels_;
+    }
     void SetPixel(int x, int y, glm::vec4 c);
     glm::vec4 GetPixel(int x, int y) const;
     void Fill(glm::vec4 c);
     void MarkChanged() { ++revision_; }
+    // The pixels are drawn by `painter` when first read or written: a run that never draws (headless)
+    // never pays for them.
+    void PaintLater(std::function<void(Texture&)> painter) { painter_ = std::move(painter); }
 
     bool repeat = true;  // wrap (true) or clamp
     bool smooth = true;  // linear filtering with mipmaps (false: nearest, for pixel patterns)
@@ -44,10 +54,13 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
+    void Paint() const;
+
     int width_, height_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t revision_ = 0;
     mutable Gpu gpu_;
+    mutable std::function<void(Texture&)> painter_;
 };
 
 }  // namespace engine

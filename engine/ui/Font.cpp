@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -439,6 +440,37 @@ const GlyphImage* Font::Raster(int faceIndex, char32_t code, float pixelSize, bo
 
 // ---------------------------------------------------------------- registry
 
+namespace {
+
+// fontconfig's configuration is let go at exit, so leak checkers see only the game's own memory. Whoever
+// asks while another thread is starting it waits for that start.
+struct FontconfigSession {
+    bool ok = FcInit();
+    ~FontconfigSession() {
+        if (ok) FcFini();
+    }
+};
+
+const FontconfigSession& Fontconfig() {
+    static const FontconfigSession session;
+    return session;
+}
+
+// Made before the session, so let go after it: a start still running at exit is waited for first.
+struct FontconfigStart {
+    std::thread thread;
+    ~FontconfigStart() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+FontconfigStart& TheFontconfigStart() {
+    static FontconfigStart start;
+    return start;
+}
+
+}  // namespace
+
 Font* Fonts::Get(std::string_view name) {
     Registry& r = TheRegistry();
     if (!r.loaded) LoadRegistry(r);
@@ -459,6 +491,11 @@ std::vector<std::string> Fonts::Names() {
     return names;
 }
 
+void Fonts::StartFontconfig() {
+    FontconfigStart& start = TheFontconfigStart();
+    if (!start.thread.joinable()) start.thread = std::thread([] { Fontconfig(); });
+}
+
 PagePacker& Fonts::GlyphPages() {
     return TheRegistry().glyphPages;
 }
@@ -468,14 +505,7 @@ std::string Fonts::FindFile(const std::string& family, const std::string& style)
     const std::string key = family + ":" + style;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string found;
-    // fontconfig's configuration is let go at exit, so leak checkers see only the game's own memory.
-    static const struct FontconfigSession {
-        bool ok = FcInit();
-        ~FontconfigSession() {
-            if (ok) FcFini();
-        }
-    } session;
-    if (session.ok) {
+    if (Fontconfig().ok) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));

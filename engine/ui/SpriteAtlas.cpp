@@ -222,6 +222,7 @@ SpriteAtlas& SpriteAtlas::Instance() {
 }
 
 void SpriteAtlas::Load(const std::string& folder) {
+    if (reading_.valid()) reading_.get();
     entries_.clear();
     warned_.clear();
     groups_.clear();
@@ -334,8 +335,8 @@ std::uint64_t SpriteAtlas::CacheKey() const {
 
 // The file: magic, the header's length, the header (key, every sprite's page and uv, each page's size, the
 // rows drawn and their compressed length), each page's drawn rows compressed, and a hash of header and
-// compressed rows. Pixels are decompressed straight into their pages.
-bool SpriteAtlas::ReadCache(std::uint64_t key) {
+// compressed rows. Pages stay compressed until their texture is made.
+bool SpriteAtlas::ReadCacheFile(std::uint64_t key, CachedPages& out) const {
     std::ifstream in(CachePath(), std::ios::binary | std::ios::ate);
     if (!in) return false;
     const std::streamoff fileSize = in.tellg();
@@ -354,7 +355,7 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     std::uint64_t stored = 0;
     std::uint32_t count = 0;
     if (!r.Get(stored) || stored != key || !r.Get(count) || count != entries_.size() + 1) return false;
-    std::map<std::string, std::pair<int, glm::vec4>> places;
+    std::map<std::string, std::pair<int, glm::vec4>>& places = out.places;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name;
         std::int32_t page = -1;
@@ -364,8 +365,10 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
     }
     std::uint32_t pageCount = 0;
     if (!r.Get(pageCount) || pageCount > 64) return false;
-    std::vector<ImagePage> pages(pageCount);
-    std::vector<std::int32_t> rows(pageCount);
+    std::vector<ImagePage>& pages = out.pages;
+    pages.resize(pageCount);
+    std::vector<std::int32_t>& rows = out.rows;
+    rows.resize(pageCount);
     std::vector<std::uint64_t> sizes(pageCount);
     std::streamoff expected = static_cast<std::streamoff>(sizeof kCacheMagic + sizeof headerSize + headerSize + 8);
     for (std::uint32_t i = 0; i < pageCount; ++i) {
@@ -381,7 +384,8 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
         expected += static_cast<std::streamoff>(sizes[i]);
     }
     if (!r.AtEnd() || expected != fileSize) return false;
-    std::vector<std::string> packed(pageCount);
+    std::vector<std::string>& packed = out.packed;
+    packed.resize(pageCount);
     for (std::uint32_t i = 0; i < pageCount; ++i) {
         packed[i].resize(sizes[i]);
         if (!in.read(packed[i].data(), static_cast<std::streamsize>(packed[i].size()))) return false;
@@ -391,12 +395,14 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
         if (rows[i] > 0 && content != static_cast<std::size_t>(pages[i].width) * rows[i] * 4) return false;
     }
     std::uint64_t check = 0;
-    if (!in.read(reinterpret_cast<char*>(&check), sizeof check) || check != sum.h) return false;
+    return in.read(reinterpret_cast<char*>(&check), sizeof check) && check == sum.h;
+}
 
+bool SpriteAtlas::UseCache(CachedPages cached) {
+    const int pageCount = static_cast<int>(cached.pages.size());
     const auto place = [&](Entry& e) {
-        auto it = places.find(e.name);
-        if (it == places.end() || it->second.first < -1 || it->second.first >= static_cast<int>(pageCount))
-            return false;
+        auto it = cached.places.find(e.name);
+        if (it == cached.places.end() || it->second.first < -1 || it->second.first >= pageCount) return false;
         e.page = it->second.first;
         e.uv = it->second.second;
         return true;
@@ -405,9 +411,9 @@ bool SpriteAtlas::ReadCache(std::uint64_t key) {
         if (!place(e)) return false;
     if (!place(placeholder_)) return false;
     packer_ = PagePacker(kPageSize, kMaxPageSize);
-    packer_.Pages() = std::move(pages);
-    packed_ = std::move(packed);
-    rows_ = std::move(rows);
+    packer_.Pages() = std::move(cached.pages);
+    packed_ = std::move(cached.packed);
+    rows_ = std::move(cached.rows);
     return true;
 }
 
@@ -441,6 +447,16 @@ bool SpriteAtlas::Pack() {
     }
     for (std::size_t i = 0; i < pages.size(); ++i) ReleasePixels(static_cast<int>(i));
     return true;
+}
+
+void SpriteAtlas::StartReadingCache() {
+    if (rasterized_ || reading_.valid()) return;
+    reading_ = std::async(std::launch::async, [this] {
+        CachedPages cached;
+        cached.key = CacheKey();
+        cached.read = ReadCacheFile(cached.key, cached);
+        return cached;
+    });
 }
 
 void SpriteAtlas::WriteCache(std::uint64_t key) const {
@@ -526,8 +542,15 @@ bool SpriteAtlas::PixelsReleased(int page) const {
 bool SpriteAtlas::Rasterize() {
     if (rasterized_) return true;
     rasterized_ = true;
-    const std::uint64_t key = CacheKey();
-    if (ReadCache(key)) {
+    CachedPages cached;
+    if (reading_.valid()) {
+        cached = reading_.get();
+    } else {
+        cached.key = CacheKey();
+        cached.read = ReadCacheFile(cached.key, cached);
+    }
+    const std::uint64_t key = cached.key;
+    if (cached.read && UseCache(std::move(cached))) {
         fromCache_ = true;
         return true;
     }

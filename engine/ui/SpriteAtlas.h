@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ public:
     // not be rendered.
     bool Rasterize();
     bool Rasterized() const { return rasterized_; }
+    // Reads and unpacks the cache on a thread of its own, for the next Rasterize to take: the pages are
+    // ready by the time the first frame draws. Nothing of the atlas changes until then.
+    void StartReadingCache();
     // Whether the pages came from the cache.
     bool FromCache() const { return fromCache_; }
     static std::filesystem::path CachePath();
@@ -62,8 +66,19 @@ public:
 
 private:
     SpriteAtlas();
+    // The cache's contents, read but not yet in use.
+    struct CachedPages {
+        std::uint64_t key = 0;
+        bool read = false;
+        std::map<std::string, std::pair<int, glm::vec4>> places;
+        std::vector<ImagePage> pages;        // sizes only: pixels are unpacked when a texture is made
+        std::vector<std::string> packed;     // each page's drawn rows, compressed
+        std::vector<std::int32_t> rows;      // how many rows that is
+    };
+
     std::uint64_t CacheKey() const;
-    bool ReadCache(std::uint64_t key);
+    bool ReadCacheFile(std::uint64_t key, CachedPages& out) const;
+    bool UseCache(CachedPages cached);
     // Compresses every page's drawn rows into packed_ and lets their pixels go.
     bool Pack();
     void WriteCache(std::uint64_t key) const;
@@ -78,6 +93,7 @@ private:
     std::vector<std::int32_t> rows_;
     bool rasterized_ = false;
     bool fromCache_ = false;
+    std::future<CachedPages> reading_;
 };
 
 }  // namespace engine::ui

@@ -156,3 +156,24 @@ TEST_F(SpriteAtlasCache, GroupsPackedFirstAndLargePicturesGetLargerPages) {
 }
 
 }  // namespace
+
+// Read ahead on its own thread, the cache gives what a read at the first draw gives; a stale one read ahead
+// is drawn anew all the same.
+TEST_F(SpriteAtlasCache, CacheReadAheadGivesTheSamePages) {
+    EXPECT_FALSE(Start());
+    const std::vector<std::uint8_t> drawn = Pixels();
+    const glm::vec4 uv = SpriteAtlas::Instance().Get("red").uv;
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    for (bool stale : {false, true}) {
+        SCOPED_TRACE(stale);
+        atlas.Load((root_ / "sprites").string());
+        if (stale) Write(root_ / "sprites" / "blue.svg", Svg("width=\"10\" height=\"8\"", "#ffff00"));
+        atlas.StartReadingCache();
+        EXPECT_EQ(atlas.Get("red").size, glm::vec2(10, 8)) << "sizes answer while the pages are read";
+        EXPECT_TRUE(atlas.Rasterize());
+        EXPECT_EQ(atlas.FromCache(), !stale);
+        EXPECT_EQ(atlas.Get("red").uv, uv);
+        if (!stale) EXPECT_EQ(Pixels(), drawn);
+        if (stale) EXPECT_NE(Pixels(), drawn);
+    }
+}
