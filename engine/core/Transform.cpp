@@ -9,16 +9,30 @@
 
 namespace engine {
 
-glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+const glm::mat4& Transform::LocalMatrix() const {
+    if (localAt_ != changed_) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+        m *= glm::mat4_cast(localRotation_);
+        local_ = glm::scale(m, localScale_);
+        localAt_ = changed_;
+    }
+    return local_;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
+std::uint64_t Transform::WorldVersion() const {
+    std::uint64_t newest = changed_;
+    for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->changed_);
+    return newest;
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (WorldVersion() <= worldAt_) return world_;
+    // Leaf first, each parent's matrix on the left: a parent's own world matrix would round differently.
     glm::mat4 m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+    world_ = m;
+    worldAt_ = clock_;
+    return world_;
 }
 
 glm::vec3 Transform::Position() const {
@@ -27,7 +41,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::Rotation() const {
@@ -37,7 +51,7 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -59,6 +73,7 @@ void Transform::Detach() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -71,11 +86,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Touch();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         const glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-        localScale_ = scale / ps;
+        SetLocalScale(scale / ps);
     }
     go->OnParentChanged(wasActive);
 }

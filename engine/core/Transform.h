@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,21 +17,21 @@ class GameObject;
 // z, then x, then y.
 class Transform {
 public:
-    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    explicit Transform(GameObject* owner) : gameObject_(owner) { Touch(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return gameObject_; }
 
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) { Set(localPosition_, p); }
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q) { Set(localRotation_, q); }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = glm::vec3(s); }
+    void SetLocalScale(const glm::vec3& s) { Set(localScale_, s); }
+    void SetLocalScale(float s) { Set(localScale_, glm::vec3(s)); }
     glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& world);
@@ -39,8 +41,13 @@ public:
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
     glm::vec3 LossyScale() const;
 
-    glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorld() const;
+    const glm::mat4& LocalMatrix() const;
+    // Kept from the last call until this transform or an ancestor changes: the very products a walk
+    // up the parents makes, so nothing downstream can tell.
+    const glm::mat4& LocalToWorld() const;
+    // Differs whenever this transform's world pose may have changed since it was last read (this
+    // transform or an ancestor moved, or the chain of parents changed).
+    std::uint64_t WorldVersion() const;
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -68,6 +75,17 @@ private:
     friend class Scene;
     friend class Engine;
     void Detach();
+    void Touch() { changed_ = ++clock_; }
+    // The same bits again change nothing that is worked out from them (many scripts set a value every frame).
+    template <typename V>
+    void Set(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof value) == 0) return;
+        field = value;
+        Touch();
+    }
+
+    // One clock a thread: each engine keeps its objects on its own thread (the replay checker runs several).
+    static inline thread_local std::uint64_t clock_ = 0;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -75,6 +93,9 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t changed_ = 0;  // the clock at the last change of the local values or the parent
+    mutable std::uint64_t localAt_ = 0, worldAt_ = 0;  // the change and the clock the caches were made at
+    mutable glm::mat4 local_{1.0f}, world_{1.0f};
 };
 
 }  // namespace engine

@@ -86,6 +86,7 @@ void Collider::Impl::BuildShape(Collider& c, const glm::vec3& scale) {
 
 void Collider::Impl::ApplyPose(const ShapePose& p) {
     pose = p;
+    syncedVersion = 0;
     btTransform t(ToBt(p.rotation), ToBt(p.position));
     object.setWorldTransform(t);
 }

@@ -50,6 +50,9 @@ struct Collider::Impl {
     bool upright = false;  // the mover's capsule ignores its object's rotation and scale
     bool moved = false;    // moved since it joined the world; from then on it can start trigger pairs
     std::vector<glm::vec4> planes;  // convex hulls: face planes (local, scaled), for exact ray normals
+    // What the pose was last worked out from by a sync; any other pose set clears it.
+    std::uint64_t syncedVersion = 0;
+    glm::vec3 syncedCenter{0.0f};
 
     ShapePose ComputePose(const Collider& c) const;
     void BuildShape(Collider& c, const glm::vec3& scale);

@@ -332,14 +332,23 @@ void PhysicsWorld::Refresh(Collider* c) {
 
 bool PhysicsWorld::Impl::Sync(Collider& c) {
     auto& ci = c.Internals();
+    // Unmoved since the last sync: the pose would come out the same again.
+    const std::uint64_t version = c.gameObject()->transform().WorldVersion();
+    if (ci.syncedVersion != 0 && version == ci.syncedVersion && c.center == ci.syncedCenter) return false;
     const ShapePose pose = ci.ComputePose(c);
-    if (pose == ci.pose) return false;
-    if (pose.scale != ci.shapeScale) ci.BuildShape(c, pose.scale);
-    ci.ApplyPose(pose);
-    world.updateSingleAabb(&ci.object);
-    ci.moved = true;
-    if (!c.isTrigger) ++solidChanges;
-    return true;
+    const bool changed = !(pose == ci.pose);
+    if (changed) {
+        if (pose.scale != ci.shapeScale) ci.BuildShape(c, pose.scale);
+        ci.ApplyPose(pose);
+        world.updateSingleAabb(&ci.object);
+        ci.moved = true;
+        if (!c.isTrigger) ++solidChanges;
+    }
+    if (pose == pose) {  // a pose with a NaN never compares equal, so it is synced every time as before
+        ci.syncedVersion = version;
+        ci.syncedCenter = c.center;
+    }
+    return changed;
 }
 
 void PhysicsWorld::SyncTransforms() const {

@@ -78,7 +78,6 @@ int DrawList::ItemCount() const {
 
 void DrawList::Build(Engine& engine, int w, int h) {
     Clear();
-    transforms.Clear();
     width = w;
     height = h;
     Screen::Set(w, h);
@@ -148,7 +147,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (!r->mesh || !r->gameObject() || !cam->Draws(r->gameObject()->layer)) continue;
             if (!InScenes(r, active, persistent) || !r->IsActiveAndEnabled()) continue;
             const Transform& t = r->transform();
-            const glm::mat4 model = corrections.For(&t) * transforms.LocalToWorld(t);
+            const glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
             const glm::vec3 lo = r->mesh->BoundsMin(), hi = r->mesh->BoundsMax();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
             const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -169,7 +168,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (!InScenes(text, active, persistent) || !text->IsActiveAndEnabled() || !text->Prepare())
                 continue;
             const Transform& t = text->transform();
-            glm::mat4 model = corrections.For(&t) * transforms.LocalToWorld(t);
+            glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
             if (text->billboard) {
                 const glm::vec3 pos(model[3]);
                 const glm::vec3 s = t.LossyScale();
@@ -192,7 +191,7 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (ps->ParticleCount() == 0 || !ps->gameObject() || !cam->Draws(ps->gameObject()->layer))
                 continue;
             if (!InScenes(ps, active, persistent) || !ps->gameObject()->ActiveInHierarchy()) continue;
-            const glm::mat4 world = ps->worldSpace ? glm::mat4(1.0f) : transforms.LocalToWorld(ps->transform());
+            const glm::mat4 world = ps->worldSpace ? glm::mat4(1.0f) : ps->transform().LocalToWorld();
             DrawItem item;
             item.first = static_cast<std::uint32_t>(dynamicVertices.size());
             item.texture = Texture::Named(ps->texture).get();

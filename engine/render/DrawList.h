@@ -7,7 +7,6 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/TransformCache.h"
 
 namespace engine {
 
@@ -59,7 +58,6 @@ struct DrawList {
     FrameLighting lighting;
     int width = 0;
     int height = 0;
-    TransformCache transforms;  // while building
 
     void Clear();
     int ItemCount() const;
