@@ -1,5 +1,6 @@
 #include "ui/level/MenuNavigation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -7,6 +8,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIRoot.h"
 #include "frontend/MenuPrincipalManager.h"
 #include "gameplay/InputManager.h"
 #include "shop/UIChangeMenu.h"
@@ -17,6 +20,24 @@ namespace {
 
 void CheckIfInMenu() {
     if (InputManager::instance) InputManager::instance->CheckIfInMenu();
+}
+
+// The lowest screen row (pixels, y down) the hand's pictures reach.
+float LowestRow(const engine::GameObject& hand) {
+    float lowest = -1e9f;
+    for (const engine::ui::Sprite* picture : hand.GetComponentsInChildren<engine::ui::Sprite>(true)) {
+        const engine::ui::UIRoot* root = picture->Root();
+        if (!root) continue;
+        for (const glm::vec3& corner : picture->WorldCorners()) lowest = std::max(lowest, root->WorldToScreen(corner).y);
+    }
+    return lowest;
+}
+
+// Under a button at the screen's bottom edge the hand would hang off the screen: it points down from above.
+void KeepHandOnScreen(engine::GameObject& hand) {
+    hand.transform().SetLocalScale(1.0f);
+    if (LowestRow(hand) > static_cast<float>(engine::ui::UIRoot::ScreenSize().y))
+        hand.transform().SetLocalScale(glm::vec3(1.0f, -1.0f, 1.0f));
 }
 
 int FirstAt(const std::vector<UICoordinate>& entries, int x, int y) {
@@ -183,8 +204,10 @@ bool MenuNavigation::SteerCarousel(int d) {
 void MenuNavigation::SetHandToSelectedPosition() {
     engine::GameObject* h = hand.Get();
     if (!h || buttonSelected < 0 || buttonSelected >= static_cast<int>(UiArray.size())) return;
-    if (engine::ui::Button* button = UiArray[buttonSelected].button.Get())
-        h->transform().SetPosition(button->transform().Position());
+    engine::ui::Button* button = UiArray[buttonSelected].button.Get();
+    if (!button) return;
+    h->transform().SetPosition(button->transform().Position());
+    KeepHandOnScreen(*h);
 }
 
 void MenuNavigation::ActivateSelectingHand() {

@@ -88,6 +88,8 @@ protected:
                 engine::GameObject* picture = scene.CreateObject("Picture", hand_);
                 auto* s = picture->AddComponent<engine::ui::Sprite>();
                 s->spriteName = "hand";
+                s->SetDimensions(68, 80);
+                picture->transform().SetLocalPosition({20.0f, -58.0f, 0.0f});  // under its button, as on the menus
                 anim->allHands.push_back(s);
             }
             nav_ = scene.CreateObject("Navigation", root)->AddComponent<MenuNavigation>();
@@ -166,6 +168,22 @@ TEST_F(NavigationScene, TheHandFollowsTheSelection) {
     EXPECT_FALSE(Near(hand_->transform().Position(), right_->transform().Position()));
     nav_->DeactivateSelectingHand();
     EXPECT_FALSE(hand_->ActiveSelf());
+}
+
+// A button at the screen's bottom edge: the hand points down at it from above rather than hang off the screen.
+TEST_F(NavigationScene, TheHandStaysOnTheScreen) {
+    Frames(1);
+    right_->transform().SetLocalPosition({200.0f, -340.0f, 0.0f});
+    Hub::rightEvent.Invoke();
+    EXPECT_LT(hand_->transform().LocalScale().y, 0.0f);
+    for (const engine::ui::Sprite* picture : hand_->GetComponentsInChildren<engine::ui::Sprite>(true))
+        for (const glm::vec3& corner : picture->WorldCorners()) {
+            const glm::vec2 pixel = picture->Root()->WorldToScreen(corner);
+            EXPECT_GE(pixel.y, 0.0f);
+            EXPECT_LE(pixel.y, 720.0f);
+        }
+    Hub::leftEvent.Invoke();
+    EXPECT_EQ(hand_->transform().LocalScale().y, 1.0f);  // the usual way up wherever there is room
 }
 
 TEST(HandAnimation, PicturesLoopFromTheSecond) {
