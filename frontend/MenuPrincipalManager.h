@@ -179,6 +179,8 @@ public:
     // A touch on the map turned into a drag since it began: its release is no tap.
     bool MapWasDragged() const;
 
+    // Narrow screens put the bar's groups at fixed places.
+    void SetNarrowLayout();
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -210,7 +212,6 @@ private:
     void LeaveFor(const std::string& scene);
     void GoToInventory(const std::string& tab);
     void RefreshPushTick();
-    void SetNarrowLayout();
     void ContentVersionCheck();
     void OpenPanelParts(bool open);
     engine::GameObject* FocusedButton() const;

@@ -35,6 +35,7 @@
 #include "frontend/GameplayModeSwitch.h"
 #include "frontend/LoadScenes.h"
 #include "frontend/MapAvatar.h"
+#include "frontend/MapLayout.h"
 #include "frontend/MapPopupTexts.h"
 #include "frontend/MapScenery.h"
 #include "frontend/MenuPrincipalManager.h"
@@ -1087,11 +1088,6 @@ void BuildPopups(Builder& b, GameObject* root, Grids& grids) {
 
 // ------------------------------------------------------------------ the scene, the map and the bar
 
-float ScreenWidth() {
-    return UIRoot::kVirtualHeight * UIRoot::Aspect();
-}
-constexpr float kTop = UIRoot::kVirtualHeight * 0.5f;
-
 void SetUpLight(engine::Scene& scene) {
     scene.AddSystem<engine::PhysicsWorld>();
     auto& look = engine::RenderSettings::Of(scene);
@@ -1127,8 +1123,8 @@ GameObject* BuildMap(Builder& b, GameObject* root) {
     mover->_inertiaSpeed = 1.0f;
     GameObject* bounds = b.Object("MapBounds", root);
     auto* boundsBox = bounds->AddComponent<engine::BoxCollider>();
-    boundsBox->size = {kHalfMap * kMapScale * 4.0f - ScreenWidth(),
-                       static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
+    // Its width follows the screen's (MapLayout).
+    boundsBox->size = {0.0f, static_cast<float>(UIRoot::kVirtualHeight), 10.0f};
     boundsBox->isTrigger = true;
     b.menu->_levelMap = map;
     b.menu->_LevelMapScriptMove = mover;
@@ -1146,14 +1142,14 @@ void BuildAvatar(Builder& b, GameObject* map) {
 
 // The bar's buttons that the keys and the gamepad walk through.
 struct Bar {
-    GameObject *hearts, *gear, *board, *social, *otherGame, *mode, *loto, *partner;
+    GameObject *hearts, *gear, *board, *social, *otherGame, *mode, *modeHolder, *loto, *partner, *version;
     GameObject* shop[4];
     GameplayModeSwitch* modeSwitch;
 };
 
 // The cupcakes and the hearts, top left.
 GameObject* BuildCounters(Builder& b, GameObject* bar) {
-    GameObject* counters = b.Object("Cupackes", bar, {-ScreenWidth() + 30.0f, kTop - 66});
+    GameObject* counters = b.Object("Cupackes", bar);
     b.SpriteAt("Back", counters, "panel", {110, 0}, {220, 80}, kBar);
     b.SpriteAt("Cupcake", counters, "cupcake", {50, 2}, {58, 58}, kBar + 1);
     Label* cupcakes = b.LabelAt("Label", counters, "0", {88, 2}, 36, kBar + 2, "InterfaceOutline", kWhite);
@@ -1173,17 +1169,17 @@ GameObject* BuildCounters(Builder& b, GameObject* bar) {
 // was visited) and the maker's other game.
 void BuildTopButtons(Builder& b, GameObject* bar, Bar& out) {
     MenuPrincipalManager* menu = b.menu;
-    GameObject* options = b.Object("Menu", bar, {-80, kTop - 66});
+    GameObject* options = b.Object("Menu", bar);
     out.gear = b.PictureButton("Options", options, "button_gear", {0, 0}, 96,
                                b.Call(&MenuPrincipalManager::PopInMenu), kBar);
     menu->_menuGB = options;
-    GameObject* achievements = b.Object("Achievements", bar, {-190, kTop - 66});
+    GameObject* achievements = b.Object("Achievements", bar);
     out.board = b.PictureButton("LeaderBoard", achievements, "button_trophy", {0, 0}, 96,
                                 b.Call(&MenuPrincipalManager::GoToLeaderBoard), kBar);
     b.PictureButton("Credits", achievements, "button_info", {0, -100}, 70,
                     b.Call(&MenuPrincipalManager::GoToCredits), kBar);
     menu->_achievmentGB = achievements;
-    GameObject* links = b.Object("Links", bar, {-300, kTop - 66});
+    GameObject* links = b.Object("Links", bar);
     out.social = b.PictureButton("SocialPage", links, "button_blue", {0, 0}, 92,
                                  b.Call(&MenuPrincipalManager::OpenFBPopUp), kBar);
     b.SpriteAt("Hat", out.social, "christmas", {0, 4}, {70, 70}, kBar + 1);
@@ -1211,7 +1207,7 @@ GameObject* BuildModeButton(Builder& b, GameObject* bar, Bar& out) {
 }
 
 GameObject* BuildLotoButton(Builder& b, GameObject* bar) {
-    GameObject* loto = b.Object("Loto", bar, {-110, -kTop + 90});
+    GameObject* loto = b.Object("Loto", bar);
     b.AddSprite(loto, "button_lottery", {130, 130}, kBar);
     b.AddButton(loto, b.Call(&MenuPrincipalManager::GoToLoto));
     GameObject* pulse = b.Object("lottoPulse", loto);
@@ -1223,7 +1219,7 @@ GameObject* BuildLotoButton(Builder& b, GameObject* bar) {
 
 // The shop's four tabs, bottom left.
 void BuildInventory(Builder& b, GameObject* bar, Bar& out) {
-    GameObject* inventory = b.Object("Inventory", bar, {-ScreenWidth() + 230.0f, -kTop + 80});
+    GameObject* inventory = b.Object("Inventory", bar);
     const char* shop[] = {"button_character", "button_skate", "button_hat", "button_figure"};
     void (MenuPrincipalManager::*tabs[])() = {
         &MenuPrincipalManager::GoToInventoryChars, &MenuPrincipalManager::GoToInventorySkates,
@@ -1236,7 +1232,7 @@ void BuildInventory(Builder& b, GameObject* bar, Bar& out) {
 }
 
 void BuildWinner(Builder& b, GameObject* bar) {
-    GameObject* winnerGroup = b.Object("Winner", bar, {-ScreenWidth() + 10.0f, -kTop + 20});
+    GameObject* winnerGroup = b.Object("Winner", bar);
     GameObject* winner = b.Object("WinnerRufus", winnerGroup, {40, 0});
     winner->transform().SetLocalPosition({40.0f, 0.0f, -300.0f});
     winner->transform().SetLocalScale(6.0f);
@@ -1244,43 +1240,61 @@ void BuildWinner(Builder& b, GameObject* bar) {
     b.menu->_winnerRufusGB = winnerGroup;
 }
 
-// The bar: anchored to the right edge, so that narrow screens move its groups to known places.
+// The bar: anchored to the right edge, so that narrow screens move its groups to known places. MapLayout
+// places its groups.
 Bar BuildBar(Builder& b, GameObject* root) {
     Bar out{};
-    GameObject* bar = b.Object("MenuButtons", root, {ScreenWidth() * 0.5f, 0});
+    GameObject* bar = b.Object("MenuButtons", root);
     out.hearts = BuildCounters(b, bar);
     BuildTopButtons(b, bar, out);
     GameObject* modeHolder = BuildModeButton(b, bar, out);
-    b.menu->_unlockGB = b.Object("Unlock", bar, {-166, 302});
+    b.menu->_unlockGB = b.Object("Unlock", bar);
     out.loto = BuildLotoButton(b, bar);
-    // The mode switch sits beside the lottery on the bottom row (not under it: the lottery button hides
-    // during the lottery's tutorial).
-    const glm::vec3 lotoAt =
-        UIRoot::IsNarrow() ? glm::vec3(-215.0f, -263.0f, 65.0f) : out.loto->transform().LocalPosition();
-    modeHolder->transform().SetLocalPosition(lotoAt + glm::vec3(-150.0f, 0.0f, 0.0f));
+    out.modeHolder = modeHolder;
     BuildInventory(b, bar, out);
     BuildWinner(b, bar);
     return out;
 }
 
 // Bottom right: the version, and the partner broadcaster's site for German players.
-GameObject* BuildCorner(Builder& b, GameObject* root) {
-    const float W = ScreenWidth();
-    Label* version =
-        b.LabelAt("BundleVersion", root, "", {W * 0.5f - 10.0f, -kTop + 12}, 14, kBar, "Interface", kWhite);
+void BuildCorner(Builder& b, GameObject* root, Bar& out) {
+    Label* version = b.LabelAt("BundleVersion", root, "", {0, 0}, 14, kBar, "Interface", kWhite);
     version->pivot = Pivot::Right;
     version->alpha = 0.5f;
     // Boxed: larger text keeps it in its corner.
     WidgetBuilder::Fit(version, 176, 18);
     GameObject* partner =
-        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {W * 0.5f - 140.0f, -kTop + 240},
-                                       {240, 80}, kBar, b.Call(&MenuPrincipalManager::VantroLink));
+        b.WidgetBuilder::PictureButton("SuperVantro", root, "button_orange", {0, 0}, {240, 80}, kBar,
+                                       b.Call(&MenuPrincipalManager::VantroLink));
     WidgetBuilder::Fit(b.LabelAt("Caption", partner, MapPopupTexts::Get("partner"), {0, 2}, 30, kBar + 1,
                                  "InterfaceOutline", kWhite),
                        200, 60);
     partner->SetActive(false);
     b.menu->_SuperVantroButton = partner;
-    return partner;
+    out.partner = partner;
+    out.version = version->gameObject();
+}
+
+// Places the bar and the corner now and again whenever the window's shape changes.
+void BuildLayout(Builder& b, GameObject* root, const Bar& bar) {
+    MenuPrincipalManager* m = b.menu;
+    auto* layout = root->AddComponent<MapLayout>();
+    layout->menu = m;
+    layout->bar = root->transform().Find("MenuButtons")->gameObject();
+    layout->counters = m->_cupcakesLabelGB;
+    layout->options = m->_menuGB;
+    layout->achievements = m->_achievmentGB;
+    layout->links = m->_linksGB;
+    layout->unlock = m->_unlockGB;
+    layout->loto = m->_lotoGB;
+    layout->mode = bar.modeHolder;
+    layout->inventory = m->_inventoryGB;
+    layout->winner = m->_winnerRufusGB;
+    layout->version = bar.version;
+    layout->partner = bar.partner;
+    layout->bounds = root->transform().Find("MapBounds")->gameObject()->GetComponent<engine::BoxCollider>();
+    layout->boundsWidth = kHalfMap * kMapScale * 4.0f;
+    layout->Apply();
 }
 
 // ------------------------------------------------------------------ keys and the gamepad
@@ -1357,7 +1371,8 @@ void LevelSelectionBuilder::Build(engine::Scene& scene) {
     BuildButtons(b, map, levels);
     BuildAvatar(b, map);
     Bar bar = BuildBar(b, root);
-    bar.partner = BuildCorner(b, root);
+    BuildCorner(b, root, bar);
+    BuildLayout(b, root, bar);
 
     std::vector<UICoordinate> objectiveEntries, optionEntries;
     Grids popupEntries;

@@ -83,8 +83,16 @@ GameRun::Failure GameRun::OpenWindow() {
     wo.maxFps = o_.maxFps;
     if (!o_.headless) wo.icon = (engine::ContentPath() / "sprites" / "app_icon.svg").string();
     std::string error;
+    // An offscreen surface keeps the size it was made at: made as large as the run will need, it is then
+    // set to the size to start at.
+    const bool grows = o_.headless && o_.resizeAtFrame;
+    if (grows) {
+        wo.width = std::max(o_.width, o_.resizeWidth);
+        wo.height = std::max(o_.height, o_.resizeHeight);
+    }
     window_ = engine::Window::Create(wo, &error);
     if (!window_) return error + (o_.headless ? "" : " (try --headless, or run under a display)");
+    if (grows) window_->SetSize(o_.width, o_.height);
     engine::ui::UIRoot::SetScreenSize(window_->Width(), window_->Height());
     // Keys by physical position, mouse, fingers and gamepads; the devices also feed the interface's pointer.
     window_->events.Add([this](const SDL_Event& e) { input_.HandleEvent(e); });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/LabelBoxes.h"
 #include "engine/render/Camera.h"
 #include "frontend/GameplayMode.h"
 #include "frontend/GameplayModeSwitch.h"
@@ -469,6 +471,45 @@ TEST(LevelSelection, NarrowScreensMoveTheBarGroups) {
     EXPECT_EQ(run.Find("UI Root/MenuButtons/Loto")->transform().LocalPosition(), glm::vec3(-215, -263, 65));
     EXPECT_EQ(run.Find("UI Root/MenuButtons/Winner")->transform().LocalPosition(),
               glm::vec3(-1018, -308, -300));
+}
+
+// Where the bar's groups, the corner and the drag bounds are.
+std::vector<glm::vec3> BarPlaces(const MapRun& run) {
+    std::vector<glm::vec3> places;
+    for (const engine::Transform* group : run.Find("UI Root/MenuButtons")->transform().Children())
+        places.push_back(group->LocalPosition());
+    for (const char* corner : {"UI Root/BundleVersion", "UI Root/SuperVantro"})
+        places.push_back(run.Find(corner)->transform().LocalPosition());
+    places.push_back(run.Find("UI Root/MapBounds")->GetComponent<engine::BoxCollider>()->size);
+    return places;
+}
+
+// A window that changes shape on the map (a resize, leaving fullscreen) places the bar as a map opened at
+// the new shape does: nothing off the screen, no text over another.
+TEST(LevelSelection, TheBarFollowsTheWindowWhenItChangesShape) {
+    struct Size { int w, h; };
+    for (Size last : {Size{1024, 768}, Size{2560, 1080}, Size{720, 1280}, Size{1280, 720}}) {
+        const std::string what = std::to_string(last.w) + "x" + std::to_string(last.h);
+        std::vector<glm::vec3> fresh;
+        {
+            MapRun run({.prepare = [&](SaveManager&) { engine::ui::UIRoot::SetScreenSize(last.w, last.h); }});
+            ASSERT_EQ(run.problem, "");
+            run.Frame();
+            fresh = BarPlaces(run);
+        }
+        MapRun run({.prepare = [](SaveManager&) { engine::ui::UIRoot::SetScreenSize(1920, 1080); }});
+        ASSERT_EQ(run.problem, "");
+        run.Frame();
+        for (Size s : {Size{1024, 768}, Size{2560, 1080}, last}) {
+            engine::ui::UIRoot::SetScreenSize(s.w, s.h);
+            run.Frame();
+        }
+        EXPECT_EQ(BarPlaces(run), fresh) << what;
+        for (const std::string& p : engine::ui::LabelBoxes::Problems(engine::ui::LabelBoxes::Visible(),
+                                                                     engine::ui::UIRoot::ScreenSize()))
+            ADD_FAILURE() << what << ": " << p;
+    }
+    engine::ui::UIRoot::SetScreenSize(1280, 720);
 }
 
 // After the unlock of the first level of a world in easy mode, the offer to change the mode opens.
