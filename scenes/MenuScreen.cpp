@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "scenes/Palette.h"
+#include "ui/level/RebuildOnShapeChange.h"
 
 using engine::GameObject;
 using namespace engine::ui;
@@ -19,6 +20,7 @@ float ScreenTop() {
 }  // namespace
 
 void AddMenuBackdrop(const WidgetBuilder& b, GameObject* root, float dim) {
+    root->AddComponent<RebuildOnShapeChange>()->Apply();
     b.SpriteAt("Background", root, "BG_map", {0, 0}, {ScreenWidth() + 8, UIRoot::kVirtualHeight + 8.0f}, -10);
     b.Cover("Dim", root, {0.10f, 0.12f, 0.35f, 1.0f}, dim, -9);
 }

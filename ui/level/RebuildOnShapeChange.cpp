@@ -1,0 +1,12 @@
+#include "ui/level/RebuildOnShapeChange.h"
+
+#include "engine/core/SceneManager.h"
+
+void RebuildOnShapeChange::LayOut() {
+    // The first placing is the screen's own build.
+    if (!built_) {
+        built_ = true;
+        return;
+    }
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+}
