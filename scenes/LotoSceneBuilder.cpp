@@ -28,6 +28,7 @@
 #include "scenes/Palette.h"
 #include "services/CustomTracking.h"
 #include "ui/level/MenuNavigation.h"
+#include "ui/level/RebuildOnShapeChange.h"
 
 namespace game {
 namespace {
@@ -371,6 +372,12 @@ void BuildLotoScene(engine::Scene& scene) {
 
     auto* loto = root->AddComponent<Loterie>();
     root->AddComponent<CustomTracking>();
+    // Built again for a new window shape, between spins only: a spin under way keeps its prize.
+    auto* rebuild = root->AddComponent<RebuildOnShapeChange>();
+    rebuild->ready = [weak = engine::Weak<Loterie>(loto)] {
+        return weak && weak->okSpin && !weak->resultOn && !weak->_askedForLoadingOnce;
+    };
+    rebuild->Apply();
     loto->_cameraUI = uiCamera;
     // The screen.
     GameObject* screen = b.Object("Screen", root);

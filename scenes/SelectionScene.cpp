@@ -29,6 +29,7 @@
 #include "shop/ShopLook.h"
 #include "shop/UIChangeMenu.h"
 #include "ui/level/MenuNavigation.h"
+#include "ui/level/RebuildOnShapeChange.h"
 
 namespace game {
 namespace {
@@ -278,6 +279,8 @@ void BuildSelectionScene(engine::Scene& scene) {
 
     BuildShopWindow(b, root, W, top);
     auto* menu = root->AddComponent<UIChangeMenu>();
+    // Every purchase is saved as it is made: the shop is built again for a new window shape.
+    root->AddComponent<RebuildOnShapeChange>()->Apply();
 
     ShopCarousel* carousels[4] = {};
     const std::array<InstantiateCaroussel*, 3> located = BuildCarousels(b, root, W, side, menu, carousels);

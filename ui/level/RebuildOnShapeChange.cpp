@@ -2,6 +2,10 @@
 
 #include "engine/core/SceneManager.h"
 
+void RebuildOnShapeChange::Update() {
+    if (!ready || ready()) ShapeLayout::Update();
+}
+
 void RebuildOnShapeChange::LayOut() {
     // The first placing is the screen's own build.
     if (!built_) {

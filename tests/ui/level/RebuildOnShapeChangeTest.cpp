@@ -10,15 +10,18 @@
 using engine::ui::UIRoot;
 
 // A screen built for one shape is built again, once, when the window takes another; a frame at the same
-// shape, or a resize that keeps the shape, builds nothing.
+// shape, or a resize that keeps the shape, builds nothing; a screen not ready waits until it is.
 TEST(RebuildOnShapeChange, BuildsTheScreenAgainOnlyWhenTheShapeChanges) {
     engine::Time::Reset();
     UIRoot::SetScreenSize(1280, 720);
     int builds = 0;
+    bool busy = false;  // a spin under way
     engine::Engine engine;
     engine.RegisterScene("Screen", [&](engine::Scene& scene) {
         ++builds;
-        UIRoot::Create(scene)->AddComponent<RebuildOnShapeChange>()->Apply();
+        auto* rebuild = UIRoot::Create(scene)->AddComponent<RebuildOnShapeChange>();
+        rebuild->ready = [&busy] { return !busy; };
+        rebuild->Apply();
     });
     engine.LoadScene("Screen");
     auto frames = [&](int n) {
@@ -29,7 +32,11 @@ TEST(RebuildOnShapeChange, BuildsTheScreenAgainOnlyWhenTheShapeChanges) {
     UIRoot::SetScreenSize(1920, 1080);  // the same shape, larger
     frames(3);
     EXPECT_EQ(builds, 1);
+    busy = true;
     UIRoot::SetScreenSize(1024, 768);
+    frames(3);
+    EXPECT_EQ(builds, 1);  // waits for the spin
+    busy = false;
     frames(3);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "Screen");
