@@ -28,6 +28,11 @@ public:
     engine::Weak<engine::GameObject> _ingameHatContainer;  // the head bone that carries the hat
     // Tab the selection screen opens on: "Characters", "Skates", "Hats" or "Tricks".
     std::string _typeOfInventory;
+    // The selection screen is built again (a new window shape): it is set up on `tab` as a visit is.
+    void ReopenSelectionOn(const std::string& tab) {
+        _typeOfInventory = tab;
+        _doneOnceInventory = false;
+    }
     bool _freeTicket = false;  // the next lottery visit is a free draw
     bool _doneOnceLevelSelection = false;
     bool _doneOnceInGame = false;

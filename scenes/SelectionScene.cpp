@@ -23,7 +23,9 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/WidgetBuilder.h"
 #include "i18n/Lang.h"
+#include "progress/PersonalisationInformation.h"
 #include "scenes/MenuHand.h"
+#include "services/AnalyticsData.h"
 #include "shop/InstantiateCaroussel.h"
 #include "shop/InstantiateCarousselTricks.h"
 #include "shop/ShopLook.h"
@@ -279,8 +281,15 @@ void BuildSelectionScene(engine::Scene& scene) {
 
     BuildShopWindow(b, root, W, top);
     auto* menu = root->AddComponent<UIChangeMenu>();
-    // Every purchase is saved as it is made: the shop is built again for a new window shape.
-    root->AddComponent<RebuildOnShapeChange>()->Apply();
+    // Every purchase is saved as it is made: the shop is built again for a new window shape, on the tab
+    // shown.
+    auto* rebuild = root->AddComponent<RebuildOnShapeChange>();
+    rebuild->keep = [] {
+        if (GameObject* container = GameObject::Find("InformationContainer"))
+            if (auto* info = container->GetComponent<PersonalisationInformation>())
+                info->ReopenSelectionOn(AnalyticsData::_typeOfInventory);
+    };
+    rebuild->Apply();
 
     ShopCarousel* carousels[4] = {};
     const std::array<InstantiateCaroussel*, 3> located = BuildCarousels(b, root, W, side, menu, carousels);

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/HitBox.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UIRoot.h"
 #include "services/AnalyticsData.h"
 #include "shop/InstantiateCaroussel.h"
 #include "shop/InstantiateCarousselTricks.h"
@@ -88,6 +89,21 @@ TEST(Shop, OpensOnTheTabTheMapAskedFor) {
     EXPECT_EQ(run.Find("UI Root/PanelHats")->GetComponent<InstantiateCaroussel>()->Count(), 35);
     EXPECT_EQ(run.Find("UI Root/PanelSkates")->GetComponent<InstantiateCaroussel>()->Count(), 33);
     EXPECT_EQ(run.Find("UI Root/PanelTricks")->GetComponent<InstantiateCarousselTricks>()->Count(), 25);
+}
+
+// A window that changes shape builds the shop again at the new one, on the tab chosen last, with its home
+// button on the screen.
+TEST(Shop, IsBuiltAgainOnTheTabShownWhenTheWindowChangesShape) {
+    ShopRun run("Characters", 0);
+    run.InFrame([&run] { run.tabs().ChooseHats(); });
+    engine::ui::UIRoot::SetScreenSize(1024, 768);
+    run.Frames(3);
+    EXPECT_EQ(run.tabs().Shown()->gameObject()->name, "PanelHats");
+    const glm::vec2 home = run.Find("UI Root")->GetComponent<engine::ui::UIRoot>()->WorldToScreen(
+        run.Find("UI Root/Home")->transform().Position());
+    EXPECT_GT(home.x, 0.0f);
+    EXPECT_LT(home.x, 1024.0f);
+    engine::ui::UIRoot::SetScreenSize(1280, 720);
 }
 
 // The price is taken in the same save that records the unlock; the counter then counts down from the old

@@ -12,5 +12,6 @@ void RebuildOnShapeChange::LayOut() {
         built_ = true;
         return;
     }
+    if (keep) keep();
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
 }

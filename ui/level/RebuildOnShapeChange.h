@@ -10,6 +10,8 @@ class RebuildOnShapeChange : public ShapeLayout {
 public:
     // While this says no (a spin or a load under way), the screen waits to be built again.
     std::function<bool()> ready;
+    // Called just before the screen is built again: keeps what it should open on.
+    std::function<void()> keep;
 
     void Update() override;
 
