@@ -36,20 +36,21 @@ const TextLayout& Label::Layout() const {
             return l.size.x <= width + 0.01f && (height <= 0 || l.size.y <= height + 0.01f);
         };
         if (!fits(layout_)) {
-            // The largest size that fits, to a tenth of a unit.
+            // The largest size that fits, to a tenth of a unit; the trials' lists are kept for the next time.
+            thread_local TextLayout best, trial;
             float lo = 1.0f, hi = size;
-            TextLayout best = f->Layout(text, lo, maxWidth, spacingX, spacingY, false);
+            f->Layout(best, text, lo, maxWidth, spacingX, spacingY, false);
             while (hi - lo > 0.1f) {
                 const float mid = (lo + hi) * 0.5f;
-                TextLayout l = f->Layout(text, mid, maxWidth, spacingX, spacingY, false);
-                if (fits(l)) {
+                f->Layout(trial, text, mid, maxWidth, spacingX, spacingY, false);
+                if (fits(trial)) {
                     lo = mid;
-                    best = std::move(l);
+                    std::swap(best, trial);
                 } else {
                     hi = mid;
                 }
             }
-            layout_ = std::move(best);
+            std::swap(layout_, best);
         }
     } else if (overflowMethod == Overflow::ClampContent && height > 0) {
         int keep = 0;
