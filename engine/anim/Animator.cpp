@@ -348,7 +348,7 @@ void Animator::Advance(float dt) {
         }
 
         // Pose.
-        std::vector<bool>& touched = scratchTouched_;
+        std::vector<char>& touched = scratchTouched_;
         touched.assign(bones_.size(), false);
         if (ls.next >= 0) {
             std::vector<Pose>& target = scratchPose_;
@@ -405,7 +405,7 @@ const Animator::ClipBase& Animator::BaseOf(int c) const {
 }
 
 void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out,
-                          std::vector<bool>& touched) const {
+                          std::vector<char>& touched) const {
     const auto& s = controller->layers[l].states[state];
     const ClipBase& base = BaseOf(s.clip);
     out = base.pose;

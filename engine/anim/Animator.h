@@ -79,7 +79,7 @@ private:
         float fadeElapsed = 0.0f;
         std::vector<Pose> from;     // pose the fade started from
         std::vector<Pose> pose;     // last pose of this layer
-        std::vector<bool> touched;  // bones this layer animates
+        std::vector<char> touched;  // bones this layer animates
     };
 
     void EnsureStarted();
@@ -89,7 +89,7 @@ private:
     void Consume(const AnimatorController::Transition& t);
     void StartFade(int layer, int to, float seconds, float normalizedTime);
     void SamplePose(int layer, int state, float time, std::vector<Pose>& out,
-                    std::vector<bool>& touched) const;
+                    std::vector<char>& touched) const;
     void ApplyPose();
     float StateLength(int layer, int state) const;
 
@@ -103,7 +103,7 @@ private:
     struct ClipBase {
         bool made = false;
         std::vector<Pose> pose;
-        std::vector<bool> touched;
+        std::vector<char> touched;
         std::vector<int> moving;  // tracks with a channel of more than one key
     };
     mutable std::vector<ClipBase> clipBases_;  // emptied whenever the bones are bound again
@@ -126,7 +126,7 @@ private:
     };
     std::vector<LayerTransitions> transitions_;
     // Kept between frames so that a frame's posing allocates nothing.
-    std::vector<bool> scratchTouched_;
+    std::vector<char> scratchTouched_;
     std::vector<Pose> scratchPose_;
 };
 
