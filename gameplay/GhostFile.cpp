@@ -130,6 +130,14 @@ std::string GhostFile::ToJson() const {
         }
         out.append(f.text, static_cast<std::size_t>(f.length));
     };
+    const auto numbers = [&](Field* first, std::initializer_list<float> vs) {
+        out += '[';
+        for (const float* v = vs.begin(); v != vs.end(); ++v) {
+            if (v != vs.begin()) out += ',';
+            number(first[v - vs.begin()], *v);
+        }
+        out += ']';
+    };
     std::string escaped, lastName[2], lastEscaped[2];
     nlohmann::detail::serializer<Json> write(nlohmann::detail::output_adapter<char>(escaped), ' ');
     const auto state = [&](int which, const std::string& name, float time, Field& field) {
@@ -151,21 +159,11 @@ std::string GhostFile::ToJson() const {
         state(0, p.board, p.boardTime, fields[0]);
         out += ",\"body\":";
         state(1, p.body, p.bodyTime, fields[1]);
-        out += ",\"p\":[";
-        number(fields[2], p.position.x);
-        out += ',';
-        number(fields[3], p.position.y);
-        out += ',';
-        number(fields[4], p.position.z);
-        out += "],\"q\":[";
-        number(fields[5], p.rotation.x);
-        out += ',';
-        number(fields[6], p.rotation.y);
-        out += ',';
-        number(fields[7], p.rotation.z);
-        out += ',';
-        number(fields[8], p.rotation.w);
-        out += "],\"t\":";
+        out += ",\"p\":";
+        numbers(fields + 2, {p.position.x, p.position.y, p.position.z});
+        out += ",\"q\":";
+        numbers(fields + 5, {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        out += ",\"t\":";
         number(fields[9], p.t);
         out += '}';
     }

@@ -58,8 +58,10 @@ struct RecordBox : btBroadphaseAabbCallback {
     }
 };
 
-void Compare(const std::vector<const btBroadphaseProxy*>& walked, const std::vector<const btBroadphaseProxy*>& near,
+void Compare(const std::vector<const btBroadphaseProxy*>& walked, const std::vector<const btDbvtNode*>& met,
              const char* what) {
+    std::vector<const btBroadphaseProxy*> near;
+    for (const btDbvtNode* leaf : met) near.push_back(ProxyOf(leaf));
     if (walked == near) return;
     ++mismatches;
     std::fprintf(stderr, "NearBroadphase: %s met %zu leaves from the list, %zu walking the tree\n", what,
@@ -185,9 +187,7 @@ void NearBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     if (checking) {
         RecordRay walk(rayCallback);
         btDbvtBroadphase::rayTest(rayFrom, rayTo, walk, aabbMin, aabbMax);
-        std::vector<const btBroadphaseProxy*> listed;
-        for (const btDbvtNode* leaf : met) listed.push_back(ProxyOf(leaf));
-        Compare(walk.seen, listed, "a cast");
+        Compare(walk.seen, met, "a cast");
     }
     ++depth_;
     for (const btDbvtNode* leaf : met) rayCallback.process(ProxyOf(leaf));
@@ -204,9 +204,7 @@ void NearBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
     if (checking) {
         RecordBox walk;
         btDbvtBroadphase::aabbTest(aabbMin, aabbMax, walk);
-        std::vector<const btBroadphaseProxy*> listed;
-        for (const btDbvtNode* leaf : met) listed.push_back(ProxyOf(leaf));
-        Compare(walk.seen, listed, "a box");
+        Compare(walk.seen, met, "a box");
     }
     ++depth_;
     for (const btDbvtNode* leaf : met) callback.process(ProxyOf(leaf));
