@@ -1,6 +1,7 @@
 #include "gameplay/GhostFile.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -102,43 +103,68 @@ std::string GhostFile::ToJson() const {
     std::string out = "{ \"level\": " + Json(level).dump() + ", \"score\": " + std::to_string(score) +
                       ", \"time\": " + Json(time).dump() + ", \"x\": " + Json(x).dump() +
                       ",\n\"inputs\": " + inputs.ToJson() + ",\"poses\": [";
-    // Each pose written as its own object would dump (keys in order), through one serializer and no
-    // object built per pose: a run's thousands of poses are saved in the frame the level is won.
+    // Each pose written as its own object would dump (keys in order), with no object built per pose: a
+    // run's thousands of poses are saved in the frame the level is won. A number is what the library's
+    // dump writes for it, and one that repeats the same field of the last pose (a skater rolling on flat
+    // ground keeps its height and turn) reuses the text made for it.
     out.reserve(out.size() + poses.size() * 160);
-    nlohmann::detail::serializer<Json> write(nlohmann::detail::output_adapter<char>(out), ' ');
-    Json value;
-    const auto number = [&](float v) {
-        value = v;
-        write.dump(value, false, false, 0);
+    struct Field {
+        bool made = false;
+        float value = 0.0f;
+        int length = 0;
+        char text[64];
     };
-    const auto numbers = [&](std::initializer_list<float> vs) {
+    Field fields[10];
+    const auto number = [&](Field& f, float v) {
+        if (!f.made || std::memcmp(&f.value, &v, sizeof v) != 0) {
+            f.made = true;
+            f.value = v;
+            if (std::isfinite(v)) {
+                f.length = static_cast<int>(nlohmann::detail::to_chars(f.text, f.text + sizeof f.text,
+                                                                       static_cast<double>(v)) -
+                                            f.text);
+            } else {
+                std::memcpy(f.text, "null", 4);
+                f.length = 4;
+            }
+        }
+        out.append(f.text, static_cast<std::size_t>(f.length));
+    };
+    const auto numbers = [&](Field* first, std::initializer_list<float> vs) {
         out += '[';
         for (const float* v = vs.begin(); v != vs.end(); ++v) {
             if (v != vs.begin()) out += ',';
-            number(*v);
+            number(first[v - vs.begin()], *v);
         }
         out += ']';
     };
-    const auto state = [&](const std::string& name, float time) {
+    std::string escaped, lastName[2], lastEscaped[2];
+    nlohmann::detail::serializer<Json> write(nlohmann::detail::output_adapter<char>(escaped), ' ');
+    const auto state = [&](int which, const std::string& name, float time, Field& field) {
+        if (lastEscaped[which].empty() || lastName[which] != name) {
+            escaped.clear();
+            write.dump(Json(name), false, false, 0);
+            lastName[which] = name;
+            lastEscaped[which] = escaped;
+        }
         out += '[';
-        value = name;
-        write.dump(value, false, false, 0);
+        out += lastEscaped[which];
         out += ',';
-        number(time);
+        number(field, time);
         out += ']';
     };
     for (std::size_t i = 0; i < poses.size(); ++i) {
         const Pose& p = poses[i];
         out += i ? ",\n  {\"board\":" : "\n  {\"board\":";
-        state(p.board, p.boardTime);
+        state(0, p.board, p.boardTime, fields[0]);
         out += ",\"body\":";
-        state(p.body, p.bodyTime);
+        state(1, p.body, p.bodyTime, fields[1]);
         out += ",\"p\":";
-        numbers({p.position.x, p.position.y, p.position.z});
+        numbers(fields + 2, {p.position.x, p.position.y, p.position.z});
         out += ",\"q\":";
-        numbers({p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        numbers(fields + 5, {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
         out += ",\"t\":";
-        number(p.t);
+        number(fields[9], p.t);
         out += '}';
     }
     out += "\n] }\n";

@@ -36,11 +36,17 @@ constexpr int kInterfaceLayer = 5;
 
 // Scenes that are not levels: every other scene is set up as a level.
 bool IsLevelScene(const std::string& scene) {
+    // Asked every frame, nearly always about the scene asked about last time.
+    thread_local std::string last;
+    thread_local bool answer = false;
+    if (!last.empty() && scene == last) return answer;
+    last = scene;
+    answer = true;
     for (const char* menu :
          {"Credits", "Selection", "LeaderBoard", "LevelSelection", "Loto", "LogoOnApplicationStart",
           "Language", "Controls", "ComfortSettings", "NotificationTest"})
-        if (scene == menu) return false;
-    return true;
+        if (scene == menu) answer = false;
+    return answer;
 }
 
 // A model of the library at the origin of `parent`, facing as the parent does; null (logged) when missing.

@@ -56,6 +56,7 @@ void Animator::EnsureStarted() {
         slotsFor_ = controller;
         slots_.clear();
         for (const std::string& name : controller->parameterNames) slots_.push_back(&values_[name]);
+        IndexTransitions();
     }
     if (bound_ != controller) {
         bound_ = controller;
@@ -227,12 +228,26 @@ int Animator::LayerCount() const {
 
 // ---------------------------------------------------------------- running
 
-// Most transitions out of any state wait for a trigger: one not set is seen at once.
-bool Animator::Unset(const AnimatorController::Transition& t) const {
-    if (t.conditions.empty()) return false;
-    const auto& c = t.conditions.front();
-    return c.mode == AnimatorController::Condition::Mode::If && c.slot >= 0 &&
-           c.slot < static_cast<int>(slots_.size()) && *slots_[c.slot] == 0.0f;
+void Animator::IndexTransitions() {
+    transitions_.assign(controller->layers.size(), {});
+    for (std::size_t l = 0; l < controller->layers.size(); ++l) {
+        const auto& layer = controller->layers[l];
+        LayerTransitions& index = transitions_[l];
+        index.from.resize(layer.states.size());
+        for (const auto& t : layer.transitions) {
+            const float* gate = nullptr;
+            if (!t.conditions.empty()) {
+                const auto& c = t.conditions.front();
+                if (c.mode == AnimatorController::Condition::Mode::If && c.slot >= 0 &&
+                    c.slot < static_cast<int>(slots_.size()))
+                    gate = slots_[c.slot];
+            }
+            if (t.from == -1)
+                index.any.push_back({&t, gate});
+            else if (t.from >= 0 && t.from < static_cast<int>(index.from.size()))
+                index.from[t.from].push_back({&t, gate});
+        }
+    }
 }
 
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
@@ -302,10 +317,11 @@ void Animator::Advance(float dt) {
         // Transitions: from any state (these may cut into a running fade), then from the current one.
         const int active = ls.next >= 0 ? ls.next : ls.current;
         bool fired = false;
-        for (const auto& t : layer.transitions) {
-            if (t.from != -1) continue;
+        const LayerTransitions& index = transitions_[l];
+        for (const Candidate& candidate : index.any) {
+            const auto& t = *candidate.transition;
             if (!t.canTransitionToSelf && t.to == active) continue;
-            if (Unset(t)) continue;
+            if (candidate.gate && *candidate.gate == 0.0f) continue;
             if (!ConditionsHold(t)) continue;
             Consume(t);
             StartFade(li, t.to, t.duration, 0.0f);
@@ -314,8 +330,8 @@ void Animator::Advance(float dt) {
         }
         if (!fired && ls.next < 0) {
             const float length = StateLength(li, ls.current);
-            for (const auto& t : layer.transitions) {
-                if (t.from != ls.current) continue;
+            for (const Candidate& candidate : index.from[ls.current]) {
+                const auto& t = *candidate.transition;
                 if (t.hasExitTime && ls.time / length < t.exitTime) continue;
                 if (!ConditionsHold(t)) continue;
                 Consume(t);
@@ -332,7 +348,7 @@ void Animator::Advance(float dt) {
         }
 
         // Pose.
-        std::vector<bool>& touched = scratchTouched_;
+        std::vector<char>& touched = scratchTouched_;
         touched.assign(bones_.size(), false);
         if (ls.next >= 0) {
             std::vector<Pose>& target = scratchPose_;
@@ -389,7 +405,7 @@ const Animator::ClipBase& Animator::BaseOf(int c) const {
 }
 
 void Animator::SamplePose(int l, int state, float time, std::vector<Pose>& out,
-                          std::vector<bool>& touched) const {
+                          std::vector<char>& touched) const {
     const auto& s = controller->layers[l].states[state];
     const ClipBase& base = BaseOf(s.clip);
     out = base.pose;

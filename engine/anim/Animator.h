@@ -79,17 +79,17 @@ private:
         float fadeElapsed = 0.0f;
         std::vector<Pose> from;     // pose the fade started from
         std::vector<Pose> pose;     // last pose of this layer
-        std::vector<bool> touched;  // bones this layer animates
+        std::vector<char> touched;  // bones this layer animates
     };
 
     void EnsureStarted();
+    void IndexTransitions();
     int ResolveLayer(const std::string& state, int layer) const;
     bool ConditionsHold(const AnimatorController::Transition& t) const;
-    bool Unset(const AnimatorController::Transition& t) const;
     void Consume(const AnimatorController::Transition& t);
     void StartFade(int layer, int to, float seconds, float normalizedTime);
     void SamplePose(int layer, int state, float time, std::vector<Pose>& out,
-                    std::vector<bool>& touched) const;
+                    std::vector<char>& touched) const;
     void ApplyPose();
     float StateLength(int layer, int state) const;
 
@@ -103,7 +103,7 @@ private:
     struct ClipBase {
         bool made = false;
         std::vector<Pose> pose;
-        std::vector<bool> touched;
+        std::vector<char> touched;
         std::vector<int> moving;  // tracks with a channel of more than one key
     };
     mutable std::vector<ClipBase> clipBases_;  // emptied whenever the bones are bound again
@@ -113,8 +113,20 @@ private:
     // The controller's parameters in values_, by index: transitions test them without a name lookup.
     std::vector<float*> slots_;
     std::shared_ptr<const AnimatorController> slotsFor_;  // held, so its address is never another's
+    // Each layer's transitions in the controller's order, from any state and by the state they leave, so a
+    // frame tests only those that can fire. `gate` is the trigger or bool a transition needs first, when it
+    // has one: most wait for a trigger, and one not set is passed over at once.
+    struct Candidate {
+        const AnimatorController::Transition* transition;
+        const float* gate;
+    };
+    struct LayerTransitions {
+        std::vector<Candidate> any;
+        std::vector<std::vector<Candidate>> from;  // by state
+    };
+    std::vector<LayerTransitions> transitions_;
     // Kept between frames so that a frame's posing allocates nothing.
-    std::vector<bool> scratchTouched_;
+    std::vector<char> scratchTouched_;
     std::vector<Pose> scratchPose_;
 };
 

@@ -58,9 +58,9 @@ Engine* Engine::TryCurrent() { return current; }
 
 void Engine::OnAttached(Component* c) {
     c->serial_ = ++nextSerial_;
-    if (c->phases_ & Component::kFixedUpdate) fixedUpdates_.push_back(c);
-    if (c->phases_ & Component::kUpdate) updates_.push_back(c);
-    if (c->phases_ & Component::kLateUpdate) lateUpdates_.push_back(c);
+    if (c->phases_ & Component::kFixedUpdate) fixedUpdates_.push_back({c, false});
+    if (c->phases_ & Component::kUpdate) updates_.push_back({c, false});
+    if (c->phases_ & Component::kLateUpdate) lateUpdates_.push_back({c, false});
     if (building_ > 0) {
         wakeQueue_.push_back(c);
         return;
@@ -80,6 +80,7 @@ void Engine::Wake(Component* c) {
     // Awake may have disabled it, deactivated its object or destroyed it.
     if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && c->gameObject()->ActiveInHierarchy()) {
         c->enableCalled_ = true;
+        Relist(c);
         QueueStart(c);
         c->OnEnable();
     }
@@ -94,6 +95,7 @@ void Engine::QueueStart(Component* c) {
 void Engine::Disable(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
+    Relist(c);
     c->OnDisable();
 }
 
@@ -136,12 +138,18 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 template <class F>
-void Engine::ForEachLive(const std::vector<Component*>& list, F&& f) {
+void Engine::ForEachLive(const std::vector<Listed>& list, F&& f) {
     const std::size_t count = list.size();  // components made during the pass wait for the next
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (c->destroyed_ || !c->enableCalled_ || !c->started_) continue;
-        f(c);
+    for (std::size_t i = 0; i < count; ++i)
+        if (list[i].live) f(list[i].component);
+}
+
+void Engine::Relist(Component* c) {
+    const bool live = !c->destroyed_ && c->enableCalled_ && c->started_;
+    const auto bySerial = [](const Listed& e, std::uint64_t serial) { return e.component->serial_ < serial; };
+    for (std::vector<Listed>* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        const auto it = std::lower_bound(list->begin(), list->end(), c->serial_, bySerial);
+        if (it != list->end() && it->component == c) it->live = live;
     }
 }
 
@@ -158,6 +166,7 @@ void Engine::RunStarts() {
         c->queuedForStart_ = false;
         if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
         c->started_ = true;
+        Relist(c);
         c->Start();
         if (startQueue_.empty()) continue;
         // Later ones join this pass in order; earlier ones stay queued.
@@ -302,7 +311,9 @@ void Engine::ProcessDestroys() {
 // Before the memory goes: the lists hold raw pointers.
 void Engine::ForgetDestroyed() {
     const auto gone = [](const Component* c) { return c->destroyed_; };
-    for (std::vector<Component*>* list : {&fixedUpdates_, &updates_, &lateUpdates_, &startQueue_, &wakeQueue_})
+    for (std::vector<Listed>* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase_if(*list, [&gone](const Listed& e) { return gone(e.component); });
+    for (std::vector<Component*>* list : {&startQueue_, &wakeQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
 }
 

@@ -102,8 +102,16 @@ public:
 private:
     void RunStarts();
     void FixedStep();
+    // An entry of an update list: whether its component runs (enabled, started, not destroyed) is kept
+    // here, so a pass steps over the others without reading them.
+    struct Listed {
+        Component* component;
+        bool live;
+    };
     template <class F>
-    void ForEachLive(const std::vector<Component*>& list, F&& f);
+    void ForEachLive(const std::vector<Listed>& list, F&& f);
+    // After a component was enabled, disabled or started: its entries say so.
+    void Relist(Component* c);
     void QueueStart(Component* c);
     void ForgetDestroyed();
     void ProcessDestroys();
@@ -122,9 +130,9 @@ private:
     std::map<std::string, SceneManager::Builder> builders_;
     // Creation order; a component is on the lists of the callbacks its type declares, destroyed ones leave
     // at once.
-    std::vector<Component*> fixedUpdates_;
-    std::vector<Component*> updates_;
-    std::vector<Component*> lateUpdates_;
+    std::vector<Listed> fixedUpdates_;
+    std::vector<Listed> updates_;
+    std::vector<Listed> lateUpdates_;
     std::vector<Component*> startQueue_;  // enabled and not started yet, in any order
     std::vector<Component*> startBatch_;
     std::uint64_t nextSerial_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/input/InputTimeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -253,7 +254,13 @@ std::string InputTimeline::ToJson() const {
     if (!dts.empty()) {
         // Written with every digit a double needs, so the frames replay to the bit.
         out += " \"dt\": [";
-        for (std::size_t i = 0; i < dts.size(); ++i) out += (i ? ", " : "") + Json(dts[i]).dump();
+        // Most frames repeat the last step's length: its text is made once.
+        std::string text;
+        for (std::size_t i = 0; i < dts.size(); ++i) {
+            if (i) out += ", ";
+            if (i == 0 || std::memcmp(&dts[i], &dts[i - 1], sizeof dts[i]) != 0) text = Json(dts[i]).dump();
+            out += text;
+        }
         out += "],";
     }
     out += " \"events\": [";

@@ -151,13 +151,15 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const Collider* self;
     glm::vec3 normal{0.0f};
     glm::vec3 point{0.0f};
-    std::vector<std::pair<Collider*, float>> triggers;
+    std::vector<std::pair<Collider*, float>>& triggers;
     // Solid boxes met exactly (see SweepBox): the nearest of them.
     glm::vec3 from{0.0f}, move{0.0f};
     float half = 0.0f, radius = 0.0f;
     mutable BoxSweep box;
 
-    explicit SweepCallback(const Collider* s) : self(s) {}
+    SweepCallback(const Collider* s, std::vector<std::pair<Collider*, float>>& into) : self(s), triggers(into) {
+        triggers.clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!c || c == self || SameBody(*self, *c)) return false;
@@ -214,6 +216,12 @@ struct DeepestContact : btCollisionWorld::ContactResultCallback {
     }
 };
 
+std::vector<Collider*>& CrossedList() {
+    thread_local std::vector<Collider*> list;
+    list.clear();
+    return list;
+}
+
 // The state of one Move.
 class Mover {
 public:
@@ -227,7 +235,7 @@ public:
           stepOffset_(params.stepOffset) {}
 
     unsigned flags = CollisionNone;
-    std::vector<Collider*> crossed;  // triggers swept through
+    std::vector<Collider*>& crossed = CrossedList();  // triggers swept through
 
     bool Walkable(const glm::vec3& n) const { return n.y >= cosLimit_; }
     void Touch(const glm::vec3& n) {
@@ -244,7 +252,9 @@ public:
         const float reach = length + skin_;
         const btTransform from(btQuaternion::getIdentity(), ToBt(pos));
         const btTransform to(btQuaternion::getIdentity(), ToBt(pos + dir * reach));
-        SweepCallback cb(&self_);
+        // The sweep's triggers and a move's crossed ones in lists kept from move to move (one a thread).
+        thread_local std::vector<std::pair<Collider*, float>> triggers;
+        SweepCallback cb(&self_, triggers);
         if (shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
             const auto* capsule = static_cast<const btCapsuleShape*>(shape_);
             cb.from = pos;

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/NearBroadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -78,7 +79,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache noPairs;  // no dynamics: nothing reads the broadphase's pair list, so none is kept
-    btDbvtBroadphase broadphase{&noPairs};
+    NearBroadphase broadphase{&noPairs};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
     std::map<std::uint64_t, Collider*> colliders;  // in the world, by serial

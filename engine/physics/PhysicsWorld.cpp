@@ -355,7 +355,7 @@ void PhysicsWorld::SyncTransforms() const {
     Impl& im = *impl_;
     if (im.addedSinceRebalance > 0) {
         // Leaves added one by one in level order make a lopsided tree; a few stray ones need no rebuild.
-        if (im.addedSinceRebalance >= 16) im.broadphase.optimize();
+        if (im.addedSinceRebalance >= 16) im.broadphase.Rebalance();
         im.addedSinceRebalance = 0;
     }
     for (Collider* c : im.movable) im.Sync(*c);

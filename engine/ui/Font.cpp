@@ -111,6 +111,12 @@ void LoadRegistry(Registry& r) {
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -130,7 +136,6 @@ std::u32string DecodeUtf8(std::string_view s) {
         out.push_back(ok ? cp : 0xFFFD);
         i += ok ? extra + 1 : 1;
     }
-    return out;
 }
 
 bool IsRightToLeft(char32_t c) {
@@ -224,15 +229,29 @@ int Font::FaceFor(char32_t code) const {
 TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, float spacingX, float spacingY,
                         bool breakWords) const {
     TextLayout out;
+    Layout(out, text, fontSize, maxWidth, spacingX, spacingY, breakWords);
+    return out;
+}
+
+void Font::Layout(TextLayout& out, std::string_view text, float fontSize, float maxWidth, float spacingX,
+                  float spacingY, bool breakWords) const {
+    out.glyphs.clear();
+    out.lines.clear();
     out.fontSize = fontSize;
-    if (faces_.empty() || fontSize <= 0.0f) return out;
+    out.lineHeight = 0.0f;
+    out.ascent = 0.0f;
+    out.size = glm::vec2(0.0f);
+    out.missing = 0;
+    if (faces_.empty() || fontSize <= 0.0f) return;
     TTF_Font* main = faces_[0].metrics;
     const float scale = fontSize / kBaseSize;
     out.ascent = TTF_FontAscent(main) * scale;
     out.lineHeight = TTF_FontLineSkip(main) * scale + spacingY;
     const float fontHeight = TTF_FontHeight(main) * scale;
 
-    const std::u32string codes = DecodeUtf8(text);
+    // Working lists kept from one layout to the next (one set a thread: engines may run side by side).
+    thread_local std::u32string codes;
+    DecodeUtf8(text, codes);
     const bool rtl = std::any_of(codes.begin(), codes.end(), IsRightToLeft);
 
     struct G {
@@ -259,7 +278,8 @@ TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, f
         std::size_t end = codes.find(U'\n', start);
         if (end == std::u32string::npos) end = codes.size();
         // One paragraph: measure each letter with kerning against the one before it.
-        std::vector<G> gs;
+        thread_local std::vector<G> gs;
+        gs.clear();
         for (std::size_t i = start; i < end; ++i) {
             const char32_t c = codes[i];
             if (c == U'\r') continue;
@@ -313,7 +333,8 @@ TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, f
             }
         } else {
             // Display order: the first words read are at the end; fill lines from the right.
-            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            thread_local std::vector<std::pair<std::size_t, std::size_t>> spans;
+            spans.clear();
             std::size_t lineEnd = gs.size();
             while (lineEnd > 0) {
                 float w = 0.0f;
@@ -348,7 +369,6 @@ TextLayout Font::Layout(std::string_view text, float fontSize, float maxWidth, f
     }
     for (const TextLine& l : out.lines) out.size.x = std::max(out.size.x, l.width);
     if (!codes.empty()) out.size.y = fontHeight + (out.lines.size() - 1) * out.lineHeight;
-    return out;
 }
 
 _TTF_Font* Font::Sized(Face& face, int size, int outline) {

@@ -119,6 +119,10 @@ public:
     // of the text, so the first line read from the right is on top.
     TextLayout Layout(std::string_view text, float fontSize, float maxWidth, float spacingX = 0.0f,
                       float spacingY = 0.0f, bool breakWords = true) const;
+    // The same into `out`, keeping its lists' storage: a label laid out again when its text changes
+    // allocates nothing once they are long enough.
+    void Layout(TextLayout& out, std::string_view text, float fontSize, float maxWidth, float spacingX = 0.0f,
+                float spacingY = 0.0f, bool breakWords = true) const;
 
     // A glyph image for drawing at about `pixelSize` on screen (null when it has no ink).
     const GlyphImage* Raster(int face, char32_t code, float pixelSize, bool outline);
@@ -156,6 +160,7 @@ public:
 };
 
 std::u32string DecodeUtf8(std::string_view text);
+void DecodeUtf8(std::string_view text, std::u32string& out);  // into out, reusing its storage
 bool IsRightToLeft(char32_t c);
 
 }  // namespace engine::ui

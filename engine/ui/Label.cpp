@@ -9,9 +9,20 @@
 namespace engine::ui {
 
 const TextLayout& Label::Layout() const {
-    Key key{text, font, fontSize, width, height, overflowMethod, spacingX, spacingY, textScale};
-    if (valid_ && key == key_) return layout_;
-    key_ = key;
+    // Compared in place, and copied only when it changed: most labels keep their text from frame to frame.
+    if (valid_ && key_.text == text && key_.font == font && key_.fontSize == fontSize && key_.width == width &&
+        key_.height == height && key_.overflow == overflowMethod && key_.spacingX == spacingX &&
+        key_.spacingY == spacingY && key_.scale == textScale)
+        return layout_;
+    key_.text = text;
+    key_.font = font;
+    key_.fontSize = fontSize;
+    key_.width = width;
+    key_.height = height;
+    key_.overflow = overflowMethod;
+    key_.spacingX = spacingX;
+    key_.spacingY = spacingY;
+    key_.scale = textScale;
     valid_ = true;
     Font* f = Fonts::Get(font);
     const bool shrinks = overflowMethod == Overflow::ShrinkContent && width > 0;
@@ -19,26 +30,27 @@ const TextLayout& Label::Layout() const {
     const bool wraps = overflowMethod != Overflow::ResizeFreely && width > 0 && !(shrinks && height <= 0);
     const float maxWidth = wraps ? static_cast<float>(width) : 0.0f;
     const float size = static_cast<float>(fontSize) * textScale;
-    layout_ = f->Layout(text, size, maxWidth, spacingX, spacingY, !shrinks);
+    f->Layout(layout_, text, size, maxWidth, spacingX, spacingY, !shrinks);
     if (shrinks) {
         auto fits = [&](const TextLayout& l) {
             return l.size.x <= width + 0.01f && (height <= 0 || l.size.y <= height + 0.01f);
         };
         if (!fits(layout_)) {
-            // The largest size that fits, to a tenth of a unit.
+            // The largest size that fits, to a tenth of a unit; the trials' lists are kept for the next time.
+            thread_local TextLayout best, trial;
             float lo = 1.0f, hi = size;
-            TextLayout best = f->Layout(text, lo, maxWidth, spacingX, spacingY, false);
+            f->Layout(best, text, lo, maxWidth, spacingX, spacingY, false);
             while (hi - lo > 0.1f) {
                 const float mid = (lo + hi) * 0.5f;
-                TextLayout l = f->Layout(text, mid, maxWidth, spacingX, spacingY, false);
-                if (fits(l)) {
+                f->Layout(trial, text, mid, maxWidth, spacingX, spacingY, false);
+                if (fits(trial)) {
                     lo = mid;
-                    best = std::move(l);
+                    std::swap(best, trial);
                 } else {
                     hi = mid;
                 }
             }
-            layout_ = std::move(best);
+            std::swap(layout_, best);
         }
     } else if (overflowMethod == Overflow::ClampContent && height > 0) {
         int keep = 0;

@@ -53,7 +53,6 @@ private:
         Overflow overflow = Overflow::ResizeFreely;
         float spacingX = 0, spacingY = 0;
         float scale = 1.0f;
-        bool operator==(const Key&) const = default;
     };
     mutable Key key_;
     mutable TextLayout layout_;

@@ -62,6 +62,19 @@ using Data = AnalyticsData;
 
 namespace {
 
+// What FindBelow(parent, stem + suffix) finds, without making the name each frame.
+GameObject* ChildNamed(const GameObject* parent, std::string_view stem, std::string_view suffix) {
+    if (!parent) return nullptr;
+    if (stem.empty() || stem.find('/') != std::string_view::npos || suffix.find('/') != std::string_view::npos)
+        return engine::FindBelow(parent, std::string(stem) + std::string(suffix));
+    for (const engine::Transform* child : parent->transform().Children()) {
+        const std::string& name = child->gameObject()->name;
+        if (name.size() == stem.size() + suffix.size() && name.starts_with(stem) && name.ends_with(suffix))
+            return child->gameObject();
+    }
+    return nullptr;
+}
+
 constexpr const char* kWinText = "You Win!";
 constexpr const char* kGameOverText = "Game over";
 constexpr const char* kLevelMap = "LevelSelection";
@@ -286,9 +299,9 @@ void EndGameUI::FindWinner() {
     PersonalisationInformation* info = Info();
     if (!info || !_rufusUI) return;
     const std::string& p = info->_playerSelectedPath;
-    GameObject* model = engine::FindBelow(_rufusUI.Get(), p + "(Clone)");
-    if (!model) model = engine::FindBelow(_rufusUI.Get(), p);
-    _rufusAnimatorUI = engine::FindBelow(model, p + "_rig");
+    GameObject* model = ChildNamed(_rufusUI.Get(), p, "(Clone)");
+    if (!model) model = ChildNamed(_rufusUI.Get(), p, "");
+    _rufusAnimatorUI = ChildNamed(model, p, "_rig");
     if (model) model->transform().SetLocalPosition(glm::vec3(0.0f));
 }
 

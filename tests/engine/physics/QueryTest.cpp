@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/NearBroadphase.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -187,6 +188,55 @@ TEST(Queries, RaysMeetLongBoxesExactly) {
     }
     RaycastHit inside;
     EXPECT_FALSE(world.Raycast({10.0f, -0.5f, 0.0f}, {0, -1, 0}, 0.3f, inside));
+}
+
+// Casts and box queries near the mover are answered from the world's short list of nearby leaves: with
+// checking on, each also walks the whole tree, and the two meet the same leaves in the same order while the
+// mover runs through a crowded level, pieces move, turn, join and leave.
+TEST(Queries, TheNearbyLeavesMeetWhatAWalkOfTheTreeMeets) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<GameObject*> movers;
+    TestLevel level([&](Scene& s) {
+        AddGround(s);
+        // Triggers anywhere, solid pieces over the mover's head (it must get through).
+        for (int i = 0; i < 400; ++i) {
+            const bool trigger = i % 3 != 0;
+            GameObject* go = AddBox(s, "Piece" + std::to_string(i),
+                                    {next(-60, 60), trigger ? next(0, 6) : next(4, 7), next(-4, 4)},
+                                    {next(0.1f, 3), next(0.1f, 2), next(0.1f, 3)}, trigger);
+            if (i % 7 == 0) go->transform().SetEulerAngles({0.0f, 0.0f, next(0, 90)});
+            if (i % 11 == 0) {
+                go->GetComponent<BoxCollider>()->isStatic = false;
+                movers.push_back(go);
+            }
+        }
+    });
+    NearBroadphase::SetChecking(true);
+    const std::size_t before = NearBroadphase::Mismatches();
+    PhysicsWorld& world = level.world();
+    CharacterMover* skater = AddMover(level.scene(), {-55.0f, 2.0f, 0.0f});
+    Faller fall;
+    for (int step = 0; step < 600; ++step) {
+        fall.Move(*skater, 18.0f, next(-2, 2));
+        if (step % 5 == 0)
+            for (GameObject* m : movers) m->transform().SetPosition(m->transform().Position() + glm::vec3(0.3f, 0, 0));
+        if (step == 200) level.engine().Destroy(level.Find("Piece3"));
+        if (step == 300) AddBox(level.scene(), "Late", Pos(skater) + glm::vec3(2, 0, 0), {1, 1, 1}, true);
+        const glm::vec3 at = Pos(skater) + glm::vec3(next(-3, 3), next(-1, 3), next(-2, 2));
+        RaycastHit hit;
+        world.Raycast(at, glm::vec3(next(-1, 1), -1.0f, next(-1, 1)), next(0.5f, 6), hit, TriggerQuery::Collide);
+        world.SphereCast(at, 0.4f, glm::vec3(1.0f, next(-1, 0), 0.0f), next(0.5f, 4), hit);
+        world.RaycastAll(at, glm::vec3(0.0f, -1.0f, 0.0f), 5.0f, TriggerQuery::Collide);
+        world.OverlapSphere(at, next(0.2f, 2));
+        level.Step();
+    }
+    NearBroadphase::SetChecking(false);
+    EXPECT_EQ(NearBroadphase::Mismatches(), before);
+    EXPECT_GT(Pos(skater).x, 0.0f) << "the mover went through the level";
 }
 
 }  // namespace physics_test

@@ -127,3 +127,36 @@ TEST_F(UIFixture, GradeFontsHaveTheirOwnFacesAndFallBackForLettersTheyLack) {
     // Unknown fonts fall back to the interface font.
     EXPECT_EQ(Fonts::Get("NoSuchFont"), ui);
 }
+
+// A layout made into a used one (a label whose text changes) is the one made afresh, whatever came before.
+TEST_F(UIFixture, ALayoutMadeAgainInPlaceIsTheFreshOne) {
+    Font* font = Fonts::Get(Label().font);
+    ASSERT_NE(font, nullptr);
+    const std::string texts[] = {"A long line of text that wraps over a few lines", "", "12:05",
+                                 "two\nparagraphs of text", kArabic, "x"};
+    TextLayout reused;
+    for (const float width : {0.0f, 120.0f})
+        for (const std::string& text : texts) {
+            const TextLayout fresh = font->Layout(text, 32.0f, width, 1.0f, 2.0f, width > 0.0f);
+            font->Layout(reused, text, 32.0f, width, 1.0f, 2.0f, width > 0.0f);
+            ASSERT_EQ(reused.glyphs.size(), fresh.glyphs.size()) << text;
+            for (std::size_t i = 0; i < fresh.glyphs.size(); ++i) {
+                EXPECT_EQ(reused.glyphs[i].code, fresh.glyphs[i].code);
+                EXPECT_EQ(reused.glyphs[i].face, fresh.glyphs[i].face);
+                EXPECT_EQ(reused.glyphs[i].line, fresh.glyphs[i].line);
+                EXPECT_EQ(reused.glyphs[i].x, fresh.glyphs[i].x);
+                EXPECT_EQ(reused.glyphs[i].advance, fresh.glyphs[i].advance);
+            }
+            ASSERT_EQ(reused.lines.size(), fresh.lines.size()) << text;
+            for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+                EXPECT_EQ(reused.lines[i].width, fresh.lines[i].width);
+                EXPECT_EQ(reused.lines[i].first, fresh.lines[i].first);
+                EXPECT_EQ(reused.lines[i].count, fresh.lines[i].count);
+            }
+            EXPECT_EQ(reused.size, fresh.size) << text;
+            EXPECT_EQ(reused.fontSize, fresh.fontSize);
+            EXPECT_EQ(reused.lineHeight, fresh.lineHeight);
+            EXPECT_EQ(reused.ascent, fresh.ascent);
+            EXPECT_EQ(reused.missing, fresh.missing);
+        }
+}
