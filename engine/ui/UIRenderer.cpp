@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Panel.h"
@@ -198,12 +199,13 @@ void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, 
         const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    } else if (mipmaps) {
+        UploadWithMipmaps(page.width, page.height, page.rgba.data());
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      page.rgba.data());
     }
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     version = page.version;
 }
 
