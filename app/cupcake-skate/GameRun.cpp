@@ -351,8 +351,10 @@ void GameRun::TearDown() {
     renderer_.reset();
     window_.reset();
     engine::StageClock::Mark("window-closed");
-    engine::Audio::Close();
-    engine::StageClock::Mark("audio-closed");
-    SDL_Quit();
+    // The sound device is not waited for: nothing more is heard and the saves are written.
+    if (engine::Audio::LeaveForExit())
+        SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+    else
+        SDL_Quit();
     engine::StageClock::Mark("sdl-quit");
 }

@@ -67,21 +67,33 @@ void HalveRgba(int width, int height, const std::uint8_t* in, std::uint8_t* out)
     }
 }
 
-void UploadWithMipmaps(int width, int height, const std::uint8_t* rgba) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    std::vector<std::uint8_t> above, below;
+MipLevels MakeMipmaps(int width, int height, const std::uint8_t* rgba) {
+    MipLevels levels;
     const std::uint8_t* from = rgba;
-    int level = 0;
     while (width > 1 || height > 1) {
         const int w = std::max(1, width / 2), h = std::max(1, height / 2);
-        below.resize(static_cast<std::size_t>(w) * h * 4);
+        std::vector<std::uint8_t>& below = levels.emplace_back(static_cast<std::size_t>(w) * h * 4);
         HalveRgba(width, height, from, below.data());
-        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-        above.swap(below);
-        from = above.data();
+        from = below.data();
         width = w;
         height = h;
+    }
+    return levels;
+}
+
+void UploadWithMipmaps(int width, int height, const std::uint8_t* rgba, const MipLevels* made) {
+    MipLevels own;
+    if (!made) {
+        own = MakeMipmaps(width, height, rgba);
+        made = &own;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    int level = 0;
+    for (const std::vector<std::uint8_t>& pixels : *made) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);

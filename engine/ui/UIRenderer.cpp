@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -180,7 +181,8 @@ UIRenderer::~UIRenderer() {
     glDeleteProgram(program_);
 }
 
-void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps) {
+void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps,
+                        const MipLevels* levels) {
     if (version == page.version && texture) return;
     if (!texture) {
         glGenTextures(1, &texture);
@@ -200,13 +202,44 @@ void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, 
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     } else if (mipmaps) {
-        UploadWithMipmaps(page.width, page.height, page.rgba.data());
+        UploadWithMipmaps(page.width, page.height, page.rgba.data(), levels);
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      page.rgba.data());
     }
     version = page.version;
+}
+
+bool UIRenderer::SpritePageDue(int page) const {
+    const auto& pages = SpriteAtlas::Instance().Pages();
+    if (page < 0 || page >= static_cast<int>(pages.size())) return false;
+    const auto it = spritePages_.find(page);
+    return it == spritePages_.end() || !it->second.texture || it->second.version != pages[page].version;
+}
+
+// The sprite pages a frame needs that are not in textures yet (all of a scene's, on its first frame) are
+// unpacked and their mipmaps made side by side, then uploaded in order.
+void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
+    std::vector<int> due;
+    for (const DrawBatch& b : batches)
+        if (b.texture.kind == TextureRef::Kind::Sprite && SpritePageDue(b.texture.page) &&
+            std::find(due.begin(), due.end(), b.texture.page) == due.end())
+            due.push_back(b.texture.page);
+    if (due.size() < 2) return;  // TextureFor does one as well as this
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    std::vector<std::future<MipLevels>> made;
+    for (int page : due)
+        made.push_back(std::async(std::launch::async, [&atlas, page] {
+            const ImagePage& p = atlas.PagePixels(page);
+            return MakeMipmaps(p.width, p.height, p.rgba.data());
+        }));
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const MipLevels levels = made[i].get();
+        PageTexture& t = spritePages_[due[i]];
+        Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
+        atlas.ReleasePixels(due[i]);
+    }
 }
 
 unsigned UIRenderer::TextureFor(const TextureRef& ref) {
@@ -432,6 +465,7 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UIVertex)), vertices->data(),
                  GL_STREAM_DRAW);
+    UploadDuePages(*batches);
     int root = -1;
     for (const DrawBatch& b : *batches) {
         if (b.root != root) {

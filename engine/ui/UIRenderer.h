@@ -37,7 +37,10 @@ public:
 
 private:
     unsigned TextureFor(const TextureRef& ref);
-    void Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps);
+    void Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps,
+                const std::vector<std::vector<unsigned char>>* levels = nullptr);
+    bool SpritePageDue(int page) const;
+    void UploadDuePages(const std::vector<DrawBatch>& batches);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int uViewProjection_ = -1, uTexture_ = -1;
