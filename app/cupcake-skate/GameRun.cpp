@@ -116,6 +116,9 @@ void GameRun::MakeLayers() {
 }
 
 void GameRun::MakeRenderer() {
+    // The interface's pages are got ready on threads while the renderers are made and the first frame's
+    // 3D is drawn.
+    if (window_) engine::ui::UIRenderer::PreparePages(window_->Width(), window_->Height());
     // The interface draws over the 3D scene with its own pipeline.
     if (window_) ui_ = std::make_unique<engine::ui::UIRenderer>();
     // Headless screenshots keep their smoothing, whatever the driver.

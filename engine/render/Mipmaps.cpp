@@ -7,6 +7,10 @@
 
 #include <epoxy/gl.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -43,7 +47,20 @@ void HalveRgba(int width, int height, const std::uint8_t* in, std::uint8_t* out)
             const std::uint8_t* a = in + 2 * y * stride;
             const std::uint8_t* b = a + stride;
             std::uint8_t* o = out + static_cast<std::size_t>(y) * w * 4;
-            for (int x = 0; x < w * 4; ++x) {
+            int x = 0;
+#ifdef __SSE2__
+            // Four pixels at a time: the even and odd texels of each row averaged, then the two rows.
+            const auto pairs = [](const std::uint8_t* row) {
+                const __m128 lo = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+                const __m128 hi = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)));
+                return _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+            };
+            for (; x + 4 <= w; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4),
+                                 _mm_avg_epu8(pairs(a + x * 8), pairs(b + x * 8)));
+#endif
+            for (x *= 4; x < w * 4; ++x) {
                 const int p = (x >> 2) * 8 + (x & 3);
                 const int top = (a[p] + a[p + 4] + 1) >> 1, bottom = (b[p] + b[p + 4] + 1) >> 1;
                 o[x] = static_cast<std::uint8_t>((top + bottom + 1) >> 1);

@@ -173,6 +173,7 @@ UIRenderer::UIRenderer() {
 }
 
 UIRenderer::~UIRenderer() {
+    ahead_.clear();  // waits for threads still unpacking pages
     for (auto* pages : {&spritePages_, &glyphPages_})
         for (auto& [i, p] : *pages) glDeleteTextures(1, &p.texture);
     glDeleteTextures(1, &white_);
@@ -218,28 +219,55 @@ bool UIRenderer::SpritePageDue(int page) const {
     return it == spritePages_.end() || !it->second.texture || it->second.version != pages[page].version;
 }
 
+std::future<UIRenderer::Levels> UIRenderer::StartPage(int page) {
+    return std::async(std::launch::async, [page] {
+        const ImagePage& p = SpriteAtlas::Instance().PagePixels(page);
+        return MakeMipmaps(p.width, p.height, p.rgba.data());
+    });
+}
+
+void UIRenderer::PreparePages(int windowWidth, int windowHeight) {
+    UIRoot::SetScreenSize(windowWidth, windowHeight);
+    // Glyphs are left for the frame: rasterised now, before the first frame changes some texts, they would
+    // land elsewhere on their pages.
+    SpriteAtlas::Instance().Rasterize();
+    DrawList list;
+    Build(list, false);
+    for (const DrawBatch& b : list.batches)
+        if (b.texture.kind == TextureRef::Kind::Sprite && b.texture.page >= 0 &&
+            b.texture.page < static_cast<int>(SpriteAtlas::Instance().Pages().size()) && !ahead_.count(b.texture.page))
+            ahead_[b.texture.page] = StartPage(b.texture.page);
+}
+
 // The sprite pages a frame needs that are not in textures yet (all of a scene's, on its first frame) are
-// unpacked and their mipmaps made side by side, then uploaded in order.
+// unpacked and their mipmaps made side by side (or were, by PreparePages), then uploaded in order.
 void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
     std::vector<int> due;
     for (const DrawBatch& b : batches)
         if (b.texture.kind == TextureRef::Kind::Sprite && SpritePageDue(b.texture.page) &&
             std::find(due.begin(), due.end(), b.texture.page) == due.end())
             due.push_back(b.texture.page);
-    if (due.size() < 2) return;  // TextureFor does one as well as this
     SpriteAtlas& atlas = SpriteAtlas::Instance();
-    std::vector<std::future<MipLevels>> made;
-    for (int page : due)
-        made.push_back(std::async(std::launch::async, [&atlas, page] {
-            const ImagePage& p = atlas.PagePixels(page);
-            return MakeMipmaps(p.width, p.height, p.rgba.data());
-        }));
-    for (std::size_t i = 0; i < due.size(); ++i) {
-        const MipLevels levels = made[i].get();
-        PageTexture& t = spritePages_[due[i]];
-        Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
-        atlas.ReleasePixels(due[i]);
+    if (due.size() >= 2 || !ahead_.empty()) {
+        std::vector<std::future<MipLevels>> made;
+        for (int page : due) {
+            auto it = ahead_.find(page);
+            made.push_back(it != ahead_.end() ? std::move(it->second) : StartPage(page));
+            if (it != ahead_.end()) ahead_.erase(it);
+        }
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            const MipLevels levels = made[i].get();
+            PageTexture& t = spritePages_[due[i]];
+            Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
+            atlas.ReleasePixels(due[i]);
+        }
     }
+    // Pages got ready for a frame that then did not draw them go back to being packed.
+    for (auto& [page, levels] : ahead_) {
+        levels.wait();
+        if (SpritePageDue(page)) atlas.ReleasePixels(page);
+    }
+    ahead_.clear();
 }
 
 unsigned UIRenderer::TextureFor(const TextureRef& ref) {
