@@ -347,8 +347,8 @@ void GameRun::PrintResult() {
 }
 
 void GameRun::TearDown() {
-    // The desktop's notification service is let go while the libraries are all still up.
     engine::StageClock::Mark("teardown");
+    // The desktop's notification service is let go while the libraries are all still up.
     engine::LocalNotifications::Reset();
     ui_.reset();
     renderer_.reset();
