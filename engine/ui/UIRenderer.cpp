@@ -219,6 +219,11 @@ bool UIRenderer::SpritePageDue(int page) const {
     return it == spritePages_.end() || !it->second.texture || it->second.version != pages[page].version;
 }
 
+namespace {
+// Pages unpacked at the same time: each is 4 or 16 MB while it waits for its texture.
+constexpr std::size_t kPagesAtOnce = 3;
+}  // namespace
+
 std::future<UIRenderer::Levels> UIRenderer::StartPage(int page) {
     return std::async(std::launch::async, [page] {
         const ImagePage& p = SpriteAtlas::Instance().PagePixels(page);
@@ -235,7 +240,8 @@ void UIRenderer::PreparePages(int windowWidth, int windowHeight) {
     Build(list, false);
     for (const DrawBatch& b : list.batches)
         if (b.texture.kind == TextureRef::Kind::Sprite && b.texture.page >= 0 &&
-            b.texture.page < static_cast<int>(SpriteAtlas::Instance().Pages().size()) && !ahead_.count(b.texture.page))
+            b.texture.page < static_cast<int>(SpriteAtlas::Instance().Pages().size()) &&
+            !ahead_.count(b.texture.page) && ahead_.size() < kPagesAtOnce)
             ahead_[b.texture.page] = StartPage(b.texture.page);
 }
 
@@ -249,14 +255,18 @@ void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
             due.push_back(b.texture.page);
     SpriteAtlas& atlas = SpriteAtlas::Instance();
     if (due.size() >= 2 || !ahead_.empty()) {
-        std::vector<std::future<MipLevels>> made;
-        for (int page : due) {
+        std::vector<std::future<MipLevels>> made(due.size());
+        std::size_t started = 0;
+        const auto start = [&] {
+            const int page = due[started];
             auto it = ahead_.find(page);
-            made.push_back(it != ahead_.end() ? std::move(it->second) : StartPage(page));
+            made[started++] = it != ahead_.end() ? std::move(it->second) : StartPage(page);
             if (it != ahead_.end()) ahead_.erase(it);
-        }
+        };
+        while (started < due.size() && started < kPagesAtOnce) start();
         for (std::size_t i = 0; i < due.size(); ++i) {
             const MipLevels levels = made[i].get();
+            if (started < due.size()) start();
             PageTexture& t = spritePages_[due[i]];
             Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
             atlas.ReleasePixels(due[i]);
