@@ -245,8 +245,8 @@ void UIRenderer::PreparePages(int windowWidth, int windowHeight) {
             ahead_[b.texture.page] = StartPage(b.texture.page);
 }
 
-// The sprite pages a frame needs that are not in textures yet (all of a scene's, on its first frame) are
-// unpacked and their mipmaps made side by side (or were, by PreparePages), then uploaded in order.
+// The sprite pages the first frame needs are unpacked and their mipmaps made side by side (or were, by
+// PreparePages), then uploaded in order.
 void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
     std::vector<int> due;
     for (const DrawBatch& b : batches)
@@ -254,23 +254,21 @@ void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
             std::find(due.begin(), due.end(), b.texture.page) == due.end())
             due.push_back(b.texture.page);
     SpriteAtlas& atlas = SpriteAtlas::Instance();
-    if (due.size() >= 2 || !ahead_.empty()) {
-        std::vector<std::future<MipLevels>> made(due.size());
-        std::size_t started = 0;
-        const auto start = [&] {
-            const int page = due[started];
-            auto it = ahead_.find(page);
-            made[started++] = it != ahead_.end() ? std::move(it->second) : StartPage(page);
-            if (it != ahead_.end()) ahead_.erase(it);
-        };
-        while (started < due.size() && started < kPagesAtOnce) start();
-        for (std::size_t i = 0; i < due.size(); ++i) {
-            const MipLevels levels = made[i].get();
-            if (started < due.size()) start();
-            PageTexture& t = spritePages_[due[i]];
-            Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
-            atlas.ReleasePixels(due[i]);
-        }
+    std::vector<std::future<MipLevels>> made(due.size());
+    std::size_t started = 0;
+    const auto start = [&] {
+        const int page = due[started];
+        auto it = ahead_.find(page);
+        made[started++] = it != ahead_.end() ? std::move(it->second) : StartPage(page);
+        if (it != ahead_.end()) ahead_.erase(it);
+    };
+    while (started < due.size() && started < kPagesAtOnce) start();
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const MipLevels levels = made[i].get();
+        if (started < due.size()) start();
+        PageTexture& t = spritePages_[due[i]];
+        Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
+        atlas.ReleasePixels(due[i]);
     }
     // Pages got ready for a frame that then did not draw them go back to being packed.
     for (auto& [page, levels] : ahead_) {
@@ -503,7 +501,9 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UIVertex)), vertices->data(),
                  GL_STREAM_DRAW);
-    UploadDuePages(*batches);
+    // The first frame makes its pages side by side; later ones, one at a time, hold less memory at once.
+    if (!pagesMade_) UploadDuePages(*batches);
+    pagesMade_ = true;
     int root = -1;
     for (const DrawBatch& b : *batches) {
         if (b.root != root) {

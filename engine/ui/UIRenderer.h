@@ -48,6 +48,7 @@ private:
     static std::future<Levels> StartPage(int page);
     inline static std::map<int, std::future<Levels>> ahead_;  // by page, from PreparePages
     void UploadDuePages(const std::vector<DrawBatch>& batches);
+    bool pagesMade_ = false;  // the first Draw made its pages
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int uViewProjection_ = -1, uTexture_ = -1;
