@@ -13,6 +13,7 @@
 #include "engine/audio/AudioCheck.h"
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
+#include "engine/core/StageClock.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
@@ -42,12 +43,17 @@ GameRun::GameRun(const Options& options, std::optional<engine::InputTimeline>& t
     : o_(options), timeline_(timeline), fps_(fps) {}
 
 GameRun::Failure GameRun::Play() {
+    engine::StageClock::Mark("play");
     if (Failure f = OpenGame()) return f;
+    engine::StageClock::Mark("game-opened");
     if (Failure f = OpenWindow()) return f;
+    engine::StageClock::Mark("window-opened");
     MakeLayers();
     StartRecording();
     if (Failure f = OpenFirstScene()) return f;
+    engine::StageClock::Mark("scene-loaded");
     MakeRenderer();
+    engine::StageClock::Mark("renderers-made");
     if (Failure f = OpenLabelBoxes()) return f;
     if (Failure f = RunFrames()) return f;
     return Finish();
@@ -115,13 +121,12 @@ void GameRun::MakeLayers() {
     // Cameras read their aspect ratio from the screen size before the first frame is drawn.
     if (window_) engine::ui::UIRoot::SetScreenSize(window_->Width(), window_->Height());
     engine::Screen::Set(engine::ui::UIRoot::ScreenSize().x, engine::ui::UIRoot::ScreenSize().y);
-    // The driver's first-use work runs beside the loading of the first scene, which calls no OpenGL; the
-    // renderers are made once it is done.
-    if (window_) warmup_ = std::make_unique<engine::GpuWarmup>(*window_);
 }
 
 void GameRun::MakeRenderer() {
-    warmup_.reset();
+    // The interface's pages are got ready on threads while the renderers are made and the first frame's
+    // 3D is drawn.
+    if (window_) engine::ui::UIRenderer::PreparePages(window_->Width(), window_->Height());
     // The interface draws over the 3D scene with its own pipeline.
     if (window_) ui_ = std::make_unique<engine::ui::UIRenderer>();
     // Headless screenshots keep their smoothing, whatever the driver.
@@ -186,6 +191,7 @@ bool GameRun::Frame() {
     ResizeIfAsked();
     const double dt = FrameSeconds();
     engine_.Frame(dt);
+    if (frames_ == 0) engine::StageClock::Mark("engine-frame");
     // A window's frame times go into its recording, so that it replays the same headless.
     if (recorder_ && !o_.headless) recorded_.dts.push_back(engine::Time::unscaledDeltaTimeAsDouble);
     engine::LocalNotifications::Update(engine::Time::realtimeSinceStartup);
@@ -267,6 +273,7 @@ bool GameRun::Present(bool lastFrame) {
             }
         }
         if (!o_.headless) window_->Show(parts);
+        if (frames_ == 1) engine::StageClock::Mark("shown");
     }
     return true;
 }
@@ -308,7 +315,9 @@ void GameRun::DrawFrame(bool withImmediate) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     renderer_->Draw(engine_, screen.x, screen.y);
+    if (frames_ == 1) engine::StageClock::Mark("3d-drawn");
     ui_->Draw(window_->Width(), window_->Height());
+    if (frames_ == 1) engine::StageClock::Mark("ui-drawn");
     renderer_->DrawOverInterface(screen.x, screen.y);
     if (withImmediate) immediate_->Draw();
 }
@@ -346,11 +355,17 @@ void GameRun::PrintResult() {
 }
 
 void GameRun::TearDown() {
+    engine::StageClock::Mark("teardown");
     // The desktop's notification service is let go while the libraries are all still up.
     engine::LocalNotifications::Reset();
     ui_.reset();
     renderer_.reset();
     window_.reset();
-    engine::Audio::Close();
-    SDL_Quit();
+    engine::StageClock::Mark("window-closed");
+    // The sound device is not waited for: nothing more is heard and the saves are written.
+    if (engine::Audio::LeaveForExit())
+        SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+    else
+        SDL_Quit();
+    engine::StageClock::Mark("sdl-quit");
 }

@@ -16,7 +16,6 @@
 #include "engine/input/InputTimeline.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FrameTarget.h"
-#include "engine/render/GpuWarmup.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ImmediateLayer.h"
 #include "engine/ui/UIRenderer.h"
@@ -76,7 +75,6 @@ private:
     std::optional<engine::ui::ImmediateLayer> immediate_;
     std::optional<DeveloperOverlay> overlay_;
     std::unique_ptr<engine::Renderer> renderer_;
-    std::unique_ptr<engine::GpuWarmup> warmup_;  // gone before the first frame
 
     int frames_ = 0;
     engine::InputTimeline recorded_;

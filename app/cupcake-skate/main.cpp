@@ -9,6 +9,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StageClock.h"
 #include "engine/core/Time.h"
 #include "engine/platform/BundleService.h"
 #include "engine/platform/DataFolder.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     // Large buffers (sound being made, sprite pages being unpacked, the driver's textures) are mapped on
     // their own and given back when freed, rather than left as holes in the heap that keep their pages.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    engine::StageClock::Mark("main");
     Options o;
     if (auto code = ParseOptions(argc, argv, o)) return *code;
     if (!o.texts.empty()) return PrintTexts(o.texts);
@@ -91,5 +93,6 @@ int main(int argc, char** argv) {
     engine::ui::UIRoot::SetScreenSize(o.width, o.height);  // headless layout and taps follow --size
     GameRun run(o, timeline, fps);
     if (GameRun::Failure f = run.Play()) return Fail(*f);
+    engine::StageClock::Mark("played");
     return 0;
 }

@@ -10,6 +10,7 @@ namespace {
 
 NullAudioBackend silent(false);
 std::unique_ptr<AudioBackend> opened;
+AudioBackend* leftOpen = nullptr;  // at exit; still reachable, so leak checkers know it was left on purpose
 
 }  // namespace
 
@@ -45,6 +46,17 @@ void Audio::Use(std::unique_ptr<AudioBackend> backend) {
 
 void Audio::Close() {
     opened.reset();
+}
+
+bool Audio::LeaveForExit() {
+    auto* mixer = dynamic_cast<MixerAudioBackend*>(opened.get());
+    if (!mixer) {
+        Close();
+        return false;
+    }
+    mixer->Silence();
+    leftOpen = opened.release();
+    return true;
 }
 
 AudioBackend& Audio::Current() {

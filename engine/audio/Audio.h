@@ -26,6 +26,9 @@ public:
     static void Use(std::unique_ptr<AudioBackend> backend);
     // Closes the device, if one is open.
     static void Close();
+    // At the process's end: a device is silenced and left open (closing it waits for its thread, ~50 ms;
+    // the end of the process stops it). True when a device was left open: SDL_Quit would close it.
+    static bool LeaveForExit();
 
     static AudioBackend& Current();
     static bool IsOpen();

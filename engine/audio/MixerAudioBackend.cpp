@@ -69,6 +69,11 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
     return backend;
 }
 
+void MixerAudioBackend::Silence() {
+    Mix().Mix_SetPostMix(nullptr, nullptr);
+    Mix().Mix_HaltChannel(-1);
+}
+
 MixerAudioBackend::~MixerAudioBackend() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) return;  // SDL_Quit came first: the device is already closed
     Mix().Mix_SetPostMix(nullptr, nullptr);

@@ -38,6 +38,8 @@ public:
     void Release(AudioSourceRef source) override;
     void Update() override;
 
+    // Halts every channel: nothing is read from a clip after this.
+    void Silence();
     // Sample frames mixed since the device opened.
     std::uint64_t MixedFrames() const { return mixed_.load(); }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameTarget.h"
+#include "engine/render/Mipmaps.h"
 
 namespace engine {
 namespace {
@@ -215,13 +216,15 @@ unsigned OpenGLRenderer::Bind(const Texture* texture) {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.revision != texture->Revision()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->Pixels().data());
+        if (texture->smooth)
+            UploadWithMipmaps(texture->Width(), texture->Height(), texture->Pixels().data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texture->Pixels().data());
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (texture->smooth) {
-            glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {

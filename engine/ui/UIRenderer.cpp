@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Panel.h"
@@ -171,6 +173,7 @@ UIRenderer::UIRenderer() {
 }
 
 UIRenderer::~UIRenderer() {
+    ahead_.clear();  // waits for threads still unpacking pages
     for (auto* pages : {&spritePages_, &glyphPages_})
         for (auto& [i, p] : *pages) glDeleteTextures(1, &p.texture);
     glDeleteTextures(1, &white_);
@@ -179,7 +182,8 @@ UIRenderer::~UIRenderer() {
     glDeleteProgram(program_);
 }
 
-void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps) {
+void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps,
+                        const MipLevels* levels) {
     if (version == page.version && texture) return;
     if (!texture) {
         glGenTextures(1, &texture);
@@ -198,13 +202,80 @@ void UIRenderer::Upload(unsigned& texture, int& version, const ImagePage& page, 
         const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    } else if (mipmaps) {
+        UploadWithMipmaps(page.width, page.height, page.rgba.data(), levels);
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      page.rgba.data());
     }
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     version = page.version;
+}
+
+bool UIRenderer::SpritePageDue(int page) const {
+    const auto& pages = SpriteAtlas::Instance().Pages();
+    if (page < 0 || page >= static_cast<int>(pages.size())) return false;
+    const auto it = spritePages_.find(page);
+    return it == spritePages_.end() || !it->second.texture || it->second.version != pages[page].version;
+}
+
+namespace {
+// Pages unpacked at the same time: each is 4 or 16 MB while it waits for its texture.
+constexpr std::size_t kPagesAtOnce = 3;
+}  // namespace
+
+std::future<UIRenderer::Levels> UIRenderer::StartPage(int page) {
+    return std::async(std::launch::async, [page] {
+        const ImagePage& p = SpriteAtlas::Instance().PagePixels(page);
+        return MakeMipmaps(p.width, p.height, p.rgba.data());
+    });
+}
+
+void UIRenderer::PreparePages(int windowWidth, int windowHeight) {
+    UIRoot::SetScreenSize(windowWidth, windowHeight);
+    // Glyphs are left for the frame: rasterised now, before the first frame changes some texts, they would
+    // land elsewhere on their pages.
+    SpriteAtlas::Instance().Rasterize();
+    DrawList list;
+    Build(list, false);
+    for (const DrawBatch& b : list.batches)
+        if (b.texture.kind == TextureRef::Kind::Sprite && b.texture.page >= 0 &&
+            b.texture.page < static_cast<int>(SpriteAtlas::Instance().Pages().size()) &&
+            !ahead_.count(b.texture.page) && ahead_.size() < kPagesAtOnce)
+            ahead_[b.texture.page] = StartPage(b.texture.page);
+}
+
+// The sprite pages the first frame needs are unpacked and their mipmaps made side by side (or were, by
+// PreparePages), then uploaded in order.
+void UIRenderer::UploadDuePages(const std::vector<DrawBatch>& batches) {
+    std::vector<int> due;
+    for (const DrawBatch& b : batches)
+        if (b.texture.kind == TextureRef::Kind::Sprite && SpritePageDue(b.texture.page) &&
+            std::find(due.begin(), due.end(), b.texture.page) == due.end())
+            due.push_back(b.texture.page);
+    SpriteAtlas& atlas = SpriteAtlas::Instance();
+    std::vector<std::future<MipLevels>> made(due.size());
+    std::size_t started = 0;
+    const auto start = [&] {
+        const int page = due[started];
+        auto it = ahead_.find(page);
+        made[started++] = it != ahead_.end() ? std::move(it->second) : StartPage(page);
+        if (it != ahead_.end()) ahead_.erase(it);
+    };
+    while (started < due.size() && started < kPagesAtOnce) start();
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const MipLevels levels = made[i].get();
+        if (started < due.size()) start();
+        PageTexture& t = spritePages_[due[i]];
+        Upload(t.texture, t.version, atlas.PagePixels(due[i]), true, &levels);
+        atlas.ReleasePixels(due[i]);
+    }
+    // Pages got ready for a frame that then did not draw them go back to being packed.
+    for (auto& [page, levels] : ahead_) {
+        levels.wait();
+        if (SpritePageDue(page)) atlas.ReleasePixels(page);
+    }
+    ahead_.clear();
 }
 
 unsigned UIRenderer::TextureFor(const TextureRef& ref) {
@@ -430,6 +501,9 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UIVertex)), vertices->data(),
                  GL_STREAM_DRAW);
+    // The first frame makes its pages side by side; later ones, one at a time, hold less memory at once.
+    if (!pagesMade_) UploadDuePages(*batches);
+    pagesMade_ = true;
     int root = -1;
     for (const DrawBatch& b : *batches) {
         if (b.root != root) {

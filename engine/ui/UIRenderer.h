@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <vector>
 
@@ -32,12 +33,22 @@ public:
     // The geometry of every root for this screen size. `rasterize` fills glyph and sprite pages (needs no
     // GL).
     static void Build(DrawList& out, bool rasterize);
+    // Before the first frame (no GL needed): the sprite pages the interface draws now are unpacked and
+    // their mipmaps made on threads, for the next Draw to upload.
+    static void PreparePages(int windowWidth, int windowHeight);
 
     int DrawCallsLastFrame() const { return drawCalls_; }
 
 private:
     unsigned TextureFor(const TextureRef& ref);
-    void Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps);
+    void Upload(unsigned& texture, int& version, const ImagePage& page, bool mipmaps,
+                const std::vector<std::vector<unsigned char>>* levels = nullptr);
+    bool SpritePageDue(int page) const;
+    using Levels = std::vector<std::vector<unsigned char>>;
+    static std::future<Levels> StartPage(int page);
+    inline static std::map<int, std::future<Levels>> ahead_;  // by page, from PreparePages
+    void UploadDuePages(const std::vector<DrawBatch>& batches);
+    bool pagesMade_ = false;  // the first Draw made its pages
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int uViewProjection_ = -1, uTexture_ = -1;
