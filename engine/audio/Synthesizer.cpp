@@ -358,28 +358,35 @@ public:
                 allpasses_[side].push_back(Allpass{std::vector<float>(a + side * 23), 0});
         }
     }
-    // Adds the reverb of l + r to both, in place. `keep` false: only listen (to fill the delay lines).
+    // Adds the reverb of l + r to both, in place. `keep` false: only listen (to fill the delay lines; l and r
+    // are left as they are).
     void Run(float* l, float* r, std::size_t n, bool keep) {
-        std::vector<float> in(n);
-        for (std::size_t i = 0; i < n; ++i) in[i] = (l[i] + r[i]) * 0.1f;
-        // The two sides are independent: one thread each for long sounds.
-        auto side = [&](std::size_t s) {
-            constexpr std::size_t kChunk = 2048;  // the delay lines and the chunk stay in cache together
-            float wet[kChunk];
-            float* out = s == 0 ? l : r;
-            for (std::size_t at = 0; at < n && !abandoned; at += kChunk) {
-                const std::size_t count = std::min(kChunk, n - at);
-                std::fill(wet, wet + count, 0.0f);
-                for (auto& c : combs_[s]) c.Run(in.data() + at, wet, count);
-                for (auto& a : allpasses_[s]) a.Run(wet, count);
-                if (keep)
-                    for (std::size_t i = 0; i < count; ++i) out[at + i] += mix_ * wet[i];
-            }
-        };
-        if (n > 65536)
-            ParallelFor(2, side);
-        else
-            side(0), side(1);
+        // The input a section at a time: a long piece does not hold a third copy of itself. Each sample still
+        // goes through the delay lines in order, so the sections' length does not change a sample.
+        constexpr std::size_t kChunk = 2048;  // the delay lines and the chunk stay in cache together
+        constexpr std::size_t kSection = 32 * kChunk;
+        std::vector<float> in(std::min(n, kSection));
+        for (std::size_t from = 0; from < n && !abandoned; from += kSection) {
+            const std::size_t length = std::min(kSection, n - from);
+            for (std::size_t i = 0; i < length; ++i) in[i] = (l[from + i] + r[from + i]) * 0.1f;
+            // The two sides are independent: one thread each for long sounds.
+            auto side = [&](std::size_t s) {
+                float wet[kChunk];
+                float* out = (s == 0 ? l : r) + from;
+                for (std::size_t at = 0; at < length && !abandoned; at += kChunk) {
+                    const std::size_t count = std::min(kChunk, length - at);
+                    std::fill(wet, wet + count, 0.0f);
+                    for (auto& c : combs_[s]) c.Run(in.data() + at, wet, count);
+                    for (auto& a : allpasses_[s]) a.Run(wet, count);
+                    if (keep)
+                        for (std::size_t i = 0; i < count; ++i) out[at + i] += mix_ * wet[i];
+                }
+            };
+            if (n > kSection)
+                ParallelFor(2, side);
+            else
+                side(0), side(1);
+        }
     }
     static double Tail(const SynthEffect& e) {
         const double feedback = 0.7 + e.room * 0.28;
@@ -440,11 +447,7 @@ void ApplyEffects(const SoundRecipe& recipe, Stereo& mix) {
             for (std::size_t i = 0; i < n; ++i) effect.Run(mix.l[i], mix.r[i]);
         } else {
             Reverb effect(e);
-            if (warm) {
-                std::vector<float> l(mix.l.end() - static_cast<long>(warm), mix.l.end());
-                std::vector<float> r(mix.r.end() - static_cast<long>(warm), mix.r.end());
-                effect.Run(l.data(), r.data(), warm, false);
-            }
+            if (warm) effect.Run(mix.l.data() + (n - warm), mix.r.data() + (n - warm), warm, false);
             effect.Run(mix.l.data(), mix.r.data(), n, true);
         }
     }
@@ -555,13 +558,19 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
         const double rms = std::sqrt(energy / (2.0 * static_cast<double>(mix.size())));
         gain = std::min(gain, static_cast<float>(std::pow(10.0, recipe.loudness / 20.0) / rms));
     }
-    std::vector<std::int16_t> pcm(mix.size() * 2);
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        pcm[2 * i] =
-            static_cast<std::int16_t>(std::lround(std::clamp(mix.l[i] * gain, -1.0f, 1.0f) * 32767.0f));
-        pcm[2 * i + 1] =
-            static_cast<std::int16_t>(std::lround(std::clamp(mix.r[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    static_assert(sizeof(float) == 2 * sizeof(std::int16_t));
+    // Each frame's two samples go over its left float (the same four bytes, already read), so the clip is made
+    // while holding the mix and not the mix and the clip.
+    const std::size_t frames = mix.size();
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t frame[2] = {
+            static_cast<std::int16_t>(std::lround(std::clamp(mix.l[i] * gain, -1.0f, 1.0f) * 32767.0f)),
+            static_cast<std::int16_t>(std::lround(std::clamp(mix.r[i] * gain, -1.0f, 1.0f) * 32767.0f))};
+        std::memcpy(&mix.l[i], frame, sizeof frame);
     }
+    std::vector<float>().swap(mix.r);
+    std::vector<std::int16_t> pcm(frames * 2);
+    if (frames) std::memcpy(pcm.data(), mix.l.data(), frames * sizeof(float));
     return pcm;
 }
 
