@@ -17,6 +17,7 @@ constexpr double kRate = Synthesizer::kFrequency;
 constexpr int kBlock = 32;        // samples between updates of pitch, filter and tremolo
 constexpr double kFadeOut = 6.9;  // time constants to fall to -60 dB
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kBatchSeconds = 16.0;  // mono samples of the note runs rendered side by side, at most
 
 // ---------------------------------------------------------------- oscillators
 
@@ -495,11 +496,18 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
     Stereo mix;
     mix.resize(length);
     // A few runs at a time, each panned into the mix and let go as soon as its batch is done: a long piece
-    // holds the mix and a batch of runs, not every run at once. Runs go into the mix in order, so the sums
-    // are the same whatever the batch.
+    // holds the mix and a batch of runs, not every run at once. A batch holds at most kBatchSeconds of
+    // samples (but always one run), since one run of long notes can span most of a piece. Runs go into the
+    // mix in order, so the sums are the same whatever the batch.
     const std::size_t batch = Workers(runs.size());
-    for (std::size_t from = 0; from < runs.size(); from += batch) {
-        const std::size_t count = std::min(batch, runs.size() - from);
+    const std::size_t budget = static_cast<std::size_t>(kBatchSeconds * kRate);
+    for (std::size_t from = 0, count = 0; from < runs.size(); from += count) {
+        std::size_t samples = 0;
+        for (count = 0; count < batch && from + count < runs.size(); ++count) {
+            const auto [begin, end] = RunSpan(recipe, runs[from + count]);
+            if (count > 0 && samples + (end - begin) > budget) break;
+            samples += end - begin;
+        }
         ParallelFor(count, [&](std::size_t i) { RenderRun(recipe, runs[from + i]); });
         if (abandoned) return {};
         for (std::size_t i = from; i < from + count; ++i) {
