@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
@@ -64,6 +65,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "?";
     backend->channelSerial_.assign(Mix().Mix_AllocateChannels(kFirstChannels), 0);
+    backend->channelClip_.assign(backend->channelSerial_.size(), nullptr);
     Mix().Mix_SetPostMix(&MixerAudioBackend::CountMixed, backend.get());
     Log::Info("audio: SDL_mixer on the " + backend->driver_ + " driver");
     return backend;
@@ -111,6 +113,7 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
     int channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     if (channel < 0 && static_cast<int>(channelSerial_.size()) < kMostChannels) {
         channelSerial_.resize(Mix().Mix_AllocateChannels(static_cast<int>(channelSerial_.size()) * 2), 0);
+        channelClip_.resize(channelSerial_.size(), nullptr);
         channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     }
     if (channel < 0) {
@@ -122,6 +125,7 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
     Mix().Mix_Volume(channel, ToMixVolume(volume));
     sound.channel = channel;
     sound.serial = channelSerial_[channel] = nextSerial_++;
+    channelClip_[channel] = &clip;
     return sound;
 }
 
@@ -246,7 +250,35 @@ void MixerAudioBackend::Release(AudioSourceRef ref) {
     sources_.erase(it);
 }
 
+// Frees the chunks of clips the library has let go of, once no source holds them and no channel plays them.
+void MixerAudioBackend::DropReleased() {
+    const int released = AudioClips::ReleasedCount();
+    if (released == releasedSeen_ && !releasedHeld_) return;
+    releasedSeen_ = released;
+    releasedHeld_ = false;
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        const AudioClip* clip = it->first;
+        if (AudioClips::Holds(clip)) {
+            ++it;
+            continue;
+        }
+        bool playing = it->second.first.use_count() > 1;  // a source still has it
+        for (std::size_t c = 0; c < channelClip_.size() && !playing; ++c)
+            playing = channelClip_[c] == clip && Mix().Mix_Playing(static_cast<int>(c));
+        if (playing) {
+            releasedHeld_ = true;
+            ++it;
+            continue;
+        }
+        for (const AudioClip*& last : channelClip_)
+            if (last == clip) last = nullptr;
+        Mix().Mix_FreeChunk(it->second.second);
+        it = chunks_.erase(it);
+    }
+}
+
 void MixerAudioBackend::Update() {
+    DropReleased();
     const std::uint64_t now = mixed_.load();
     for (auto& [id, s] : sources_) {
         if (!s.pending || s.paused || now < s.startFrame || !s.clip || !s.clip->ready()) continue;
