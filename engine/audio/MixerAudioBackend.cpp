@@ -102,6 +102,7 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
         return nullptr;
     }
     chunks_.emplace(&clip, std::make_pair(std::move(held), chunk));
+    if (!AudioClips::Holds(&clip)) released_.push_back(&clip);  // not the library's: freed once it has played
     return chunk;
 }
 
@@ -251,29 +252,32 @@ void MixerAudioBackend::Release(AudioSourceRef ref) {
 }
 
 // Frees the chunks of clips the library has let go of, once no source holds them and no channel plays them.
+// The library is asked only when it has released something; the clips it no longer holds are then looked at
+// each Update until they are gone.
 void MixerAudioBackend::DropReleased() {
-    const int released = AudioClips::ReleasedCount();
-    if (released == releasedSeen_ && !releasedHeld_) return;
-    releasedSeen_ = released;
-    releasedHeld_ = false;
-    for (auto it = chunks_.begin(); it != chunks_.end();) {
-        const AudioClip* clip = it->first;
-        if (AudioClips::Holds(clip)) {
-            ++it;
-            continue;
-        }
-        bool playing = it->second.first.use_count() > 1;  // a source still has it
+    if (const int released = AudioClips::ReleasedCount(); released != releasedSeen_) {
+        releasedSeen_ = released;
+        released_.clear();
+        for (const auto& [clip, _] : chunks_)
+            if (!AudioClips::Holds(clip)) released_.push_back(clip);
+    }
+    for (std::size_t i = 0; i < released_.size();) {
+        const AudioClip* clip = released_[i];
+        auto it = chunks_.find(clip);
+        bool playing = it != chunks_.end() && it->second.first.use_count() > 1;  // a source still has it
         for (std::size_t c = 0; c < channelClip_.size() && !playing; ++c)
             playing = channelClip_[c] == clip && Mix().Mix_Playing(static_cast<int>(c));
         if (playing) {
-            releasedHeld_ = true;
-            ++it;
+            ++i;
             continue;
         }
         for (const AudioClip*& last : channelClip_)
             if (last == clip) last = nullptr;
-        Mix().Mix_FreeChunk(it->second.second);
-        it = chunks_.erase(it);
+        if (it != chunks_.end()) {
+            Mix().Mix_FreeChunk(it->second.second);
+            chunks_.erase(it);
+        }
+        released_.erase(released_.begin() + static_cast<long>(i));
     }
 }
 

@@ -75,7 +75,7 @@ private:
     std::vector<std::uint64_t> channelSerial_;  // the serial of each channel's last start
     std::vector<const AudioClip*> channelClip_;  // the clip of each channel's last start
     int releasedSeen_ = 0;                       // AudioClips::ReleasedCount() when last looked
-    bool releasedHeld_ = false;                  // a released clip was still playing or held then
+    std::vector<const AudioClip*> released_;     // chunks of clips the library let go of, still held
     std::uint64_t nextSerial_ = 1;
     bool warnedFull_ = false;
 };
