@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -25,5 +28,9 @@ public:
     engine::Weak<engine::AudioSource> _music;
 
     void Start() override;
+    void OnDestroy() override;
     void PlaySound(const engine::AudioClip* clip);
+
+    // The clips the lottery plays, made when it is built and let go when it is gone.
+    static const std::vector<std::string>& ClipPaths();
 };

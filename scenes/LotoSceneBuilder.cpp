@@ -329,6 +329,7 @@ void BuildSounds(const WidgetBuilder& b, GameObject* root) {
     auto* sound = soundObject->AddComponent<SoundManagerLoto>();
     sound->_source = b.Object("Source", soundObject)->AddComponent<engine::AudioSource>();
     sound->_music = b.Object("Music", soundObject)->AddComponent<engine::AudioSource>();
+    engine::AudioClips::LoadAll(SoundManagerLoto::ClipPaths());  // side by side: they are not preloaded
     sound->_lotoGoodGiftCupcake1 = engine::AudioClips::Load("Sons/Loto/gift_cupcake_1");
     sound->_lotoGoodGiftCupcake2 = engine::AudioClips::Load("Sons/Loto/gift_cupcake_2");
     sound->_lotoGoodGiftCupcake3 = engine::AudioClips::Load("Sons/Loto/gift_cupcake_3");

@@ -24,10 +24,12 @@ namespace {
 constexpr double kBackgroundSeconds = 4.0;
 constexpr unsigned kPreloaders = 3;
 std::atomic<long long> backgroundMicros{0};
+int released = 0;
 
 struct Entry {
     std::filesystem::path file;
     nlohmann::json recipe;
+    bool preload = true;
 };
 
 // An effect the preloaders will make, unless a Load asks for it first and makes it itself.
@@ -63,6 +65,7 @@ struct Library {
     }
     void Reset() {
         Join();
+        if (!clips.empty()) ++released;
         indexed = instrumentsOk = false;
         instruments = InstrumentTable{};
         recipes.clear();
@@ -141,8 +144,9 @@ void Index() {
                        ": expected an object with \"clips\": { \"path\": recipe, ... }");
             continue;
         }
+        const bool preload = doc.value("preload", true);
         for (auto& [path, recipe] : doc["clips"].items()) {
-            auto [it, added] = lib.recipes.try_emplace(path, Entry{file, recipe});
+            auto [it, added] = lib.recipes.try_emplace(path, Entry{file, recipe, preload});
             if (!added)
                 Log::Error("audio: " + Shown(file) + ": the clip \"" + path + "\" is already described in " +
                            Shown(it->second.file) + "; this one is ignored");
@@ -233,12 +237,12 @@ void AudioClips::Preload() {
     if (!lib.instrumentsOk || !lib.preloaders.empty() || lib.silent) return;
     std::size_t count = 0;
     for (const auto& [path, entry] : lib.recipes)
-        if (!lib.clips.count(path) && !entry.recipe.contains("sections")) ++count;
+        if (!lib.clips.count(path) && !entry.recipe.contains("sections") && entry.preload) ++count;
     auto jobs = std::make_shared<std::vector<Job>>(count);
     std::size_t i = 0;
     for (const auto& [path, entry] : lib.recipes) {
         // Music is made in the background on its own when loaded; preloading it would only cost memory.
-        if (lib.clips.count(path) || entry.recipe.contains("sections")) continue;
+        if (lib.clips.count(path) || entry.recipe.contains("sections") || !entry.preload) continue;
         Job& job = (*jobs)[i++];
         job.path = path;
         job.recipe = &entry.recipe;
@@ -261,6 +265,65 @@ void AudioClips::Preload() {
                 }
             }
         });
+}
+
+void AudioClips::LoadAll(const std::vector<std::string>& paths) {
+    Library& lib = Lib();
+    Index();
+    std::vector<std::pair<std::string, const nlohmann::json*>> wanted;
+    for (const auto& path : paths) {
+        auto entry = lib.recipes.find(path);
+        if (entry != lib.recipes.end() && !lib.clips.count(path) && !lib.preparing.count(path))
+            wanted.emplace_back(path, &entry->second.recipe);
+    }
+    if (!lib.instrumentsOk || lib.silent || wanted.size() < 2) {
+        for (const auto& [path, _] : wanted) Load(path);
+        return;
+    }
+    std::vector<std::shared_ptr<AudioClip>> made(wanted.size());
+    std::atomic<std::size_t> next{0};
+    const auto start = std::chrono::steady_clock::now();
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < wanted.size();) {
+            try {
+                made[k] = Make(wanted[k].first, *wanted[k].second, lib.instruments, false);
+            } catch (...) {
+                // left null: Load below makes it again, and reports or throws as it always does
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::min<std::size_t>(kPreloaders, wanted.size()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    lib.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (!made[k]) {
+            Load(wanted[k].first);
+            continue;
+        }
+        lib.clips.emplace(wanted[k].first, std::move(made[k]));
+        ++lib.count;
+    }
+}
+
+void AudioClips::Release(std::string_view path) {
+    Library& lib = Lib();
+    if (auto it = lib.clips.find(path); it != lib.clips.end()) {
+        lib.clips.erase(it);
+        ++released;
+    }
+}
+
+bool AudioClips::Holds(const AudioClip* clip) {
+    if (!clip) return false;
+    const Library& lib = Lib();
+    auto it = lib.clips.find(clip->path());
+    return it != lib.clips.end() && it->second.get() == clip;
+}
+
+int AudioClips::ReleasedCount() {
+    return released;
 }
 
 void AudioClips::SetFolder(const std::filesystem::path& folder) {

@@ -23,8 +23,20 @@ public:
     // Every path the recipes describe, sorted.
     static std::vector<std::string> Paths();
     // Starts making every effect (not the music) on a background thread, so that the first scene that
-    // loads them does not wait. Load of a clip not made yet waits for that clip only.
+    // loads them does not wait. Load of a clip not made yet waits for that clip only. Effects of a recipe
+    // file marked "preload": false (those of one scene only) are left for that scene to load.
     static void Preload();
+    // Makes those of `paths` not made yet side by side on a few threads, and waits for them: for a scene
+    // whose effects are not preloaded. Unknown paths are left for Load to report.
+    static void LoadAll(const std::vector<std::string>& paths);
+    // Lets go of a clip, for a scene that is gone: its samples are freed once no back end plays it, and a
+    // later Load makes it again. Fields pointing at it must not be used again.
+    static void Release(std::string_view path);
+    // Whether `clip` is the library's own (not released or forgotten).
+    static bool Holds(const AudioClip* clip);
+    // How many clips were released or forgotten so far: back ends look again at the clips they hold when
+    // it changes.
+    static int ReleasedCount();
 
     // Silent: clips are still read from their recipes (and refused when broken) and have their lengths,
     // but no samples are made. For runs where nothing is heard; Audio::Open sets it.

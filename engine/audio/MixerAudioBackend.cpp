@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
@@ -64,6 +65,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "?";
     backend->channelSerial_.assign(Mix().Mix_AllocateChannels(kFirstChannels), 0);
+    backend->channelClip_.assign(backend->channelSerial_.size(), nullptr);
     Mix().Mix_SetPostMix(&MixerAudioBackend::CountMixed, backend.get());
     Log::Info("audio: SDL_mixer on the " + backend->driver_ + " driver");
     return backend;
@@ -105,6 +107,7 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
         return nullptr;
     }
     chunks_.emplace(&clip, std::make_pair(std::move(held), chunk));
+    if (!AudioClips::Holds(&clip)) released_.push_back(&clip);  // not the library's: freed once it has played
     return chunk;
 }
 
@@ -116,6 +119,7 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
     int channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     if (channel < 0 && static_cast<int>(channelSerial_.size()) < kMostChannels) {
         channelSerial_.resize(Mix().Mix_AllocateChannels(static_cast<int>(channelSerial_.size()) * 2), 0);
+        channelClip_.resize(channelSerial_.size(), nullptr);
         channel = Mix().Mix_PlayChannelTimed(-1, chunk, loops, -1);
     }
     if (channel < 0) {
@@ -127,6 +131,7 @@ MixerAudioBackend::Sound MixerAudioBackend::Start(std::uint64_t, const AudioClip
     Mix().Mix_Volume(channel, ToMixVolume(volume));
     sound.channel = channel;
     sound.serial = channelSerial_[channel] = nextSerial_++;
+    channelClip_[channel] = &clip;
     return sound;
 }
 
@@ -251,7 +256,38 @@ void MixerAudioBackend::Release(AudioSourceRef ref) {
     sources_.erase(it);
 }
 
+// Frees the chunks of clips the library has let go of, once no source holds them and no channel plays them.
+// The library is asked only when it has released something; the clips it no longer holds are then looked at
+// each Update until they are gone.
+void MixerAudioBackend::DropReleased() {
+    if (const int released = AudioClips::ReleasedCount(); released != releasedSeen_) {
+        releasedSeen_ = released;
+        released_.clear();
+        for (const auto& [clip, _] : chunks_)
+            if (!AudioClips::Holds(clip)) released_.push_back(clip);
+    }
+    for (std::size_t i = 0; i < released_.size();) {
+        const AudioClip* clip = released_[i];
+        auto it = chunks_.find(clip);
+        bool playing = it != chunks_.end() && it->second.first.use_count() > 1;  // a source still has it
+        for (std::size_t c = 0; c < channelClip_.size() && !playing; ++c)
+            playing = channelClip_[c] == clip && Mix().Mix_Playing(static_cast<int>(c));
+        if (playing) {
+            ++i;
+            continue;
+        }
+        for (const AudioClip*& last : channelClip_)
+            if (last == clip) last = nullptr;
+        if (it != chunks_.end()) {
+            Mix().Mix_FreeChunk(it->second.second);
+            chunks_.erase(it);
+        }
+        released_.erase(released_.begin() + static_cast<long>(i));
+    }
+}
+
 void MixerAudioBackend::Update() {
+    DropReleased();
     const std::uint64_t now = mixed_.load();
     for (auto& [id, s] : sources_) {
         if (!s.pending || s.paused || now < s.startFrame || !s.clip || !s.clip->ready()) continue;

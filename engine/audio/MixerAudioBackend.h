@@ -68,12 +68,16 @@ private:
     bool Sounding(const Sound& sound) const;
     void Halt(Sound& sound);
     void Prune(Source& source);
+    void DropReleased();
 
     std::string driver_;
     std::atomic<std::uint64_t> mixed_{0};
     std::map<const AudioClip*, std::pair<std::shared_ptr<const AudioClip>, Mix_Chunk*>> chunks_;
     std::map<std::uint64_t, Source> sources_;
     std::vector<std::uint64_t> channelSerial_;  // the serial of each channel's last start
+    std::vector<const AudioClip*> channelClip_;  // the clip of each channel's last start
+    int releasedSeen_ = 0;                       // AudioClips::ReleasedCount() when last looked
+    std::vector<const AudioClip*> released_;     // chunks of clips the library let go of, still held
     std::uint64_t nextSerial_ = 1;
     bool warnedFull_ = false;
 };

@@ -17,6 +17,7 @@ constexpr double kRate = Synthesizer::kFrequency;
 constexpr int kBlock = 32;        // samples between updates of pitch, filter and tremolo
 constexpr double kFadeOut = 6.9;  // time constants to fall to -60 dB
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kBatchSeconds = 16.0;  // mono samples of the note runs rendered side by side, at most
 
 // ---------------------------------------------------------------- oscillators
 
@@ -358,28 +359,35 @@ public:
                 allpasses_[side].push_back(Allpass{std::vector<float>(a + side * 23), 0});
         }
     }
-    // Adds the reverb of l + r to both, in place. `keep` false: only listen (to fill the delay lines).
+    // Adds the reverb of l + r to both, in place. `keep` false: only listen (to fill the delay lines; l and r
+    // are left as they are).
     void Run(float* l, float* r, std::size_t n, bool keep) {
-        std::vector<float> in(n);
-        for (std::size_t i = 0; i < n; ++i) in[i] = (l[i] + r[i]) * 0.1f;
-        // The two sides are independent: one thread each for long sounds.
-        auto side = [&](std::size_t s) {
-            constexpr std::size_t kChunk = 2048;  // the delay lines and the chunk stay in cache together
-            float wet[kChunk];
-            float* out = s == 0 ? l : r;
-            for (std::size_t at = 0; at < n && !abandoned; at += kChunk) {
-                const std::size_t count = std::min(kChunk, n - at);
-                std::fill(wet, wet + count, 0.0f);
-                for (auto& c : combs_[s]) c.Run(in.data() + at, wet, count);
-                for (auto& a : allpasses_[s]) a.Run(wet, count);
-                if (keep)
-                    for (std::size_t i = 0; i < count; ++i) out[at + i] += mix_ * wet[i];
-            }
-        };
-        if (n > 65536)
-            ParallelFor(2, side);
-        else
-            side(0), side(1);
+        // The input a section at a time: a long piece does not hold a third copy of itself. Each sample still
+        // goes through the delay lines in order, so the sections' length does not change a sample.
+        constexpr std::size_t kChunk = 2048;  // the delay lines and the chunk stay in cache together
+        constexpr std::size_t kSection = 32 * kChunk;
+        std::vector<float> in(std::min(n, kSection));
+        for (std::size_t from = 0; from < n && !abandoned; from += kSection) {
+            const std::size_t length = std::min(kSection, n - from);
+            for (std::size_t i = 0; i < length; ++i) in[i] = (l[from + i] + r[from + i]) * 0.1f;
+            // The two sides are independent: one thread each for long sounds.
+            auto side = [&](std::size_t s) {
+                float wet[kChunk];
+                float* out = (s == 0 ? l : r) + from;
+                for (std::size_t at = 0; at < length && !abandoned; at += kChunk) {
+                    const std::size_t count = std::min(kChunk, length - at);
+                    std::fill(wet, wet + count, 0.0f);
+                    for (auto& c : combs_[s]) c.Run(in.data() + at, wet, count);
+                    for (auto& a : allpasses_[s]) a.Run(wet, count);
+                    if (keep)
+                        for (std::size_t i = 0; i < count; ++i) out[at + i] += mix_ * wet[i];
+                }
+            };
+            if (n > kSection)
+                ParallelFor(2, side);
+            else
+                side(0), side(1);
+        }
     }
     static double Tail(const SynthEffect& e) {
         const double feedback = 0.7 + e.room * 0.28;
@@ -440,11 +448,7 @@ void ApplyEffects(const SoundRecipe& recipe, Stereo& mix) {
             for (std::size_t i = 0; i < n; ++i) effect.Run(mix.l[i], mix.r[i]);
         } else {
             Reverb effect(e);
-            if (warm) {
-                std::vector<float> l(mix.l.end() - static_cast<long>(warm), mix.l.end());
-                std::vector<float> r(mix.r.end() - static_cast<long>(warm), mix.r.end());
-                effect.Run(l.data(), r.data(), warm, false);
-            }
+            if (warm) effect.Run(mix.l.data() + (n - warm), mix.r.data() + (n - warm), warm, false);
             effect.Run(mix.l.data(), mix.r.data(), n, true);
         }
     }
@@ -492,11 +496,18 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
     Stereo mix;
     mix.resize(length);
     // A few runs at a time, each panned into the mix and let go as soon as its batch is done: a long piece
-    // holds the mix and a batch of runs, not every run at once. Runs go into the mix in order, so the sums
-    // are the same whatever the batch.
+    // holds the mix and a batch of runs, not every run at once. A batch holds at most kBatchSeconds of
+    // samples (but always one run), since one run of long notes can span most of a piece. Runs go into the
+    // mix in order, so the sums are the same whatever the batch.
     const std::size_t batch = Workers(runs.size());
-    for (std::size_t from = 0; from < runs.size(); from += batch) {
-        const std::size_t count = std::min(batch, runs.size() - from);
+    const std::size_t budget = static_cast<std::size_t>(kBatchSeconds * kRate);
+    for (std::size_t from = 0, count = 0; from < runs.size(); from += count) {
+        std::size_t samples = 0;
+        for (count = 0; count < batch && from + count < runs.size(); ++count) {
+            const auto [begin, end] = RunSpan(recipe, runs[from + count]);
+            if (count > 0 && samples + (end - begin) > budget) break;
+            samples += end - begin;
+        }
         ParallelFor(count, [&](std::size_t i) { RenderRun(recipe, runs[from + i]); });
         if (abandoned) return {};
         for (std::size_t i = from; i < from + count; ++i) {
@@ -555,13 +566,19 @@ std::vector<std::int16_t> Synthesizer::Render(const SoundRecipe& recipe) {
         const double rms = std::sqrt(energy / (2.0 * static_cast<double>(mix.size())));
         gain = std::min(gain, static_cast<float>(std::pow(10.0, recipe.loudness / 20.0) / rms));
     }
-    std::vector<std::int16_t> pcm(mix.size() * 2);
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        pcm[2 * i] =
-            static_cast<std::int16_t>(std::lround(std::clamp(mix.l[i] * gain, -1.0f, 1.0f) * 32767.0f));
-        pcm[2 * i + 1] =
-            static_cast<std::int16_t>(std::lround(std::clamp(mix.r[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    static_assert(sizeof(float) == 2 * sizeof(std::int16_t));
+    // Each frame's two samples go over its left float (the same four bytes, already read), so the clip is made
+    // while holding the mix and not the mix and the clip.
+    const std::size_t frames = mix.size();
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t frame[2] = {
+            static_cast<std::int16_t>(std::lround(std::clamp(mix.l[i] * gain, -1.0f, 1.0f) * 32767.0f)),
+            static_cast<std::int16_t>(std::lround(std::clamp(mix.r[i] * gain, -1.0f, 1.0f) * 32767.0f))};
+        std::memcpy(&mix.l[i], frame, sizeof frame);
     }
+    std::vector<float>().swap(mix.r);
+    std::vector<std::int16_t> pcm(frames * 2);
+    if (frames) std::memcpy(pcm.data(), mix.l.data(), frames * sizeof(float));
     return pcm;
 }
 

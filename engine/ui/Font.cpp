@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -144,27 +145,70 @@ bool IsRightToLeft(char32_t c) {
 
 // ---------------------------------------------------------------- page packer
 
+bool PagePacker::PlaceOnShelf(PageState& st, int width, int height, int pw, int ph, int& x, int& y) {
+    for (Shelf& shelf : st.shelves) {
+        if (ph <= shelf.height && ph * 4 >= shelf.height * 3 && shelf.x + pw <= width) {
+            x = shelf.x;
+            y = shelf.y;
+            shelf.x += pw;
+            return true;
+        }
+    }
+    if (st.nextY + ph <= height && pw <= width) {
+        st.shelves.push_back({st.nextY, ph, pw});
+        x = 0;
+        y = st.nextY;
+        st.nextY += ph;
+        return true;
+    }
+    return false;
+}
+
+bool PagePacker::PlaceInFree(PageState& st, int pw, int ph, int& x, int& y) {
+    const Rect* best = nullptr;
+    std::pair<int, int> bestFit{INT_MAX, INT_MAX};  // the shorter leftover side, then the longer
+    for (const Rect& r : st.free) {
+        if (pw > r.w || ph > r.h) continue;
+        const std::pair<int, int> fit{std::min(r.w - pw, r.h - ph), std::max(r.w - pw, r.h - ph)};
+        if (fit < bestFit) best = &r, bestFit = fit;
+    }
+    if (!best) return false;
+    const Rect used{best->x, best->y, pw, ph};
+    x = used.x;
+    y = used.y;
+    // Every free rectangle the picture overlaps gives way to the (up to four) largest ones around it.
+    std::vector<Rect> next;
+    for (const Rect& f : st.free) {
+        if (used.x >= f.x + f.w || used.x + used.w <= f.x || used.y >= f.y + f.h || used.y + used.h <= f.y) {
+            next.push_back(f);
+            continue;
+        }
+        if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
+        if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+        if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
+        if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+    }
+    const auto inside = [](const Rect& a, const Rect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    st.free.clear();
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        bool contained = false;
+        for (std::size_t j = 0; j < next.size() && !contained; ++j)
+            contained = j != i && inside(next[i], next[j]) && (!inside(next[j], next[i]) || j < i);
+        if (!contained) st.free.push_back(next[i]);
+    }
+    return true;
+}
+
 int PagePacker::Place(int w, int h, int& x, int& y) {
     const int pw = w + kPadding, ph = h + kPadding;
     if (pw > maxPageSize_ || ph > maxPageSize_) return -1;
     for (std::size_t p = 0; p < pages_.size(); ++p) {
-        PageState& st = state_[p];
-        const int width = pages_[p].width, height = pages_[p].height;
-        for (Shelf& shelf : st.shelves) {
-            if (ph <= shelf.height && ph * 4 >= shelf.height * 3 && shelf.x + pw <= width) {
-                x = shelf.x;
-                y = shelf.y;
-                shelf.x += pw;
-                return static_cast<int>(p);
-            }
-        }
-        if (st.nextY + ph <= height && pw <= width) {
-            st.shelves.push_back({st.nextY, ph, pw});
-            x = 0;
-            y = st.nextY;
-            st.nextY += ph;
-            return static_cast<int>(p);
-        }
+        const bool placed = fit_ == Fit::Shelves
+                                ? PlaceOnShelf(state_[p], pages_[p].width, pages_[p].height, pw, ph, x, y)
+                                : PlaceInFree(state_[p], pw, ph, x, y);
+        if (placed) return static_cast<int>(p);
     }
     int size = pageSize_;
     while (size < pw || size < ph) size *= 2;
@@ -172,8 +216,10 @@ int PagePacker::Place(int w, int h, int& x, int& y) {
     page.width = page.height = std::min(size, maxPageSize_);
     page.channels = channels_;
     page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * channels_, 0);
+    PageState st;
+    st.free.push_back({0, 0, page.width, page.height});
     pages_.push_back(std::move(page));
-    state_.push_back({});
+    state_.push_back(std::move(st));
     return Place(w, h, x, y);
 }
 

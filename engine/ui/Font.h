@@ -76,12 +76,15 @@ struct ImagePage {
     int version = 0;
 };
 
-// A packed page with shelves, for glyphs and sprites. Pages are pageSize square; a picture larger than that
-// opens a page of its own, a power of two up to maxPageSize, which later ones may share.
+// Packed pages, for glyphs and sprites. Pages are pageSize square; a picture larger than that opens a page of
+// its own, a power of two up to maxPageSize, which later ones may share. Pictures go on the first page with
+// room: on shelves (glyphs, all of a height), or in the free rectangle that fits closest (pictures of many
+// sizes, which shelves would leave gaps under).
 class PagePacker {
 public:
-    explicit PagePacker(int pageSize, int maxPageSize = 0, int channels = 4)
-        : pageSize_(pageSize), maxPageSize_(std::max(pageSize, maxPageSize)), channels_(channels) {}
+    enum class Fit { Shelves, ClosestFreeRectangle };
+    explicit PagePacker(int pageSize, int maxPageSize = 0, int channels = 4, Fit fit = Fit::Shelves)
+        : pageSize_(pageSize), maxPageSize_(std::max(pageSize, maxPageSize)), channels_(channels), fit_(fit) {}
     // A free rectangle of w x h (plus padding) on some page; returns the page index.
     int Place(int w, int h, int& x, int& y);
     std::vector<ImagePage>& Pages() { return pages_; }
@@ -91,13 +94,20 @@ private:
     struct Shelf {
         int y, height, x;
     };
+    struct Rect {
+        int x, y, w, h;
+    };
     struct PageState {
         std::vector<Shelf> shelves;
         int nextY = 0;
+        std::vector<Rect> free;  // Fit::ClosestFreeRectangle: the largest free rectangles, overlapping
     };
+    static bool PlaceOnShelf(PageState& st, int width, int height, int pw, int ph, int& x, int& y);
+    static bool PlaceInFree(PageState& st, int pw, int ph, int& x, int& y);
     int pageSize_;
     int maxPageSize_;
     int channels_;
+    Fit fit_;
     std::vector<ImagePage> pages_;
     std::vector<PageState> state_;
 };

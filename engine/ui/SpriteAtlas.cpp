@@ -30,6 +30,7 @@ constexpr int kMaxRaster = 2040;
 // sprites are on; the larger pictures (backgrounds) open pages of 2048 that smaller ones fill after them.
 constexpr int kPageSize = 1024;
 constexpr int kMaxPageSize = 2048;
+constexpr PagePacker::Fit kFit = PagePacker::Fit::ClosestFreeRectangle;
 constexpr const char* kPlaceholder = "__placeholder";
 constexpr char kCacheMagic[8] = {'C', 'S', 'A', 'T', 'L', 'A', 'S', '3'};
 // Zstandard's fastest level: the pages are mostly empty or flat colour, so even it makes the file a small
@@ -226,7 +227,7 @@ void SpriteAtlas::Load(const std::string& folder) {
     entries_.clear();
     warned_.clear();
     groups_.clear();
-    packer_ = PagePacker(kPageSize, kMaxPageSize);
+    packer_ = PagePacker(kPageSize, kMaxPageSize, 4, kFit);
     packed_.clear();
     rows_.clear();
     rasterized_ = false;
@@ -315,6 +316,7 @@ std::uint64_t SpriteAtlas::CacheKey() const {
     h.Value(kMaxRaster);
     h.Value(kPageSize);
     h.Value(kMaxPageSize);
+    h.Value(kFit);
     h.Value(placeholder_.size);
     for (const auto& group : groups_) {
         h.Word(group.size());
@@ -410,7 +412,7 @@ bool SpriteAtlas::UseCache(CachedPages cached) {
     for (auto& [name, e] : entries_)
         if (!place(e)) return false;
     if (!place(placeholder_)) return false;
-    packer_ = PagePacker(kPageSize, kMaxPageSize);
+    packer_ = PagePacker(kPageSize, kMaxPageSize, 4, kFit);
     packer_.Pages() = std::move(cached.pages);
     packed_ = std::move(cached.packed);
     rows_ = std::move(cached.rows);
@@ -559,7 +561,7 @@ bool SpriteAtlas::Rasterize() {
     if (!svg) return false;
     for (auto& [name, e] : entries_) e.page = -1;
     placeholder_.page = -1;
-    packer_ = PagePacker(kPageSize, kMaxPageSize);
+    packer_ = PagePacker(kPageSize, kMaxPageSize, 4, kFit);
     packed_.clear();
     rows_.clear();
     bool allGood = true;

@@ -158,7 +158,7 @@ TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
     engine::AudioClips::Preload();
     int effects = 0;
     for (const auto& path : engine::AudioClips::Paths()) {
-        effects += !IsMusic(path);
+        effects += !IsMusic(path) && path.rfind("Sons/Loto/", 0) != 0;  // the lottery makes its own
         SCOPED_TRACE(path);
         const engine::AudioClip* clip = engine::AudioClips::Load(path);
         ASSERT_NE(clip, nullptr);
@@ -174,7 +174,7 @@ TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
             EXPECT_LT(clip->length(), 6.0f);
         }
     }
-    EXPECT_EQ(engine::AudioClips::PreloadedCount(), effects) << "every effect came from the preloader";
+    EXPECT_EQ(engine::AudioClips::PreloadedCount(), effects) << "every effect but the lottery's was preloaded";
 }
 
 // A Load racing the preloaders (the last effects of the list, which they reach last, are made by the Load
@@ -195,6 +195,36 @@ TEST_F(AudioClipsTest, EffectsAskedForWhilePreloadingAreTheSameSamples) {
         EXPECT_EQ(clip->Pcm(), alone[path]) << path;
     }
     EXPECT_EQ(engine::AudioClips::PreloadedCount(), 4);
+}
+
+// The lottery's effects, made side by side when it opens, are the samples a Load of each alone makes, and a
+// released clip comes back the same.
+TEST_F(AudioClipsTest, EffectsMadeTogetherOrMadeAgainAreTheSameSamples) {
+    std::vector<std::string> lottery;
+    for (const auto& path : engine::AudioClips::Paths())
+        if (path.rfind("Sons/Loto/", 0) == 0) lottery.push_back(path);
+    ASSERT_GE(lottery.size(), 3u);
+    std::map<std::string, std::vector<std::int16_t>> alone;
+    for (const auto& path : lottery) alone[path] = engine::AudioClips::Load(path)->Pcm();
+    engine::AudioClips::Forget();
+    engine::AudioClips::Preload();
+    lottery.push_back("Sons/Nowhere");
+    engine::AudioClips::LoadAll(lottery);
+    lottery.pop_back();
+    EXPECT_EQ(engine::AudioClips::PreloadedCount(), 0);
+    for (const auto& path : lottery) {
+        const engine::AudioClip* clip = engine::AudioClips::Load(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_EQ(clip->Pcm(), alone[path]) << path;
+    }
+    const int made = engine::AudioClips::SynthesisedCount();
+    const int released = engine::AudioClips::ReleasedCount();
+    engine::AudioClips::Release(lottery[0]);
+    EXPECT_EQ(engine::AudioClips::ReleasedCount(), released + 1);
+    const engine::AudioClip* again = engine::AudioClips::Load(lottery[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(engine::AudioClips::SynthesisedCount(), made + 1) << "made again";
+    EXPECT_EQ(again->Pcm(), alone[lottery[0]]);
 }
 
 TEST_F(AudioClipsTest, MusicLoopsAreDistinctFromOneAnother) {

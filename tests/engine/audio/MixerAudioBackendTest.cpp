@@ -182,6 +182,38 @@ TEST_F(MixerAudioBackendTest, MusicStillInTheMakingIsHeardOnceMade) {
     EXPECT_TRUE(Audible(ReadRaw(file_)).found);
 }
 
+// A clip the library lets go of while it plays is heard to its end, then its samples are freed; one it still
+// holds stays.
+TEST_F(MixerAudioBackendTest, AReleasedClipPlaysOnThenItsSamplesAreFreed) {
+    engine::AudioClips::SetFolder(std::filesystem::path(CUPCAKE_TEST_DATA) / "recipes");
+    {
+        std::string error;
+        auto backend = engine::MixerAudioBackend::Open(&error);
+        ASSERT_NE(backend, nullptr) << error;
+        const engine::AudioClip* beep = engine::AudioClips::Load("Test/beep");
+        const engine::AudioClip* kept = engine::AudioClips::Load("Test/tail_over_end");
+        ASSERT_NE(beep, nullptr);
+        ASSERT_NE(kept, nullptr);
+        const std::weak_ptr<const engine::AudioClip> released = beep->shared_from_this();
+        const std::weak_ptr<const engine::AudioClip> held = kept->shared_from_this();
+        const engine::AudioSourceRef source{3, "Effects"};
+        backend->PlayOneShot(source, *beep, 1.0f);
+        backend->PlayOneShot(source, *kept, 1.0f);
+        engine::AudioClips::Release("Test/beep");
+        backend->Update();
+        EXPECT_FALSE(released.expired()) << "still playing";
+        PumpUntil(*backend, [&] { return released.expired(); });
+        EXPECT_TRUE(released.expired()) << "freed once it ended";
+        EXPECT_FALSE(held.expired());
+        const engine::AudioClip* again = engine::AudioClips::Load("Test/beep");
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(engine::AudioClips::Holds(again));
+        backend->PlayOneShot(source, *again, 1.0f);
+        backend->Update();
+    }
+    engine::AudioClips::SetFolder({});
+}
+
 TEST_F(MixerAudioBackendTest, WithoutAWorkingDriverItFallsBackToTheDummyOne) {
     env_.Set("SDL_AUDIODRIVER", "no-such-driver");
     std::string error;

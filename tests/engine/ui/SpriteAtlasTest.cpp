@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/SpriteAtlas.h"
 
 using namespace engine;
@@ -156,6 +157,45 @@ TEST_F(SpriteAtlasCache, GroupsPackedFirstAndLargePicturesGetLargerPages) {
 }
 
 }  // namespace
+
+// Sprites of many sizes go in the free rectangle that fits them closest: the room beside and under a large
+// picture is used (shelves leave it empty), and no two pictures ever overlap or leave their page.
+TEST(SpritePacking, FreeRectanglesFillTheRoomShelvesLeaveAndNeverOverlap) {
+    struct Placed {
+        int page, x, y, w, h;
+    };
+    const auto pack = [](PagePacker::Fit fit, const std::vector<std::pair<int, int>>& sizes,
+                         std::vector<Placed>& placed) {
+        PagePacker packer(1024, 2048, 4, fit);
+        for (const auto& [w, h] : sizes) {
+            Placed p{0, 0, 0, w, h};
+            p.page = packer.Place(w, h, p.x, p.y);
+            placed.push_back(p);
+            const ImagePage& page = packer.Pages().at(p.page);
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + w <= page.width && p.y + h <= page.height);
+        }
+        return packer.Pages().size();
+    };
+    std::vector<std::pair<int, int>> sizes = {{700, 700}};
+    for (int i = 0; i < 5; ++i) sizes.push_back({300, 300});
+    std::vector<Placed> placed;
+    EXPECT_EQ(pack(PagePacker::Fit::Shelves, sizes, placed), 2u);
+    placed.clear();
+    EXPECT_EQ(pack(PagePacker::Fit::ClosestFreeRectangle, sizes, placed), 1u) << "beside and under the 700";
+
+    // A mix like the game's: a background, round buttons, wide panels, small icons.
+    sizes = {{2040, 1147}, {768, 768}, {600, 600}, {477, 239}, {375, 300}, {24, 24}};
+    for (int i = 0; i < 40; ++i) sizes.push_back({150 + (i * 37) % 240, 120 + (i * 53) % 270});
+    placed.clear();
+    pack(PagePacker::Fit::ClosestFreeRectangle, sizes, placed);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed &a = placed[i], &b = placed[j];
+            const bool apart = a.page != b.page || a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y ||
+                               b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+        }
+}
 
 // Read ahead on its own thread, the cache gives what a read at the first draw gives; a stale one read ahead
 // is drawn anew all the same.
