@@ -24,6 +24,7 @@
 #include "lottery/Loterie.h"
 #include "lottery/LotteryOdds.h"
 #include "lottery/SoundManagerLoto.h"
+#include "progress/PersonalisationInformation.h"
 #include "scenes/MenuHand.h"
 #include "scenes/Palette.h"
 #include "services/CustomTracking.h"
@@ -323,12 +324,24 @@ void BuildLoadingAndHand(const Parts& p) {
     loto->navigationManager = nav;
 }
 
+bool MusicOn() {
+    GameObject* container = GameObject::Find("InformationContainer");
+    const auto* info = container ? container->GetComponent<PersonalisationInformation>() : nullptr;
+    return !info || info->_enableMusic;
+}
+
 // The lottery's sounds.
 void BuildSounds(const WidgetBuilder& b, GameObject* root) {
     GameObject* soundObject = b.Object("SoundManagerLoto", root);
     auto* sound = soundObject->AddComponent<SoundManagerLoto>();
     sound->_source = b.Object("Source", soundObject)->AddComponent<engine::AudioSource>();
-    sound->_music = b.Object("Music", soundObject)->AddComponent<engine::AudioSource>();
+    // The lottery's own music, from its opening; the manager stops it when the player switched music off.
+    auto* music = b.Object("Music", soundObject)->AddComponent<engine::AudioSource>();
+    music->clip = engine::AudioClips::Load("Musique/Loto");
+    music->loop = true;
+    music->channel = engine::AudioSource::Channel::Music;
+    music->playOnAwake = MusicOn();
+    sound->_music = music;
     engine::AudioClips::LoadAll(SoundManagerLoto::ClipPaths());  // side by side: they are not preloaded
     sound->_lotoGoodGiftCupcake1 = engine::AudioClips::Load("Sons/Loto/gift_cupcake_1");
     sound->_lotoGoodGiftCupcake2 = engine::AudioClips::Load("Sons/Loto/gift_cupcake_2");

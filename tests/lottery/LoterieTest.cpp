@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "lottery/Loterie.h"
@@ -482,6 +484,22 @@ TEST(LotoScreen, KeysSpinCloseAndLeave) {
     run.Press(engine::Key::Space);
     run.Frames(3);
     EXPECT_EQ(run.Scene(), "LevelSelection");
+}
+
+// The lottery has music of its own while the menu music is stopped, unless the player switched music off.
+TEST(LotoScreen, ItsOwnMusicPlaysUnlessMusicIsOff) {
+    for (bool on : {true, false}) {
+        LotoRun run([on](SaveManager& save) {
+            save._tutoGetNessa = 2;
+            save._scriptActualInfo->_enableMusic = on;
+        });
+        run.Frames(3);
+        const auto* music = run.Find("UI Root/SoundManagerLoto/Music")->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(music->clip) << on;
+        EXPECT_EQ(music->clip->path(), "Musique/Loto");
+        EXPECT_TRUE(music->loop);
+        EXPECT_EQ(music->isPlaying(), on);
+    }
 }
 
 // Continue tapped while the popup is still coming in: back to idle, nothing of the prize left on screen.
