@@ -9,8 +9,10 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCheck.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,6 +20,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/render/ModelLibrary.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Font.h"
@@ -42,6 +45,9 @@ GameRun::GameRun(const Options& options, std::optional<engine::InputTimeline>& t
     : o_(options), timeline_(timeline), fps_(fps) {}
 
 GameRun::Failure GameRun::Play() {
+    // Every first scene builds models: their files are parsed meanwhile.
+    engine::ModelLibrary::ReadAhead();
+    engine::AnimatorController::ReadAhead();
     if (Failure f = OpenGame()) return f;
     if (Failure f = OpenWindow()) return f;
     MakeLayers();
@@ -56,6 +62,7 @@ GameRun::Failure GameRun::Play() {
 GameRun::Failure GameRun::OpenGame() {
     // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
     engine::Audio::Open(o_.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
+    engine::AudioClips::ReadAhead();  // after Open, which may start the clips afresh
     game::RegisterScenes();
     engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
     launch_ = {o_.level, o_.levelFile, o_.scene, o_.headless, o_.downloadLevel};

@@ -25,6 +25,8 @@ public:
     // Starts making every effect (not the music) on a background thread, so that the first scene that
     // loads them does not wait. Load of a clip not made yet waits for that clip only.
     static void Preload();
+    // Reads the recipes on a thread of its own while the caller goes on; the first use waits for it.
+    static void ReadAhead();
 
     // Silent: clips are still read from their recipes (and refused when broken) and have their lengths,
     // but no samples are made. For runs where nothing is heard; Audio::Open sets it.

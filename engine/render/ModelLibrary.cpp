@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -639,9 +640,22 @@ struct Library {
     }
 };
 
+// Kept to the end of the process and never freed: freeing its thousands of small blocks at exit would only
+// make quitting slower.
+Library& Stored() {
+    static Library* library = new Library;
+    return *library;
+}
+
+Prefetch& Reading() {
+    static Prefetch reading;
+    return reading;
+}
+
+// The library, once a read ahead is done.
 Library& Lib() {
-    static Library library;
-    return library;
+    Reading().Wait();
+    return Stored();
 }
 
 GameObject* Make(const Node& node, Transform* parent, Scene& scene) {
@@ -696,6 +710,10 @@ glm::vec2 Range(const json& j, const char* field, glm::vec2 fallback) {
 }
 
 }  // namespace
+
+void ModelLibrary::ReadAhead() {
+    Reading().Start([] { Stored().Load(); });
+}
 
 GameObject* ModelLibrary::Instantiate(const std::string& path, Transform* parent) {
     Library& lib = Lib();
