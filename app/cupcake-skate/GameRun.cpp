@@ -19,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/Screen.h"
@@ -351,5 +352,5 @@ void GameRun::TearDown() {
     renderer_.reset();
     window_.reset();
     engine::Audio::Close();
-    SDL_Quit();
+    if (engine::SdlLibrary::Opened()) SDL_Quit();
 }
