@@ -1,9 +1,10 @@
 # Every third-party library, behind one interface target.
 # Each one needs its line in content/credits/credits.json (a test compares the two lists).
 set(CUPCAKE_PKG_MODULES
-  epoxy stb bullet fribidi libcrypto imgui libzstd)
+  epoxy stb bullet fribidi imgui libzstd)
 # Opened with dlopen when first needed, not linked: only their headers are used at build time.
-set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo sdl2 SDL2_mixer libarchive SDL2_ttf fontconfig gio-2.0)
+set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo sdl2 SDL2_mixer libarchive SDL2_ttf fontconfig gio-2.0
+  libcrypto)
 set(CUPCAKE_CMAKE_PACKAGES nlohmann_json glm CLI11)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET ${CUPCAKE_PKG_MODULES})
