@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefetch.h"
 #include "engine/platform/ArabicShaper.h"
 #include "engine/platform/DataFolder.h"
 #include "i18n/LangSettings.h"
@@ -169,18 +168,10 @@ bool Lang::Init() {
 
 bool Lang::Init(const std::filesystem::path& from) {
     bool ok = true;
-    // One thread a language (each file is parsed and shaped on its own); the lines they log are written
-    // in the languages' order, as one after the other would write them.
-    std::array<Table, kCodes.size()> fresh;
-    std::array<bool, kCodes.size()> read{};
-    std::array<engine::Prefetch, kCodes.size()> reading;
-    for (size_t i = 0; i < kCodes.size(); ++i)
-        reading[i].Start(
-            [&, i] { read[i] = LoadFile(from / (std::string(kCodes[i]) + ".json"), kCodes[i], fresh[i]); });
-    for (size_t i = 0; i < kCodes.size(); ++i) {
-        reading[i].Wait();
-        ok = read[i] && ok;
-        *MutableTableOf(kCodes[i]) = std::move(fresh[i]);
+    for (std::string_view code : kCodes) {
+        Table fresh;
+        ok = LoadFile(from / (std::string(code) + ".json"), code, fresh) && ok;
+        *MutableTableOf(code) = std::move(fresh);
     }
     // A file that could not be read at all has been reported already; listing its keys adds nothing.
     if (!en.empty()) {
