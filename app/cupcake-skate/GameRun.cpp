@@ -49,6 +49,9 @@ GameRun::Failure GameRun::Play() {
     // Every first scene builds models: their files are parsed meanwhile.
     engine::ModelLibrary::ReadAhead();
     engine::AnimatorController::ReadAhead();
+    // A headless replay reaches the labels that are laid out with the system's fonts (a landing's grade,
+    // the end screen); a run that draws starts them as its window opens.
+    if (o_.headless && timeline_ && o_.screenshot.empty()) engine::ui::Fonts::StartFontconfig();
     if (Failure f = OpenGame()) return f;
     if (Failure f = OpenWindow()) return f;
     MakeLayers();

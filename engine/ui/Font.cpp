@@ -499,7 +499,11 @@ std::vector<std::string> Fonts::Names() {
 
 void Fonts::StartFontconfig() {
     FontconfigStart& start = TheFontconfigStart();
-    if (!start.thread.joinable()) start.thread = std::thread([] { Fontconfig(); });
+    if (start.thread.joinable()) return;
+    start.thread = std::thread([] {
+        Fontconfig();
+        TtfLibrary::Get();
+    });
 }
 
 PagePacker& Fonts::GlyphPages() {
