@@ -1,15 +1,20 @@
 # Every third-party library, behind one interface target.
 # Each one needs its line in content/credits/credits.json (a test compares the two lists).
 set(CUPCAKE_PKG_MODULES
-  sdl2 SDL2_ttf epoxy stb bullet fribidi fontconfig libcrypto gio-2.0 imgui libzstd)
+  epoxy stb bullet fribidi imgui libzstd)
 # Opened with dlopen when first needed, not linked: only their headers are used at build time.
-set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo SDL2_mixer libarchive)
+set(CUPCAKE_OPENED_MODULES libcurl librsvg-2.0 cairo sdl2 SDL2_mixer libarchive SDL2_ttf fontconfig gio-2.0
+  libcrypto)
 set(CUPCAKE_CMAKE_PACKAGES nlohmann_json glm CLI11)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET ${CUPCAKE_PKG_MODULES})
 pkg_check_modules(OPENED REQUIRED ${CUPCAKE_OPENED_MODULES})
-# The bundle tests write odd archives by hand: they link libarchive themselves.
+# The bundle tests write odd archives by hand: they link libarchive themselves; the gateway tests serve a
+# session bus with GIO.
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# Tests that drive SDL themselves (virtual gamepads, the sound device's timing) link it.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 foreach(package ${CUPCAKE_CMAKE_PACKAGES})
   find_package(${package} REQUIRED)
 endforeach()

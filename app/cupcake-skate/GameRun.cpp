@@ -9,8 +9,10 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCheck.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
 #include "engine/core/StageClock.h"
@@ -18,7 +20,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/render/ModelLibrary.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Font.h"
@@ -44,6 +48,12 @@ GameRun::GameRun(const Options& options, std::optional<engine::InputTimeline>& t
 
 GameRun::Failure GameRun::Play() {
     engine::StageClock::Mark("play");
+    // Every first scene builds models: their files are parsed meanwhile.
+    engine::ModelLibrary::ReadAhead();
+    engine::AnimatorController::ReadAhead();
+    // A headless replay reaches the labels that are laid out with the system's fonts (a landing's grade,
+    // the end screen); a run that draws starts them as its window opens.
+    if (o_.headless && timeline_ && o_.screenshot.empty()) engine::ui::Fonts::StartFontconfig();
     if (Failure f = OpenGame()) return f;
     engine::StageClock::Mark("game-opened");
     if (Failure f = OpenWindow()) return f;
@@ -62,6 +72,7 @@ GameRun::Failure GameRun::Play() {
 GameRun::Failure GameRun::OpenGame() {
     // Sound: the device in a window (SDL's dummy driver without a sound card); headless never opens one.
     engine::Audio::Open(o_.headless ? engine::Audio::Mode::Null : engine::Audio::Mode::Device);
+    engine::AudioClips::ReadAhead();  // after Open, which may start the clips afresh
     game::RegisterScenes();
     engine::AudioCheck::RegisterScene();  // --scene AudioCheck: every clip in turn
     launch_ = {o_.level, o_.levelFile, o_.scene, o_.headless, o_.downloadLevel};
@@ -363,9 +374,12 @@ void GameRun::TearDown() {
     window_.reset();
     engine::StageClock::Mark("window-closed");
     // The sound device is not waited for: nothing more is heard and the saves are written.
-    if (engine::Audio::LeaveForExit())
-        SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
-    else
-        SDL_Quit();
+    const bool deviceLeft = engine::Audio::LeaveForExit();
+    if (engine::SdlLibrary::Opened()) {
+        if (deviceLeft)
+            SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+        else
+            SDL_Quit();
+    }
     engine::StageClock::Mark("sdl-quit");
 }

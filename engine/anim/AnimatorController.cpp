@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine {
@@ -117,9 +118,43 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
     return c;
 }
 
+namespace {
+
+using Cache = std::map<std::string, std::shared_ptr<const AnimatorController>>;
+
+Cache& Stored() {
+    static Cache cache;
+    return cache;
+}
+
+Prefetch& Reading() {
+    static Prefetch reading;
+    return reading;
+}
+
+}  // namespace
+
+void AnimatorController::ReadAhead() {
+    Stored();
+    Reading().Start([] {
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(ContentPath() / "anim", ec)) {
+            if (f.path().extension() != ".json") continue;
+            // A file that cannot be read or parsed is left to Load, which says why.
+            std::ifstream in(f.path());
+            const std::string name = f.path().stem().string();
+            try {
+                if (in) Stored()[name] = FromJson(name, nlohmann::json::parse(in));
+            } catch (const std::exception&) {
+            }
+        }
+    });
+}
+
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& name,
                                                                    std::string* error) {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
+    Reading().Wait();
+    Cache& cache = Stored();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const auto path = ContentPath() / "anim" / (name + ".json");
     std::ifstream in(path);

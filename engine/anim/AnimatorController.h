@@ -60,6 +60,9 @@ public:
     // Reads a controller; errors name the field that is wrong.
     static std::shared_ptr<const AnimatorController> FromJson(const std::string& name,
                                                               const nlohmann::json& j);
+    // Reads every controller of content/anim on a thread of its own while the caller goes on; Load waits
+    // for it.
+    static void ReadAhead();
     // A controller of content/anim/<name>.json, read once.
     static std::shared_ptr<const AnimatorController> Load(const std::string& name,
                                                           std::string* error = nullptr);

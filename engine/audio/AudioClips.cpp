@@ -15,6 +15,7 @@
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine {
@@ -79,9 +80,20 @@ struct Library {
     ~Library() { Join(); }
 };
 
-Library& Lib() {
+Library& Stored() {
     static Library library;
     return library;
+}
+
+Prefetch& Reading() {
+    static Prefetch reading;
+    return reading;
+}
+
+// The library, once a read ahead of the recipes is done.
+Library& Lib() {
+    Reading().Wait();
+    return Stored();
 }
 
 std::filesystem::path FolderOf(const Library& lib) {
@@ -90,7 +102,7 @@ std::filesystem::path FolderOf(const Library& lib) {
 
 // A file named for messages: relative to the folder's parent ("audio/music/menu.json").
 std::string Shown(const std::filesystem::path& file) {
-    const auto base = FolderOf(Lib()).parent_path();
+    const auto base = FolderOf(Stored()).parent_path();
     auto rel = file.lexically_relative(base);
     return (rel.empty() ? file : rel).generic_string();
 }
@@ -110,8 +122,9 @@ bool ReadJson(const std::filesystem::path& file, nlohmann::json& out) {
     }
 }
 
-void Index() {
-    Library& lib = Lib();
+// Reads the recipes once; Stored(), since the read ahead runs it too.
+void IndexStored() {
+    Library& lib = Stored();
     if (lib.indexed) return;
     lib.indexed = true;
     const auto folder = FolderOf(lib);
@@ -152,6 +165,11 @@ void Index() {
                            Shown(it->second.file) + "; this one is ignored");
         }
     }
+}
+
+void Index() {
+    Reading().Wait();
+    IndexStored();
 }
 
 std::shared_ptr<AudioClip> Make(const std::string& path, const nlohmann::json& json,
@@ -324,6 +342,11 @@ bool AudioClips::Holds(const AudioClip* clip) {
 
 int AudioClips::ReleasedCount() {
     return released;
+}
+
+void AudioClips::ReadAhead() {
+    Stored();
+    Reading().Start(IndexStored);
 }
 
 void AudioClips::SetFolder(const std::filesystem::path& folder) {

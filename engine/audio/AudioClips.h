@@ -37,6 +37,8 @@ public:
     // How many clips were released or forgotten so far: back ends look again at the clips they hold when
     // it changes.
     static int ReleasedCount();
+    // Reads the recipes on a thread of its own while the caller goes on; the first use waits for it.
+    static void ReadAhead();
 
     // Silent: clips are still read from their recipes (and refused when broken) and have their lengths,
     // but no samples are made. For runs where nothing is heard; Audio::Open sets it.

@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 Engine* current = nullptr;
+// Destroys of at least this many objects take them out of their scene in one pass.
+constexpr std::size_t kTakeAllFrom = 16;
 
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
     out.push_back(go);
@@ -352,10 +354,17 @@ void Engine::DestroyNow(GameObject* root) {
     }
     ForgetDestroyed();
     root->transform_.Detach();
-    // Children first, so no object outlives its parent's storage.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = *it;
-        std::unique_ptr<GameObject> owned = go->scene_->Take(go);
+    // Children first, so no object outlives its parent's storage. A large subtree of one scene (a scene
+    // torn down) leaves the scene's list in one pass rather than by a search for each object.
+    Scene* scene = root->scene_;
+    const bool oneScene =
+        subtree.size() >= kTakeAllFrom &&
+        std::all_of(subtree.begin(), subtree.end(), [scene](GameObject* go) { return go->scene_ == scene; });
+    std::vector<std::unique_ptr<GameObject>> taken;
+    if (oneScene) taken = scene->TakeAll(subtree);
+    for (std::size_t i = subtree.size(); i-- > 0;) {
+        GameObject* go = subtree[i];
+        std::unique_ptr<GameObject> owned = oneScene ? std::move(taken[i]) : go->scene_->Take(go);
         go->transform_.children_.clear();
         go->transform_.parent_ = nullptr;
     }

@@ -44,9 +44,17 @@ bool PowerOfTen(std::size_t n) {
     return n == 1;
 }
 
+thread_local Log::Held* held = nullptr;
+
 }  // namespace
 
+void Log::HoldOnThisThread(Held* into) { held = into; }
+
 void Log::Write(Level level, std::string_view line) {
+    if (held) {
+        held->emplace_back(level, std::string(line));
+        return;
+    }
     LogState& s = State();
     // Tests see every line; the outputs see repeats thinned out.
     if (s.capture) {

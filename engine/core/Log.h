@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +27,11 @@ public:
     static void CloseFile();
     // Quiet keeps stderr for warnings and errors only (tests, --json runs).
     static void SetQuiet(bool quiet);
+
+    // Lines written on this thread go into `into` instead of the outputs (null: to the outputs again), for
+    // work done ahead on a thread of its own whose lines are written once its result is used.
+    using Held = std::vector<std::pair<Level, std::string>>;
+    static void HoldOnThisThread(Held* into);
 
     // Tests read back what was logged since the last ClearCapture.
     static void SetCapture(bool on);

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 
@@ -54,6 +55,22 @@ std::unique_ptr<GameObject> Scene::Take(GameObject* go) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     objects_.erase(it);
     return owned;
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::TakeAll(const std::vector<GameObject*>& gos) {
+    std::unordered_map<const GameObject*, std::size_t> at;
+    at.reserve(gos.size());
+    for (std::size_t i = 0; i < gos.size(); ++i) at.emplace(gos[i], i);
+    std::vector<std::unique_ptr<GameObject>> taken(gos.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (auto it = at.find(objects_[i].get()); it != at.end())
+            taken[it->second] = std::move(objects_[i]);
+        else if (kept++ != i)
+            objects_[kept - 1] = std::move(objects_[i]);
+    }
+    objects_.resize(kept);
+    return taken;
 }
 
 void Scene::Give(std::unique_ptr<GameObject> go) {

@@ -60,6 +60,9 @@ public:
 private:
     friend class Engine;
     std::unique_ptr<GameObject> Take(GameObject* go);
+    // Takes all of `gos` out in one pass (the i-th result is gos[i], null when not here), for large
+    // destroys that would otherwise search the objects once each.
+    std::vector<std::unique_ptr<GameObject>> TakeAll(const std::vector<GameObject*>& gos);
     void Give(std::unique_ptr<GameObject> go);
 
     std::string name_;

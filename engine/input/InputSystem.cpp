@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFile.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIRoot.h"
 
@@ -61,7 +62,8 @@ float Axis(Sint16 raw) {
 
 // Window points to drawable pixels (they differ on high-density screens).
 glm::vec2 ToPixels(Uint32 windowId, float x, float y) {
-    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    // Without SDL opened there is no window (a timeline's events, headless).
+    SDL_Window* w = SdlLibrary::Opened() ? SDL_GetWindowFromID(windowId) : nullptr;
     int ww = 0, wh = 0;
     if (w) SDL_GetWindowSize(w, &ww, &wh);
     const glm::vec2 window(ui::UIRoot::WindowSize());

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/SdlLibrary.h"
+
 namespace engine {
 namespace {
 
@@ -166,13 +168,52 @@ Keyboard::Keymap& CurrentKeymap() {
     static Keyboard::Keymap keymap = nullptr;
     return keymap;
 }
+
+// What SDL names the scancodes the game knows before anything of it is started (no keyboard layout, so
+// its scancode names): a run that opens no window gets its key names without loading SDL. A test holds
+// this to SDL's own answers.
+const char* ScancodeName(int scancode) {
+    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const char* const kDigits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    static const char* const kFunctions[] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                             "F7", "F8", "F9", "F10", "F11", "F12"};
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kLetters[scancode - SDL_SCANCODE_A];
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) return kDigits[scancode - SDL_SCANCODE_1];
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return kFunctions[scancode - SDL_SCANCODE_F1];
+    switch (scancode) {
+        case SDL_SCANCODE_RETURN: return "Return";
+        case SDL_SCANCODE_ESCAPE: return "Escape";
+        case SDL_SCANCODE_BACKSPACE: return "Backspace";
+        case SDL_SCANCODE_TAB: return "Tab";
+        case SDL_SCANCODE_SPACE: return "Space";
+        case SDL_SCANCODE_DELETE: return "Delete";
+        case SDL_SCANCODE_RIGHT: return "Right";
+        case SDL_SCANCODE_LEFT: return "Left";
+        case SDL_SCANCODE_DOWN: return "Down";
+        case SDL_SCANCODE_UP: return "Up";
+        case SDL_SCANCODE_KP_ENTER: return "Keypad Enter";
+        case SDL_SCANCODE_LCTRL: return "Left Ctrl";
+        case SDL_SCANCODE_LSHIFT: return "Left Shift";
+        case SDL_SCANCODE_LALT: return "Left Alt";
+        case SDL_SCANCODE_RCTRL: return "Right Ctrl";
+        case SDL_SCANCODE_RSHIFT: return "Right Shift";
+        case SDL_SCANCODE_RALT: return "Right Alt";
+    }
+    return nullptr;
+}
 }  // namespace
+
+const char* Keyboard::UnstartedName(int scancode) { return ScancodeName(scancode); }
 
 void Keyboard::SetKeymap(Keymap keymap) { CurrentKeymap() = keymap; }
 
 std::string Keyboard::DisplayName(Key key) {
     const int scancode = ToScancode(key);
     if (scancode == 0) return std::string(Name(key));
+    if (!CurrentKeymap() && !SdlLibrary::Opened())
+        if (const char* name = ScancodeName(scancode)) return name;
     // The keymap is the video system's; without it SDL answers the US layout.
     const SDL_Keycode code = CurrentKeymap() ? static_cast<SDL_Keycode>(CurrentKeymap()(scancode))
                                              : SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));

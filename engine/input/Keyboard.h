@@ -123,6 +123,9 @@ public:
     // The name the player's own layout prints on the key at this place ("Z" for Key::W on AZERTY), for
     // texts that name a key. Without a video system, the US name.
     static std::string DisplayName(Key key);
+    // What DisplayName says for a scancode while SDL has not been opened (null for one the game does not
+    // know): SDL's name for it before anything of SDL is started.
+    static const char* UnstartedName(int scancode);
     // What the layout gives the key at a scancode (an SDL_Keycode). SDL's keymap unless replaced: tests
     // stand in a layout of their own; null puts SDL's back.
     using Keymap = int (*)(int scancode);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ bool Address::Open(const std::string& address) {
         Log::Warning("Not an address to open: " + address);
         return false;
     }
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool video = SdlLibrary::Opened() && SDL_WasInit(SDL_INIT_VIDEO);
+    const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
         Log::Info("Not opened without a window: " + address);
         return false;

@@ -6,9 +6,9 @@
 #include <regex>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include "engine/platform/ArchiveLibrary.h"
+#include "engine/platform/CryptoLibrary.h"
 
 namespace engine {
 namespace {
@@ -22,8 +22,9 @@ struct ArchiveReadCloser {
 struct ArchiveWriteCloser {
     void operator()(archive* a) const { Lib().archive_write_free(a); }
 };
+// Only made once Sha256OfFile has found the library.
 struct DigestCloser {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    void operator()(EVP_MD_CTX* c) const { CryptoLibrary::Get()->EVP_MD_CTX_free(c); }
 };
 
 std::string Hex(const unsigned char* digest, unsigned length) {
@@ -192,9 +193,11 @@ bool BundleArchive::Unpack(const std::filesystem::path& archive, const std::file
 }
 
 std::string BundleArchive::Sha256(const std::string& bytes) {
+    const CryptoLibrary* crypto = CryptoLibrary::Get();
+    if (!crypto) return {};
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    crypto->EVP_Digest(bytes.data(), bytes.size(), digest, &length, crypto->EVP_sha256(), nullptr);
     return Hex(digest, length);
 }
 
@@ -204,12 +207,17 @@ std::optional<std::string> BundleArchive::Sha256OfFile(const std::filesystem::pa
         Fail(error, "couldn't read " + file.string());
         return std::nullopt;
     }
-    std::unique_ptr<EVP_MD_CTX, DigestCloser> ctx(EVP_MD_CTX_new());
-    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    const CryptoLibrary* crypto = CryptoLibrary::Get();
+    if (!crypto) {
+        Fail(error, "couldn't check " + file.string() + " without OpenSSL");
+        return std::nullopt;
+    }
+    std::unique_ptr<EVP_MD_CTX, DigestCloser> ctx(crypto->EVP_MD_CTX_new());
+    crypto->EVP_DigestInit_ex(ctx.get(), crypto->EVP_sha256(), nullptr);
     char buffer[64 * 1024];
     while (in) {
         in.read(buffer, sizeof buffer);
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.gcount() > 0) crypto->EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) {
         Fail(error, "couldn't read " + file.string());
@@ -217,7 +225,7 @@ std::optional<std::string> BundleArchive::Sha256OfFile(const std::filesystem::pa
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    EVP_DigestFinal_ex(ctx.get(), digest, &length);
+    crypto->EVP_DigestFinal_ex(ctx.get(), digest, &length);
     return Hex(digest, length);
 }
 

@@ -10,11 +10,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/ui/SvgImage.h"
 
 namespace engine {
 
 std::unique_ptr<Window> Window::Create(const Options& options, std::string* error) {
+    if (!SdlLibrary::Get()) {
+        if (error) *error = "SDL could not be opened";
+        return nullptr;
+    }
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("couldn't start the video system: ") + SDL_GetError();

@@ -21,7 +21,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
 
 MeshRenderer::~MeshRenderer() {
     auto& all = Registry();
-    all.erase(std::find(all.begin(), all.end(), this));
+    // Searched from the end: a scene torn down frees its renderers newest first.
+    all.erase(std::next(std::find(all.rbegin(), all.rend(), this)).base());
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() {

@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -564,42 +565,59 @@ struct Library {
         if (ec || files.empty()) Log::Error("models: no model files in " + folder.string());
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            std::ifstream in(file);
-            json doc;
-            try {
-                doc = json::parse(in);
-            } catch (const std::exception& e) {
-                Log::Error("models: " + file.filename().string() + " is not valid JSON: " + e.what());
-                continue;
-            }
+            Parsed parsed = Parse(file);
             const std::string fname = file.filename().string();
-            auto section = [&](const char* key, const char* prefix, const char* kind) {
-                if (!doc.contains(key)) return;
-                for (const auto& [name, def] : doc[key].items())
-                    entries[std::string(prefix) + name] = Entry{kind, fname, def, nullptr, ""};
-            };
-            section("characters", "Characters/", "character");
-            section("boards", "Skates/", "board");
-            section("hats", "Hats/", "hat");
-            section("models", "", "model");
-            if (doc.contains("worlds"))
-                for (const auto& [name, w] : doc["worlds"].items()) {
-                    ModelLibrary::WorldLook look;
-                    try {
-                        if (w.contains("sky")) look.sky = ParseColor(w["sky"]);
-                        look.fogColor = w.contains("fog") ? ParseColor(w["fog"]) : look.sky;
-                        if (w.contains("ambient")) look.ambient = ParseColor(w["ambient"]);
-                        look.fogStart = w.value("fogStart", look.fogStart);
-                        look.fogEnd = w.value("fogEnd", look.fogEnd);
-                        if (w.contains("sun")) look.sunColor = glm::vec3(ParseColor(w["sun"]));
-                        if (w.contains("sunRotation"))
-                            look.sunRotation = ParseVec3(w["sunRotation"], look.sunRotation);
-                    } catch (const std::exception& e) {
-                        Log::Error("models: " + fname + ", world '" + name + "': " + e.what());
-                    }
-                    worlds[name] = look;
-                }
+            if (!parsed.error.empty())
+                Log::Error("models: " + fname + " is not valid JSON: " + parsed.error);
+            else
+                Add(fname, parsed.doc);
         }
+    }
+
+    // A file's JSON, or why it is not.
+    struct Parsed {
+        json doc;
+        std::string error;
+    };
+
+    static Parsed Parse(const std::filesystem::path& file) {
+        Parsed out;
+        std::ifstream in(file);
+        try {
+            out.doc = json::parse(in);
+        } catch (const std::exception& e) {
+            out.error = e.what();
+        }
+        return out;
+    }
+
+    // Takes in the models and worlds of one file (its definitions are moved out of `doc`).
+    void Add(const std::string& fname, json& doc) {
+        auto section = [&](const char* key, const char* prefix, const char* kind) {
+            if (!doc.contains(key)) return;
+            for (auto& [name, def] : doc[key].items())
+                entries[std::string(prefix) + name] = Entry{kind, fname, std::move(def), nullptr, ""};
+        };
+        section("characters", "Characters/", "character");
+        section("boards", "Skates/", "board");
+        section("hats", "Hats/", "hat");
+        section("models", "", "model");
+        if (doc.contains("worlds"))
+            for (const auto& [name, w] : doc["worlds"].items()) {
+                ModelLibrary::WorldLook look;
+                try {
+                    if (w.contains("sky")) look.sky = ParseColor(w["sky"]);
+                    look.fogColor = w.contains("fog") ? ParseColor(w["fog"]) : look.sky;
+                    if (w.contains("ambient")) look.ambient = ParseColor(w["ambient"]);
+                    look.fogStart = w.value("fogStart", look.fogStart);
+                    look.fogEnd = w.value("fogEnd", look.fogEnd);
+                    if (w.contains("sun")) look.sunColor = glm::vec3(ParseColor(w["sun"]));
+                    if (w.contains("sunRotation")) look.sunRotation = ParseVec3(w["sunRotation"], look.sunRotation);
+                } catch (const std::exception& e) {
+                    Log::Error("models: " + fname + ", world '" + name + "': " + e.what());
+                }
+                worlds[name] = look;
+            }
     }
 
     Node* Build(const std::string& path) {
@@ -639,9 +657,22 @@ struct Library {
     }
 };
 
+// Kept to the end of the process and never freed: freeing its thousands of small blocks at exit would only
+// make quitting slower.
+Library& Stored() {
+    static Library* library = new Library;
+    return *library;
+}
+
+Prefetch& Reading() {
+    static Prefetch reading;
+    return reading;
+}
+
+// The library, once a read ahead is done.
 Library& Lib() {
-    static Library library;
-    return library;
+    Reading().Wait();
+    return Stored();
 }
 
 GameObject* Make(const Node& node, Transform* parent, Scene& scene) {
@@ -696,6 +727,10 @@ glm::vec2 Range(const json& j, const char* field, glm::vec2 fallback) {
 }
 
 }  // namespace
+
+void ModelLibrary::ReadAhead() {
+    Reading().Start([] { Stored().Load(); });
+}
 
 GameObject* ModelLibrary::Instantiate(const std::string& path, Transform* parent) {
     Library& lib = Lib();

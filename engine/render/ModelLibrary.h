@@ -53,6 +53,10 @@ public:
     // Reads particle settings ({"rate", "lifetime", "speed", "size", "color", "gravity", "shape", ...}).
     static void ApplyParticleSettings(ParticleSystem& ps, const nlohmann::json& settings);
 
+    // Reads and parses the model files on a thread of its own while the caller goes on; the first use
+    // waits for it.
+    static void ReadAhead();
+
     // Forgets what was read (tests that change the content folder).
     static void Reload();
 };

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <SDL_ttf.h>
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/ui/TtfLibrary.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,9 @@ Fonts& LoadFonts() {
     static Fonts fonts;
     if (fonts.tried) return fonts;
     fonts.tried = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    const ui::TtfLibrary* ttf = ui::TtfLibrary::Get();
+    if (!ttf) return fonts;
+    if (!ttf->TTF_WasInit() && ttf->TTF_Init() != 0) {
         Log::Warning(std::string("TextMesh: the font library did not start: ") + TTF_GetError());
         return fonts;
     }
@@ -40,10 +43,10 @@ Fonts& LoadFonts() {
     for (const auto& path : candidates) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
-        fonts.fill = TTF_OpenFont(path.string().c_str(), kPixelHeight);
-        fonts.outline = TTF_OpenFont(path.string().c_str(), kPixelHeight);
+        fonts.fill = ttf->TTF_OpenFont(path.string().c_str(), kPixelHeight);
+        fonts.outline = ttf->TTF_OpenFont(path.string().c_str(), kPixelHeight);
         if (fonts.fill && fonts.outline) {
-            TTF_SetFontOutline(fonts.outline, kOutline);
+            ttf->TTF_SetFontOutline(fonts.outline, kOutline);
             return fonts;
         }
     }
@@ -52,7 +55,8 @@ Fonts& LoadFonts() {
 }
 
 SDL_Surface* RenderLine(TTF_Font* font, const std::string& text) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    // Only given a font opened through the library.
+    SDL_Surface* s = ui::TtfLibrary::Get()->TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);

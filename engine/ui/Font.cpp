@@ -7,12 +7,12 @@
 #include <thread>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/ui/FontconfigLibrary.h"
+#include "engine/ui/TtfLibrary.h"
 
 namespace engine::ui {
 namespace {
@@ -24,13 +24,18 @@ constexpr int kRasterSizes[] = {16, 24, 32, 48, 64, 96, 128, 176};
 constexpr int kPadding = 2;
 
 bool EnsureTtf() {
-    if (TTF_WasInit()) return true;
-    if (TTF_Init() != 0) {
+    const TtfLibrary* ttf = TtfLibrary::Get();
+    if (!ttf) return false;
+    if (ttf->TTF_WasInit()) return true;
+    if (ttf->TTF_Init() != 0) {
         Log::Error(std::string("UI: SDL_ttf could not start: ") + TTF_GetError());
         return false;
     }
     return true;
 }
+
+// Only asked for once a face is open, so the library is.
+const TtfLibrary& Ttf() { return *TtfLibrary::Get(); }
 
 glm::vec4 ParseColor(const nlohmann::json& value, const std::string& where) {
     const std::string s = value.get<std::string>();
@@ -239,13 +244,13 @@ Font::Font(FontStyle style) : style_(std::move(style)) {
         }
         if (std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file; }))
             continue;
-        TTF_Font* metrics = TTF_OpenFont(file.c_str(), kBaseSize);
+        TTF_Font* metrics = Ttf().TTF_OpenFont(file.c_str(), kBaseSize);
         if (!metrics) {
             Log::Warning("UI: cannot open " + file + ": " + TTF_GetError());
             continue;
         }
-        TTF_SetFontHinting(metrics, TTF_HINTING_NONE);
-        TTF_SetFontKerning(metrics, 1);
+        Ttf().TTF_SetFontHinting(metrics, TTF_HINTING_NONE);
+        Ttf().TTF_SetFontKerning(metrics, 1);
         faces_.push_back({file, metrics, {}, {}});
     }
     if (faces_.empty())
@@ -253,22 +258,22 @@ Font::Font(FontStyle style) : style_(std::move(style)) {
 }
 
 Font::~Font() {
-    if (!TTF_WasInit()) return;
+    if (faces_.empty() || !Ttf().TTF_WasInit()) return;
     for (Face& f : faces_) {
-        TTF_CloseFont(f.metrics);
-        for (auto& [size, font] : f.sized) TTF_CloseFont(font);
-        for (auto& [size, font] : f.outlined) TTF_CloseFont(font);
+        Ttf().TTF_CloseFont(f.metrics);
+        for (auto& [size, font] : f.sized) Ttf().TTF_CloseFont(font);
+        for (auto& [size, font] : f.outlined) Ttf().TTF_CloseFont(font);
     }
 }
 
 bool Font::FaceHas(int face, char32_t code) const {
     return face >= 0 && face < static_cast<int>(faces_.size()) &&
-           TTF_GlyphIsProvided32(faces_[face].metrics, code);
+           Ttf().TTF_GlyphIsProvided32(faces_[face].metrics, code);
 }
 
 int Font::FaceFor(char32_t code) const {
     for (std::size_t i = 0; i < faces_.size(); ++i)
-        if (TTF_GlyphIsProvided32(faces_[i].metrics, code)) return static_cast<int>(i);
+        if (Ttf().TTF_GlyphIsProvided32(faces_[i].metrics, code)) return static_cast<int>(i);
     return -1;
 }
 
@@ -291,9 +296,9 @@ void Font::Layout(TextLayout& out, std::string_view text, float fontSize, float 
     if (faces_.empty() || fontSize <= 0.0f) return;
     TTF_Font* main = faces_[0].metrics;
     const float scale = fontSize / kBaseSize;
-    out.ascent = TTF_FontAscent(main) * scale;
-    out.lineHeight = TTF_FontLineSkip(main) * scale + spacingY;
-    const float fontHeight = TTF_FontHeight(main) * scale;
+    out.ascent = Ttf().TTF_FontAscent(main) * scale;
+    out.lineHeight = Ttf().TTF_FontLineSkip(main) * scale + spacingY;
+    const float fontHeight = Ttf().TTF_FontHeight(main) * scale;
 
     // Working lists kept from one layout to the next (one set a thread: engines may run side by side).
     thread_local std::u32string codes;
@@ -335,11 +340,11 @@ void Font::Layout(TextLayout& out, std::string_view text, float fontSize, float 
                 face = 0;
             }
             int minx, maxx, miny, maxy, adv = 0;
-            TTF_GlyphMetrics32(faces_[face].metrics, c, &minx, &maxx, &miny, &maxy, &adv);
+            Ttf().TTF_GlyphMetrics32(faces_[face].metrics, c, &minx, &maxx, &miny, &maxy, &adv);
             float advance = adv * scale + spacingX;
             if (!gs.empty() && gs.back().face == face)
                 gs.back().advance +=
-                    TTF_GetFontKerningSizeGlyphs32(faces_[face].metrics, gs.back().code, c) * scale;
+                    Ttf().TTF_GetFontKerningSizeGlyphs32(faces_[face].metrics, gs.back().code, c) * scale;
             gs.push_back({c, face, advance});
         }
         auto widthOf = [&](std::size_t a, std::size_t b) {
@@ -420,10 +425,10 @@ void Font::Layout(TextLayout& out, std::string_view text, float fontSize, float 
 _TTF_Font* Font::Sized(Face& face, int size, int outline) {
     auto& cache = outline > 0 ? face.outlined : face.sized;
     if (auto it = cache.find(size); it != cache.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(face.file.c_str(), size);
+    TTF_Font* f = Ttf().TTF_OpenFont(face.file.c_str(), size);
     if (f) {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        if (outline > 0) TTF_SetFontOutline(f, outline);
+        Ttf().TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outline > 0) Ttf().TTF_SetFontOutline(f, outline);
     }
     cache[size] = f;
     return f;
@@ -451,8 +456,8 @@ const GlyphImage* Font::Raster(int faceIndex, char32_t code, float pixelSize, bo
     TTF_Font* font = outline ? Sized(face, size, outlinePx) : plain;
     if (!plain || !font) return nullptr;
     int minx = 0, maxx, miny, maxy, adv;
-    TTF_GlyphMetrics32(plain, code, &minx, &maxx, &miny, &maxy, &adv);
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+    Ttf().TTF_GlyphMetrics32(plain, code, &minx, &maxx, &miny, &maxy, &adv);
+    SDL_Surface* rendered = Ttf().TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
@@ -494,7 +499,7 @@ const GlyphImage* Font::Raster(int faceIndex, char32_t code, float pixelSize, bo
             image.uv = {static_cast<float>(px) / p.width, static_cast<float>(py) / p.height,
                         static_cast<float>(px + w) / p.width, static_cast<float>(py + h) / p.height};
             const float left = static_cast<float>(std::min(0, minx) - outlinePx);
-            const float top = static_cast<float>(TTF_FontAscent(plain) + outlinePx);
+            const float top = static_cast<float>(Ttf().TTF_FontAscent(plain) + outlinePx);
             image.offset = {left + x0, top - y0};
             image.size = {static_cast<float>(w), static_cast<float>(h)};
         }
@@ -511,9 +516,10 @@ namespace {
 // fontconfig's configuration is let go at exit, so leak checkers see only the game's own memory. Whoever
 // asks while another thread is starting it waits for that start.
 struct FontconfigSession {
-    bool ok = FcInit();
+    const FontconfigLibrary* fc = FontconfigLibrary::Get();
+    bool ok = fc && fc->FcInit();
     ~FontconfigSession() {
-        if (ok) FcFini();
+        if (ok) fc->FcFini();
     }
 };
 
@@ -559,7 +565,11 @@ std::vector<std::string> Fonts::Names() {
 
 void Fonts::StartFontconfig() {
     FontconfigStart& start = TheFontconfigStart();
-    if (!start.thread.joinable()) start.thread = std::thread([] { Fontconfig(); });
+    if (start.thread.joinable()) return;
+    start.thread = std::thread([] {
+        Fontconfig();
+        TtfLibrary::Get();
+    });
 }
 
 PagePacker& Fonts::GlyphPages() {
@@ -572,24 +582,25 @@ std::string Fonts::FindFile(const std::string& family, const std::string& style)
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string found;
     if (Fontconfig().ok) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        const FontconfigLibrary& fc = *Fontconfig().fc;
+        FcPattern* pattern = fc.FcPatternCreate();
+        fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        fc.FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+        fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        fc.FcDefaultSubstitute(pattern);
         FcResult result;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        if (FcPattern* match = fc.FcFontMatch(nullptr, pattern, &result)) {
             // fontconfig always answers something; only take it when the family is the one asked for.
             bool sameFamily = false;
             FcChar8* value = nullptr;
-            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-                if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
+            for (int i = 0; fc.FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+                if (fc.FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
                     sameFamily = true;
-            if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+            if (sameFamily && fc.FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
                 found = reinterpret_cast<const char*>(value);
-            FcPatternDestroy(match);
+            fc.FcPatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc.FcPatternDestroy(pattern);
     }
     cache[key] = found;
     return found;

@@ -163,8 +163,9 @@ public:
     static std::vector<std::string> Names();
     // The file fontconfig picks for a family and style ("" when it has nothing close).
     static std::string FindFile(const std::string& family, const std::string& style);
-    // Starts fontconfig on a thread of its own (reading its configuration and caches takes milliseconds),
-    // so that the first label laid out finds it ready.
+    // Starts fontconfig and opens SDL_ttf on a thread of its own (reading fontconfig's configuration and
+    // caches and loading the font libraries take milliseconds), so that the first label laid out finds them
+    // ready.
     static void StartFontconfig();
     static PagePacker& GlyphPages();
 };

@@ -25,14 +25,19 @@ ImmediateLayer::ImmediateLayer(bool draws) : draws_(draws) {
     ImGui::StyleColorsDark();
     if (draws_) rendererReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!rendererReady_) {
-        // Nothing draws (headless, or no GL back end): the font atlas still has to exist for layout.
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        // Nothing draws (headless, or no GL back end): the font atlas still has to exist for layout. It is
+        // built beside the loading of the first scene, which makes no ImGui call; the first frame waits.
+        ImFontAtlas* fonts = io.Fonts;
+        fontAtlas_.Start([fonts] {
+            unsigned char* pixels = nullptr;
+            int w = 0, h = 0;
+            fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        });
     }
 }
 
 ImmediateLayer::~ImmediateLayer() {
+    fontAtlas_.Wait();
     if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     current = nullptr;
@@ -41,6 +46,7 @@ ImmediateLayer::~ImmediateLayer() {
 ImmediateLayer* ImmediateLayer::Current() { return current; }
 
 void ImmediateLayer::Frame(int width, int height, float deltaSeconds, bool withOverlays) {
+    fontAtlas_.Wait();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = deltaSeconds > 0 ? deltaSeconds : 1.0f / 60.0f;

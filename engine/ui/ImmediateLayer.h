@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine::ui {
 
@@ -33,6 +34,7 @@ private:
     bool draws_ = false;
     bool hasContent_ = false;
     bool rendererReady_ = false;
+    Prefetch fontAtlas_;
 };
 
 }  // namespace engine::ui

@@ -155,12 +155,12 @@ bool SvgSize(const std::string& file, glm::vec2& size, std::string& error) {
     RsvgHandle* handle = svg->rsvg_handle_new_from_file(file.c_str(), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "unreadable";
-        if (gerror) g_error_free(gerror);
+        if (gerror) svg->g_error_free(gerror);
         return false;
     }
     gdouble w = 0, h = 0;
     const bool ok = svg->rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
-    g_object_unref(handle);
+    svg->g_object_unref(handle);
     if (!ok || w <= 0 || h <= 0) {
         error = "has no width and height";
         return false;
@@ -606,8 +606,8 @@ bool SpriteAtlas::Rasterize() {
                 DrawPlaceholder(svg, cr, w, h);
                 allGood = false;
             }
-            if (gerror) g_error_free(gerror);
-            if (handle) g_object_unref(handle);
+            if (gerror) svg->g_error_free(gerror);
+            if (handle) svg->g_object_unref(handle);
         }
         svg->cairo_destroy(cr);
         int px = 0, py = 0;

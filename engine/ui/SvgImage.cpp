@@ -77,8 +77,8 @@ std::optional<SvgImage> SvgImage::Render(const std::filesystem::path& file, int 
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     const bool ok = handle && lib->rsvg_handle_render_document(handle, cr, &viewport, &gerror);
     if (!ok && error) *error = file.string() + ": " + (gerror ? gerror->message : "could not be drawn");
-    if (gerror) g_error_free(gerror);
-    if (handle) g_object_unref(handle);
+    if (gerror) lib->g_error_free(gerror);
+    if (handle) lib->g_object_unref(handle);
     lib->cairo_destroy(cr);
     std::optional<SvgImage> image;
     if (ok) {

@@ -4,7 +4,7 @@
 
 namespace engine::ui {
 
-// The SVG library brings cairo with it; both are looked up through its handle.
+// The SVG library brings cairo and GLib with it; all are looked up through its handle.
 const SvgLibrary* SvgLibrary::Get() {
     static const SvgLibrary* library = OpenTable<SvgLibrary>("librsvg-2.so.2", "UI: the SVG library");
     return library;

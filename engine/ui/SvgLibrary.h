@@ -7,7 +7,7 @@
 
 namespace engine::ui {
 
-// The SVG library and cairo under it, opened when sprites are first drawn rather than linked: a start that
+// The SVG library and cairo and GLib under it, opened when sprites are first drawn rather than linked: a start that
 // finds its sprites in the cache (or draws none, headless) never loads them and the dozen libraries they
 // bring. Get is null (logged once) when they cannot be opened; sprites are then drawn as placeholders.
 struct SvgLibrary {
@@ -17,7 +17,7 @@ struct SvgLibrary {
     X(cairo_image_surface_get_data) X(cairo_image_surface_get_height) X(cairo_image_surface_get_stride)   \
     X(cairo_image_surface_get_width) X(cairo_move_to) X(cairo_rectangle) X(cairo_select_font_face)        \
     X(cairo_set_font_size) X(cairo_set_source_rgb) X(cairo_show_text) X(cairo_surface_destroy)            \
-    X(cairo_surface_flush) X(cairo_text_extents)
+    X(cairo_surface_flush) X(cairo_text_extents) X(g_error_free) X(g_object_unref)
     CUPCAKE_LIBRARY_TABLE(CUPCAKE_SVG_FUNCTIONS)
 
     static const SvgLibrary* Get();

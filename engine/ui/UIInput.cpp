@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DragScrollView.h"
 #include "engine/ui/EventTrigger.h"
@@ -392,7 +393,8 @@ bool UIInput::WidgetPressedThisFrame() {
 void UIInput::HandleEvent(const SDL_Event& e) {
     // Pixels of the drawable, which differ from window points on high-density screens.
     auto toPixels = [](Uint32 windowId, float x, float y) {
-        SDL_Window* w = SDL_GetWindowFromID(windowId);
+        // Without SDL opened there is no window (a timeline's events, headless).
+        SDL_Window* w = SdlLibrary::Opened() ? SDL_GetWindowFromID(windowId) : nullptr;
         int ww = 0, wh = 0;
         if (w) SDL_GetWindowSize(w, &ww, &wh);
         const glm::vec2 screen(UIRoot::ScreenSize());

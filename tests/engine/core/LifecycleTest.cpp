@@ -182,6 +182,35 @@ TEST_F(CoreTest, DestroyDuringUpdateTakesEffectAtFrameEnd) {
     EXPECT_EQ(journal.size(), expected.size());
 }
 
+// Says when it is freed, to check the order objects go in.
+class Farewell : public Component {
+public:
+    explicit Farewell(std::string name) : id(std::move(name)) {}
+    ~Farewell() override { journal.push_back(id + ".freed"); }
+    std::string id;
+};
+
+// A large subtree (a scene torn down) leaves in one pass: still children first, the rest kept in order.
+TEST_F(CoreTest, LargeDestroyFreesChildrenFirstAndKeepsTheOthersInOrder) {
+    Scene& scene = engine.ActiveScene();
+    GameObject* big = scene.CreateObject("Big");
+    big->AddComponent<Farewell>("big");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        scene.CreateObject("Keep" + std::to_string(i));
+        GameObject* child = scene.CreateObject("Child" + std::to_string(i), &big->transform());
+        child->AddComponent<Farewell>("child" + std::to_string(i));
+        expected.insert(expected.begin(), "child" + std::to_string(i) + ".freed");
+    }
+    expected.push_back("big.freed");
+    engine.DestroyImmediate(big);
+    EXPECT_EQ(journal, expected);
+    std::vector<std::string> left;
+    for (GameObject* go : scene.RootObjects()) left.push_back(go->name);
+    ASSERT_EQ(left.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(left[i], "Keep" + std::to_string(i));
+}
+
 TEST_F(CoreTest, FindByNamePathAndTagSkipsInactive) {
     Scene& s = engine.ActiveScene();
     GameObject* root = s.CreateObject("UI Root");

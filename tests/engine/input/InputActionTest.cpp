@@ -295,6 +295,19 @@ TEST(Keyboard, KeysByPlaceAndTheirLocalNames) {
     EXPECT_EQ(engine::Keyboard::FromScancode(engine::Keyboard::ToScancode(Key::Enter)), Key::Enter);
 }
 
+// Before SDL is opened the names come from the game's own list, which must say what SDL says.
+TEST(Keyboard, NamesWithoutSdlAreSdlsOwn) {
+    int known = 0;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        if (engine::Keyboard::FromScancode(s) == Key::None) continue;
+        ++known;
+        ASSERT_NE(engine::Keyboard::UnstartedName(s), nullptr) << "scancode " << s;
+        EXPECT_STREQ(engine::Keyboard::UnstartedName(s), SDL_GetScancodeName(static_cast<SDL_Scancode>(s)))
+            << "scancode " << s;
+    }
+    EXPECT_GT(known, 60);
+}
+
 // A game controller plugged in through SDL (a virtual one) reaches the actions like any pad.
 TEST(InputSystem, SdlGameControllersArePlaceMappedAndHotPlugged) {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
