@@ -7,6 +7,7 @@
 # folder. CUPCAKE_SHARD=K/N walks every N-th of those files from the K-th (ctest runs the parts side by side).
 # shards: 3
 # cost: 10
+# processors: 3
 set -euo pipefail
 build="$1"
 source="$2"
