@@ -88,8 +88,9 @@ sleep 0.5
 until press Return && logged '^Scene "LevelSelection" loaded$' 2; do
     [ $((SECONDS - start)) -lt 150 ] || fail "M1N1 was not left within 150 s"
 done
-# The lottery invitation opens over the map a moment after it (and its slide to level 2) settles.
-sleep 1.5
+# The lottery invitation opens over the map a moment after it; its keys answer once it has settled.
+logged '^LevelSelection: the lottery invitation is shown$' 10 || fail "no lottery invitation on the map"
+sleep 0.3
 press Right
 sleep 0.3
 press Return
