@@ -55,8 +55,15 @@ foreach(suite IN LISTS suites)
       list(JOIN alone ":" except)
       string(APPEND filter ":-${except}")
     endif()
+    set(cost "")
+    list(FIND UNIT_COSTS "${suite}.*" at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET UNIT_COSTS ${at} cost)
+      set(cost " COST ${cost}")
+    endif()
     string(APPEND text "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-                       "set_tests_properties([==[${suite}.*]==] PROPERTIES ${properties}\n"
+                       "set_tests_properties([==[${suite}.*]==] PROPERTIES ${properties}${cost}\n"
                        "  SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
   endif()
 endforeach()
