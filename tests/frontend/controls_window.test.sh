@@ -3,7 +3,7 @@
 # rebind Jump and Push; the game started again in a window starts M1N1 with K, jumps with J and wins with K.
 # The window has the game's title and icon. Skipped where Xvfb or xdotool is missing.
 # Arguments: the build folder, the source folder.
-# cost: 9
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"

@@ -9,7 +9,7 @@
 # ninth of the time, and every wait below is as long or longer in the game's time. Skipped (exit 77) without
 # Xvfb or xdotool.
 # Arguments: the build folder, the source folder.
-# cost: 15
+# cost: 13
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"

@@ -2,7 +2,7 @@
 # levelcheck over the game's own levels and their proof replays, then its refusals: broken level files,
 # a replay that does not prove its stars, a stray replay and missing ones. Arguments: the build folder,
 # the source folder.
-# cost: 15
+# cost: 10
 # processors: 4
 set -euo pipefail
 build="$1"
