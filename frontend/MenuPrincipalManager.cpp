@@ -938,6 +938,8 @@ void MenuPrincipalManager::ShowPopupLoterie() {
     FadeTo(button, 1.0f, 0.25f, Ease::OutSine, 0.6f);
     EnableButton(black, true);
     if (MoveObjectByTouch* mover = _LevelMapScriptMove.Get()) mover->SetEnabled(false);
+    // A walk by keys in a window waits for this line rather than for a guessed time.
+    engine::Log::Info("LevelSelection: the lottery invitation is shown");
 }
 
 void MenuPrincipalManager::ClosePopupVideo() {

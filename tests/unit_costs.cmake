@@ -1,10 +1,13 @@
-# Read by ctest after the unit cases are discovered: the longest of them start first where ctest has no
-# timings of its own yet (a fresh build, as in CI). About the seconds a case takes on an idle machine; a name
-# that is no longer there is passed over.
-set_tests_properties(Loterie.TenThousandSpinsFollowTheDrawList PROPERTIES COST 6)
-set_tests_properties(SaveFile.DamagedFilesGiveAnErrorNeverACrash PROPERTIES COST 5)
-set_tests_properties(AudioClipsTest.MusicLoopsAreDistinctFromOneAnother PROPERTIES COST 3)
-set_tests_properties(AudioClipsTest.EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce PROPERTIES COST 3)
-set_tests_properties(AudioClipsTest.TheGamesMusicExistsAndLoopsForTwentyToFortySeconds PROPERTIES COST 3)
-set_tests_properties(ParentalGate.RandomTappingNeverGetsThrough PROPERTIES COST 3)
-set_tests_properties(TutorialLayout.FollowsTheWindowWhenItTurnsNarrowOrWide PROPERTIES COST 3)
+# The unit cases long enough to run on their own, each with about the seconds it takes on an idle machine:
+# they start first where ctest has no timings of its own yet (a fresh build, as in CI) and run side by side;
+# every other case runs with the rest of its suite (tests/support/GroupCases.cmake). "Suite.*" gives the cost
+# of a suite's entry, whose cases share work. A name that is no longer there is passed over.
+set(UNIT_COSTS
+    Loterie.TenThousandSpinsFollowTheDrawList 6
+    SaveFile.DamagedFilesGiveAnErrorNeverACrash 5
+    BundleDownload.EachFaultFailsAndARetryAfterItSucceeds 4
+    GameClipsTest.* 3
+    ParentalGate.RandomTappingNeverGetsThrough 2
+    TutorialLayout.FollowsTheWindowWhenItTurnsNarrowOrWide 2
+    RenderTest.TheGalleryShowsEveryModelWithItsName 1.5
+)

@@ -7,6 +7,7 @@
 # folder. CUPCAKE_SHARD=K/N walks every N-th of those files from the K-th (ctest runs the parts side by side).
 # shards: 3
 # cost: 10
+# processors: 3
 set -euo pipefail
 build="$1"
 source="$2"
@@ -60,8 +61,11 @@ play() {
         [ "$status" -le 2 ] || { echo "--level $code ended with $status"; return 1; }
         grep -q "$code" "$case/err" || { echo "no word of the missing level"; return 1; }
     elif [[ "$file" == audio/* ]]; then
-        # Sound is made only where there is a device to play it: a window, on SDL's dummy sound driver.
-        SDL_AUDIODRIVER=dummy timeout -s INT 4 "${run[@]}" "${level[@]}" > /dev/null 2> "$case/err" || status=$?
+        # Sound is made only where there is a device to play it: a window, on SDL's dummy sound driver. The
+        # level waits at its start menu all the while (the timeline's first key comes later), making its
+        # sound; 20 frames a second draw it as well as 60.
+        SDL_AUDIODRIVER=dummy timeout -s INT 4 "${run[@]}" "${level[@]}" --max-fps 20 > /dev/null 2> "$case/err" ||
+            status=$?
         [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || { echo "the level in a window ended with $status"; return 1; }
     else
         "${run[@]}" --headless "${level[@]}" --frames 450 --screenshot "$case/level.png" > /dev/null \
@@ -95,10 +99,13 @@ PY
 export -f play walk_one
 export work source game tool
 
-# The whole content ("-": no file taken out) is walked beside the files, then each file's runs are compared
-# with it.
+# The whole content ("-": no file taken out) is walked beside the files (by the first part only: its runs
+# are the same in every part), then each file's runs are compared with what it said. The other parts compare
+# with silence, which is what the whole content's runs say.
 mkdir -p "$work/said"
-printf '%s\n' - "${files[@]}" | xargs -P "${CUPCAKE_CONTENT_JOBS:-3}" -I{} bash -c 'walk_one "$@"' _ {} \
+whole=-
+[ "${shard_k:-1}" = 1 ] || { whole=; : > "$work/said/case="; }
+printf '%s\n' $whole "${files[@]}" | xargs -P "${CUPCAKE_CONTENT_JOBS:-3}" -I{} bash -c 'walk_one "$@"' _ {} \
     > "$work/report"
 if grep -q '^FAULT : ' "$work/report"; then fail "the runs fail with the whole content: $(grep '^FAULT : ' "$work/report")"; fi
 [ -f "$work/said/case=" ] || fail "the runs with the whole content were not walked"

@@ -5,7 +5,7 @@
 # A part (CUPCAKE_SHARD=K/N, which ctest runs side by side) is one lane of runs on every N-th replay: two parts
 # keep the lanes of 50 runs a slow leak needs to show.
 # shards: 2
-# cost: 20
+# cost: 9
 set -euo pipefail
 if [ -n "${CUPCAKE_SHARD:-}" ]; then
     python3 "$2/scripts/soak" $((${CUPCAKE_SOAK_RUNS:-100} / ${CUPCAKE_SHARD#*/})) --build "$1" --jobs 1 \

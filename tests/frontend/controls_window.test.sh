@@ -3,7 +3,7 @@
 # rebind Jump and Push; the game started again in a window starts M1N1 with K, jumps with J and wins with K.
 # The window has the game's title and icon. Skipped where Xvfb or xdotool is missing.
 # Arguments: the build folder, the source folder.
-# cost: 9
+# cost: 8
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
@@ -70,11 +70,11 @@ grep -q '"<Keyboard>/k"' "$data/bindings.json" || fail "K not saved from the win
 kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
 
 # Started again: K starts the run (once the start menu is up, a few seconds on a busy machine) and pushes; J
-# held then let go jumps; K and J alone then win the level. The game's clock runs six times as fast as the
-# wall's (--clock-speed; 40 frames a second keep a frame within the physics steps one frame may take), so
-# that the level takes a sixth of its time: the keys and the window are the same, and the presses as far
+# held then let go jumps; K and J alone then win the level. The game's clock runs nine times as fast as the
+# wall's (--clock-speed; 60 frames a second keep a frame within the physics steps one frame may take), so
+# that the level takes a ninth of its time: the keys and the window are the same, and the presses as far
 # apart in the game's time as before.
-"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 40 --clock-speed 6 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
+"$game" --data-dir "$data" --level M1N1 --size 640x480 --max-fps 60 --clock-speed 9 --trace "$work/run.jsonl" 2> "$work/game.err" > /dev/null &
 game_pid=$!
 pids+=($game_pid)
 window
@@ -94,19 +94,19 @@ for line in lines:
 sys.exit(1)
 PY
 }
-for _ in $(seq 80); do
+for _ in $(seq 120); do
     moving && break
     xdotool key k
-    sleep 0.5
+    sleep 0.33
 done
 moving || fail "K did not start the run"
 xdotool keydown j; sleep 0.3; xdotool keyup j  # held over several frames however slowly the game draws
 # Pushing with K all the way to the finish: M1N1 has nothing to crash into, so the run ends in a win, which
 # the game marks by keeping it as the level's ghost.
-for _ in $(seq 900); do
+for _ in $(seq 1350); do
     grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" && break
     xdotool key k
-    sleep 0.1
+    sleep 0.067
 done
 grep -qF "Ghost: kept the best run of M1N1" "$data/log.txt" || fail "M1N1 was not won with K and J"
 kill "$game_pid"; wait "$game_pid" 2> /dev/null || true

@@ -84,7 +84,8 @@ for device in mouse keys gamepad; do
     check "$device" "$data" "$expected"
 done
 
-# In a window: the mouse's run in real time.
+# In a window: the mouse's run, its frames timed by the wall's clock, which the game's runs twice as fast at
+# twice the frames a second: each frame is as long in the game's time as at the display's 60, in half the wait.
 if ! mine 4; then
     echo "map popups, part $shard: ok"
     exit 0
@@ -92,8 +93,8 @@ fi
 data="$work/window"
 player "$data" 3
 run_window() {
-    "$game" --size 640x480 --data-dir "$data" --scene LevelSelection --inputs "$work/mouse.json" --frames 450 \
-        --json > "$work/window.out" 2> "$work/window.err"
+    "$game" --size 640x480 --max-fps 120 --clock-speed 2 --data-dir "$data" --scene LevelSelection \
+        --inputs "$work/mouse.json" --frames 450 --json > "$work/window.out" 2> "$work/window.err"
 }
 source "$2/tests/support/display.sh"
 if own_display "$work"; then

@@ -4,12 +4,12 @@
 # player pushes by itself, and M1N1 has nothing to crash into) and, once the run is won, takes the end
 # screen's next; on the map Right and Enter close the lottery invitation, Enter opens the focused level 2 and
 # Enter plays it. Every step waits for the game's log, not for a fixed time, so a slow machine only makes it
-# slower. The game's clock runs six times as fast as the wall's (--clock-speed; 40 frames a second keep a
+# slower. The game's clock runs nine times as fast as the wall's (--clock-speed; 60 frames a second keep a
 # frame within the physics steps one frame may take): the window, the keys and the way are the same, in a
-# sixth of the time, and every wait below is as long or longer in the game's time. Skipped (exit 77) without
+# ninth of the time, and every wait below is as long or longer in the game's time. Skipped (exit 77) without
 # Xvfb or xdotool.
 # Arguments: the build folder, the source folder.
-# cost: 15
+# cost: 13
 set -euo pipefail
 build="$1"
 game="$build/cupcake-skate"
@@ -61,7 +61,7 @@ press() {
 }
 
 env -u SDL_VIDEODRIVER LC_ALL=de_DE.UTF-8 SDL_AUDIODRIVER=dummy \
-    "$game" --data-dir "$data" --size 640x360 --max-fps 40 --clock-speed 6 > /dev/null 2> "$work/err" &
+    "$game" --data-dir "$data" --size 640x360 --max-fps 60 --clock-speed 9 > /dev/null 2> "$work/err" &
 gamepid=$!
 pids+=("$gamepid")
 loaded LogoOnApplicationStart 60
@@ -76,7 +76,7 @@ sleep 0.3
 press Return
 loaded M1N1 60
 
-# Enter now and then: it closes the tutorial once it can and starts the run, a second (six of the game's)
+# Enter now and then: it closes the tutorial once it can and starts the run, a second (nine of the game's)
 # apart until the run is won; then it takes the end screen's next once its buttons are in, two seconds
 # apart, so that no press lands on the map before the log shows it (a load takes wall time, not game time).
 start=$SECONDS
@@ -88,8 +88,9 @@ sleep 0.5
 until press Return && logged '^Scene "LevelSelection" loaded$' 2; do
     [ $((SECONDS - start)) -lt 150 ] || fail "M1N1 was not left within 150 s"
 done
-# The lottery invitation opens over the map a moment after it (and its slide to level 2) settles.
-sleep 1.5
+# The lottery invitation opens over the map a moment after it; its keys answer once it has settled.
+logged '^LevelSelection: the lottery invitation is shown$' 10 || fail "no lottery invitation on the map"
+sleep 0.3
 press Right
 sleep 0.3
 press Return

@@ -2,7 +2,8 @@
 # levelcheck over the game's own levels and their proof replays, then its refusals: broken level files,
 # a replay that does not prove its stars, a stray replay and missing ones. Arguments: the build folder,
 # the source folder.
-# cost: 15
+# cost: 10
+# processors: 4
 set -euo pipefail
 build="$1"
 source="$2"
@@ -14,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The game's 35 levels, all four worlds: every file sound, every star proved by a replay in both modes.
-out="$("$check" "$source/content/levels" 2>/dev/null)" || fail "the game's levels: $out"
+out="$("$check" --jobs 4 "$source/content/levels" 2>/dev/null)" || fail "the game's levels: $out"
 codes="$(seq -f 'M1N%g' 1 15) $(seq -f 'M2N%02g' 1 5) $(seq -f 'M3N%02g' 1 10) $(seq -f 'M4N%02g' 1 5)"
 for code in $codes; do
     for mode in hard easy; do

@@ -43,7 +43,7 @@ grep -q '"BreakDance"' "$work/mouse.tricks" || fail "seed 3 no longer wins Break
 data="$work/window"
 player "$data"
 run_window() {
-    "$game" --size 1024x768 --seed 3 --data-dir "$data" --scene Loto --inputs "$here/loto_spin.json" --frames 40 \
+    "$game" --size 640x480 --seed 3 --data-dir "$data" --scene Loto --inputs "$here/loto_spin.json" --frames 40 \
         --json > "$work/window.json" 2> "$work/window.err"
 }
 source "$source/tests/support/display.sh"

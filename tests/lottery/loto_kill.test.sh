@@ -29,8 +29,9 @@ for run in 1 2 3 4 5; do
     mkdir -p "$data"
     "$tool" new "$data/Save.dat" > /dev/null
     "$tool" set "$data/Save.dat" cupcakes=1000 tutoGetNessa=2 > /dev/null
-    # A small window at low priority: the run draws as fast as it can, and other tests run beside it.
-    nice -n 10 "$game" --size 160x120 --seed "$run" --data-dir "$data" --scene Loto \
+    # A small window at low priority, 30 frames a second (the wheel turns by the clock, not by frames): other
+    # tests run beside it.
+    nice -n 10 "$game" --size 160x120 --max-fps 30 --seed "$run" --data-dir "$data" --scene Loto \
         --inputs "$here/loto_spin.json" --frames 1000000 > /dev/null 2>&1 &
     pid=$!
     # The draw's save is the second of the run (start-up saves once). Up to two minutes: a loaded machine

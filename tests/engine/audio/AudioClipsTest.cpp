@@ -131,7 +131,15 @@ protected:
     }
 };
 
-TEST_F(AudioClipsTest, TheGamesMusicExistsAndLoopsForTwentyToFortySeconds) {
+// The game's own clips, made once for the suite's cases, each of which listens to all the music (seconds of
+// synthesis): a clip once made is the same clip whoever loads it.
+class GameClipsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine::AudioClips::SetFolder(engine::ContentPath() / "audio"); }
+    static void TearDownTestSuite() { engine::AudioClips::SetFolder({}); }
+};
+
+TEST_F(GameClipsTest, TheGamesMusicExistsAndLoopsForTwentyToFortySeconds) {
     std::vector<std::string> music = {"Musique/Menu", "Musique/Loto"};
     for (int n = 1; n <= 8; ++n) music.push_back("Musique/music_0" + std::to_string(n));
     for (const auto& path : music) {
@@ -154,7 +162,7 @@ TEST_F(AudioClipsTest, TheReadmeListsExactlyTheClipsTheRecipesMake) {
     EXPECT_GE(made.size(), 50u);
 }
 
-TEST_F(AudioClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
+TEST_F(GameClipsTest, EveryClipIsAudibleDoesNotClipAndEffectsStartAtOnce) {
     engine::AudioClips::Preload();
     int effects = 0;
     for (const auto& path : engine::AudioClips::Paths()) {
@@ -227,7 +235,7 @@ TEST_F(AudioClipsTest, EffectsMadeTogetherOrMadeAgainAreTheSameSamples) {
     EXPECT_EQ(again->Pcm(), alone[lottery[0]]);
 }
 
-TEST_F(AudioClipsTest, MusicLoopsAreDistinctFromOneAnother) {
+TEST_F(GameClipsTest, MusicLoopsAreDistinctFromOneAnother) {
     std::map<std::string, std::vector<double>> prints;
     for (const auto& path : engine::AudioClips::Paths())
         if (IsMusic(path)) engine::AudioClips::Load(path);  // all of them in the background at once

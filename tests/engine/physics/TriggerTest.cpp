@@ -30,7 +30,7 @@ struct TagCounter : Component {
 
 // The capsule rolls through two overlapping trigger volumes of one tag: each is entered and left once, both
 // sides hear it, and the overlap counts two.
-TEST(Triggers, EnterAndExitOncePerVolumeOnBothSides) {
+TEST(TriggerVolumes, EnterAndExitOncePerVolumeOnBothSides) {
     TestLevel level([](Scene& s) {
         AddGround(s);
         AddBox(s, "A", {4.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, true, "Rail")->AddComponent<TriggerLog>();
@@ -59,7 +59,7 @@ TEST(Triggers, EnterAndExitOncePerVolumeOnBothSides) {
 
 // The pair rule: a trigger sensor carried by the skater meets static non-trigger rails; resting pieces never
 // meet each other (marked static or not); a body's own parts never meet.
-TEST(Triggers, SensorMeetsStaticRailsButRestingPiecesStayQuiet) {
+TEST(TriggerVolumes, SensorMeetsStaticRailsButRestingPiecesStayQuiet) {
     TestLevel level([](Scene& s) {
         AddGround(s);
         AddBox(s, "Rail", {10.0f, 0.6f, 0.95f}, {4.0f, 0.2f, 0.1f}, false, "Rail");
@@ -92,7 +92,7 @@ TEST(Triggers, SensorMeetsStaticRailsButRestingPiecesStayQuiet) {
 }
 
 // Fast through thin volumes: the sweep of the move finds what no end position overlaps.
-TEST(Triggers, FastMoverDoesNotSkipThinVolumes) {
+TEST(TriggerVolumes, FastMoverDoesNotSkipThinVolumes) {
     struct Case {
         glm::vec3 velocity;
         glm::vec3 volumeCenter;
@@ -125,7 +125,7 @@ TEST(Triggers, FastMoverDoesNotSkipThinVolumes) {
 
 // Gone while inside: destroyed (the game removes picked-up items on entry) or disabled (a crash disables the
 // skater's capsule), a collider leaves without an exit; enabled again, it enters anew.
-TEST(Triggers, LeavingByDestroyOrDisableSendsNoExit) {
+TEST(TriggerVolumes, LeavingByDestroyOrDisableSendsNoExit) {
     struct PickUp : Component {
         void OnTriggerEnter(Collider& other) override {
             if (other.CompareTag("Character")) Destroy(gameObject());
@@ -167,7 +167,7 @@ TEST(Triggers, LeavingByDestroyOrDisableSendsNoExit) {
 
 // Pairs of boxes have a quick test of their own; whatever it decides, a turned box, near or touching,
 // crossing at an edge or a corner, meets another exactly when the collision library's pair test says so.
-TEST(Triggers, TurnedBoxesMeetAsTheLibrarySays) {
+TEST(TriggerVolumes, TurnedBoxesMeetAsTheLibrarySays) {
     const glm::vec3 sizeA{1.8f, 0.6f, 3.6f}, sizeB{2.0f, 1.0f, 0.3f};
     TestLevel level([&](Scene& s) {
         GameObject* a = AddBox(s, "A", {50.0f, 50.0f, 50.0f}, sizeA, true);

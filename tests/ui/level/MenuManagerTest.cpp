@@ -88,7 +88,7 @@ TEST(LevelTitle, WorldNameAndNumberText) {
 
 // The trick score stays hidden for the 1.55 s of a landing; a second landing inside that time does not
 // push the end back (the first sequence's end shows it again), and the two sequences run side by side.
-TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) {
+TEST(LandingShown, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) {
     NullAudio audio;
     LevelRun run("../../gameplay/flat.json");
     ASSERT_EQ(run.problem, "");
@@ -134,7 +134,7 @@ TEST(Landing, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideBySide) 
 }
 
 // The running trick score shows only outside a landing sequence.
-TEST(Landing, RunningScoreShowsOnlyWhileAllowed) {
+TEST(LandingShown, RunningScoreShowsOnlyWhileAllowed) {
     LevelRun run("../../gameplay/flat.json");
     MenuManager& hud = run.hud();
     hud.ShowLabelScore();
@@ -146,7 +146,7 @@ TEST(Landing, RunningScoreShowsOnlyWhileAllowed) {
 }
 
 // An unknown grade changes no text, font, effect or sound, but the sequence runs all the same.
-TEST(Landing, UnknownGradeRunsTheSequenceOnly) {
+TEST(LandingShown, UnknownGradeRunsTheSequenceOnly) {
     NullAudio audio;
     LevelRun run("../../gameplay/flat.json");
     MenuManager& hud = run.hud();

@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 # CUPCAKE_SHARD=K/N plays every N-th case from the K-th (ctest runs the parts side by side); unset, all.
 shard="${CUPCAKE_SHARD:-1/1}"
 case_number=0
+all=()
 
 for level in M1N12 M1N15; do
     for size in 1280x720 1024x768 2560x1080 720x1280; do
@@ -23,12 +24,14 @@ for level in M1N12 M1N15; do
             out="$("$build/cupcake-skate" --headless --json --data-dir "$work/data" --lang "$lang" --size "$size" \
                 --level "$level" --inputs "$source/content/levels/replays/$level.hard.json" --label-boxes "$boxes")"
             case "$out" in *'"outcome":"win"'*) ;; *) echo "$level did not win at $size in $lang: $out"; exit 1 ;; esac
-            if ! python3 "$source/scripts/label_boxes_check.py" "$boxes"; then
-                echo "labels out of place in $level at $size in $lang"
-                exit 1
-            fi
+            all+=("$boxes")
             rm -rf "$work/data"
         done
     done
 done
+# One start of the checker for all of this part's runs: each line it prints names its run's file.
+if [ "${#all[@]}" -gt 0 ] && ! python3 "$source/scripts/label_boxes_check.py" --named "${all[@]}"; then
+    echo "labels out of place (the files name level, size and language)"
+    exit 1
+fi
 echo "no label left the screen or overlapped another (cases of part $shard)"
