@@ -63,20 +63,21 @@ struct Item {
     int panelDepth, panelOrder, depth, order;
 };
 
-void Collect(GameObject& go, const Panel* panel, std::map<const Panel*, int>& panels, std::vector<Item>& out,
-             int& order) {
-    if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
+// `panelOrder`: which panel of the root `panel` is, in the order they were met. Reached from an active root
+// through active parents, an object is active in the hierarchy when it is active itself.
+void Collect(GameObject& go, const Panel* panel, int panelOrder, int& panels, std::vector<Item>& out, int& order) {
+    if (!go.ActiveSelf() || go.IsDestroyed()) return;
     if (const Panel* own = go.GetComponent<Panel>()) {
         if (!own->IsEnabled()) return;
         panel = own;
-        panels.emplace(own, static_cast<int>(panels.size()));
+        panelOrder = panels++;
     }
-    for (Widget* w : go.GetComponents<Widget>()) {
-        if (w == panel || !w->IsActiveAndEnabled()) continue;
-        out.push_back({w, panel ? panel->depth : 0, panel ? panels[panel] : 0, w->depth, order++});
-    }
+    go.ForEachComponent<Widget>([&](Widget* w) {
+        if (w == panel || !w->IsActiveAndEnabled()) return;
+        out.push_back({w, panel ? panel->depth : 0, panel ? panelOrder : 0, w->depth, order++});
+    });
     for (Transform* child : go.transform().Children())
-        Collect(*child->gameObject(), panel, panels, out, order);
+        Collect(*child->gameObject(), panel, panelOrder, panels, out, order);
 }
 
 // The scissor rectangle of every clipping panel above the widget, intersected (pixels, top-left origin).
@@ -111,9 +112,8 @@ void UIRenderer::Build(DrawList& out, bool rasterize) {
         UIRoot& root = *roots[ri];
         out.roots.push_back(root.ViewProjection());
         std::vector<Item> items;
-        std::map<const Panel*, int> panels;
-        int order = 0;
-        Collect(*root.gameObject(), nullptr, panels, items, order);
+        int panels = 0, order = 0;
+        Collect(*root.gameObject(), nullptr, 0, panels, items, order);
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
             if (a.panelOrder != b.panelOrder) return a.panelOrder < b.panelOrder;
