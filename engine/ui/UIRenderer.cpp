@@ -389,10 +389,28 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     const std::vector<DrawBatch>* batches = &list_.batches;
     if (FrameTarget::Limited()) {
         if (reachOf_ != listVersion_) {  // where each triangle goes, once for all the parts of a frame
-            reach_.clear();
-            for (const DrawBatch& b : list_.batches)
-                for (int t = 0; t < b.count / 3; ++t)
-                    reach_.push_back(Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_));
+            // A triangle where it was when last worked out (same corners, batch view and clip) is where it was.
+            nextReach_.assign(list_.vertices.size() / 3, PixelRect{0});
+            const bool sameViewport = reachViewport_ == shownViewport_;
+            for (std::size_t bi = 0; bi < list_.batches.size(); ++bi) {
+                const DrawBatch& b = list_.batches[bi];
+                const DrawBatch* was = sameViewport && bi < reachBatches_.size() ? &reachBatches_[bi] : nullptr;
+                if (was && (was->clipped != b.clipped || (b.clipped && was->clip != b.clip) ||
+                            reachRoots_[was->root] != list_.roots[b.root]))
+                    was = nullptr;
+                for (int t = 0; t < b.count / 3; ++t) {
+                    const int v = b.first + t * 3;
+                    const bool same = was && v >= was->first && v + 3 <= was->first + was->count &&
+                                      SameVertices(&reachVertices_[v], &list_.vertices[v], 3);
+                    nextReach_[v / 3] = same ? reach_[v / 3]
+                                             : Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_);
+                }
+            }
+            reach_.swap(nextReach_);
+            reachVertices_ = list_.vertices;
+            reachBatches_ = list_.batches;
+            reachRoots_ = list_.roots;
+            reachViewport_ = shownViewport_;
             reachOf_ = listVersion_;
         }
         partVertices_.clear();

@@ -73,6 +73,7 @@ TEST_F(PartialFrameTest, DrawnInPartsOverTheLastFrameAsIfDrawnWhole) {
         {"a see-through box passes in front of another", [&] { boxes[2]->transform().SetLocalPosition({1, 0, -1}); }},
         {"a box goes", [&] { boxes[0]->SetActive(false); }},
         {"a label changes", [&] { label->text = "Cakes"; }},
+        {"a label moves away", [&] { label->transform().SetLocalPosition({350, -250, 0}); }},
     };
     for (const Case& c : cases) {
         c.change();
