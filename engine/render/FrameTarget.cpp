@@ -49,9 +49,9 @@ void FrameTarget::NoScissor() {
 void MergeRects(std::vector<PixelRect>& rects, std::size_t most) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return Area(r) <= 0; }),
                 rects.end());
-    // Each pass over the rectangles is drawn once per rectangle: a merge that costs less than a quarter of the
-    // pixels it joins, or any overlap, is worth one pass fewer. A rectangle that grew is checked again against
-    // all the others.
+    // Each pass over the rectangles is drawn once per rectangle: a merge that costs less than a quarter of
+    // the pixels it joins, or any overlap, is worth one pass fewer. A rectangle that grew is checked again
+    // against all the others.
     const auto worth = [](const PixelRect& a, const PixelRect& b) {
         const int joined = Area(a) + Area(b);
         return Area(Intersect(a, b)) > 0 || Area(Union(a, b)) <= joined + joined / 4;
@@ -84,7 +84,8 @@ void MergeRects(std::vector<PixelRect>& rects, std::size_t most) {
         long best = -1;
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const long added = static_cast<long>(Area(Union(rects[i], rects[j]))) - Area(rects[i]) - Area(rects[j]);
+                const long added =
+                    static_cast<long>(Area(Union(rects[i], rects[j]))) - Area(rects[i]) - Area(rects[j]);
                 if (best < 0 || added < best) {
                     best = added;
                     bi = i;

@@ -65,7 +65,8 @@ struct Item {
 
 // `panelOrder`: which panel of the root `panel` is, in the order they were met. Reached from an active root
 // through active parents, an object is active in the hierarchy when it is active itself.
-void Collect(GameObject& go, const Panel* panel, int panelOrder, int& panels, std::vector<Item>& out, int& order) {
+void Collect(GameObject& go, const Panel* panel, int panelOrder, int& panels, std::vector<Item>& out,
+             int& order) {
     if (!go.ActiveSelf() || go.IsDestroyed()) return;
     if (const Panel* own = go.GetComponent<Panel>()) {
         if (!own->IsEnabled()) return;
@@ -363,6 +364,34 @@ void UIRenderer::Damage(std::vector<PixelRect>& rects) const {
     }
 }
 
+// Where each triangle of the list goes. A triangle where it was when last worked out (same corners, batch
+// view and clip) is where it was.
+void UIRenderer::WorkOutReach() {
+    nextReach_.assign(list_.vertices.size() / 3, PixelRect{0});
+    const bool sameViewport = reachViewport_ == shownViewport_;
+    for (std::size_t bi = 0; bi < list_.batches.size(); ++bi) {
+        const DrawBatch& b = list_.batches[bi];
+        const DrawBatch* was = sameViewport && bi < reachBatches_.size() ? &reachBatches_[bi] : nullptr;
+        if (was && (was->clipped != b.clipped || (b.clipped && was->clip != b.clip) ||
+                    reachRoots_[was->root] != list_.roots[b.root]))
+            was = nullptr;
+        for (int t = 0; t < b.count / 3; ++t) {
+            const int v = b.first + t * 3;
+            const bool same = was && v >= was->first && v + 3 <= was->first + was->count &&
+                              SameVertices(&reachVertices_[v], &list_.vertices[v], 3);
+            nextReach_[v / 3] = same
+                                    ? reach_[v / 3]
+                                    : Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_);
+        }
+    }
+    reach_.swap(nextReach_);
+    reachVertices_ = list_.vertices;
+    reachBatches_ = list_.batches;
+    reachRoots_ = list_.roots;
+    reachViewport_ = shownViewport_;
+    reachOf_ = listVersion_;
+}
+
 void UIRenderer::Draw(int windowWidth, int windowHeight) {
     if (preparedFrame_ != Time::frameCount || preparedWidth_ != windowWidth || preparedHeight_ != windowHeight) {
         UIRoot::SetScreenSize(windowWidth, windowHeight);
@@ -388,31 +417,7 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     const std::vector<UIVertex>* vertices = &list_.vertices;
     const std::vector<DrawBatch>* batches = &list_.batches;
     if (FrameTarget::Limited()) {
-        if (reachOf_ != listVersion_) {  // where each triangle goes, once for all the parts of a frame
-            // A triangle where it was when last worked out (same corners, batch view and clip) is where it was.
-            nextReach_.assign(list_.vertices.size() / 3, PixelRect{0});
-            const bool sameViewport = reachViewport_ == shownViewport_;
-            for (std::size_t bi = 0; bi < list_.batches.size(); ++bi) {
-                const DrawBatch& b = list_.batches[bi];
-                const DrawBatch* was = sameViewport && bi < reachBatches_.size() ? &reachBatches_[bi] : nullptr;
-                if (was && (was->clipped != b.clipped || (b.clipped && was->clip != b.clip) ||
-                            reachRoots_[was->root] != list_.roots[b.root]))
-                    was = nullptr;
-                for (int t = 0; t < b.count / 3; ++t) {
-                    const int v = b.first + t * 3;
-                    const bool same = was && v >= was->first && v + 3 <= was->first + was->count &&
-                                      SameVertices(&reachVertices_[v], &list_.vertices[v], 3);
-                    nextReach_[v / 3] = same ? reach_[v / 3]
-                                             : Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_);
-                }
-            }
-            reach_.swap(nextReach_);
-            reachVertices_ = list_.vertices;
-            reachBatches_ = list_.batches;
-            reachRoots_ = list_.roots;
-            reachViewport_ = shownViewport_;
-            reachOf_ = listVersion_;
-        }
+        if (reachOf_ != listVersion_) WorkOutReach();  // once for all the parts of a frame
         partVertices_.clear();
         partBatches_.clear();
         std::size_t triangle = 0;

@@ -48,6 +48,7 @@ private:
     std::map<int, PageTexture> spritePages_, glyphPages_;
     bool PagesCurrent() const;
     void Damage(std::vector<PixelRect>& rects) const;
+    void WorkOutReach();
     DrawList list_;
     int preparedFrame_ = -1;
     int preparedWidth_ = 0, preparedHeight_ = 0;

@@ -22,7 +22,9 @@ std::vector<UIRoot*>& Registry() {
 }
 }  // namespace
 
-UIRoot::UIRoot() { Registry().push_back(this); }
+UIRoot::UIRoot() {
+    Registry().push_back(this);
+}
 
 UIRoot::UIRoot(const UIRoot& other) : Panel(other), manualHeight(other.manualHeight) {
     Registry().push_back(this);
@@ -147,7 +149,8 @@ std::vector<UIRoot*> UIRoot::All() {
         for (std::size_t s = 0; s < 2; ++s) {
             if (go->scene() != scenes[s]) continue;
             const auto& objects = scenes[s]->Objects();
-            const auto at = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == go; });
+            const auto at =
+                std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == go; });
             const Holder h{s, static_cast<std::size_t>(at - objects.begin()), go};
             if (at != objects.end() && std::find(holders.begin(), holders.end(), h) == holders.end())
                 holders.push_back(h);

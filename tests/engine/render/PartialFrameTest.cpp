@@ -68,12 +68,22 @@ TEST_F(PartialFrameTest, DrawnInPartsOverTheLastFrameAsIfDrawnWhole) {
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"a box moves", [&] { boxes[0]->transform().SetLocalPosition({-2.5f, 0.5f, 0}); }},
-        {"a box changes colour", [&] { boxes[1]->GetComponent<engine::MeshRenderer>()->material.color.g = 0.1f; }},
-        {"a see-through box passes in front of another", [&] { boxes[2]->transform().SetLocalPosition({1, 0, -1}); }},
+        {"a box moves",
+         [&] {
+             boxes[0]->transform().SetLocalPosition({-2.5f, 0.5f, 0});
+         }},
+        {"a box changes colour",
+         [&] { boxes[1]->GetComponent<engine::MeshRenderer>()->material.color.g = 0.1f; }},
+        {"a see-through box passes in front of another",
+         [&] {
+             boxes[2]->transform().SetLocalPosition({1, 0, -1});
+         }},
         {"a box goes", [&] { boxes[0]->SetActive(false); }},
         {"a label changes", [&] { label->text = "Cakes"; }},
-        {"a label moves away", [&] { label->transform().SetLocalPosition({350, -250, 0}); }},
+        {"a label moves away",
+         [&] {
+             label->transform().SetLocalPosition({350, -250, 0});
+         }},
     };
     for (const Case& c : cases) {
         c.change();
@@ -116,7 +126,8 @@ TEST(MergeRects, CoversEveryRectangleWithFewerOfThem) {
     };
     std::vector<PixelRect> row, scattered;
     for (int x : {0, 120, 400, 700, 1000}) row.push_back({x, 0, x + 50, 100});
-    for (int i = 0; i < 40; ++i) scattered.push_back({(i * 37) % 600, (i * 53) % 400, (i * 37) % 600 + 4, (i * 53) % 400 + 4});
+    for (int i = 0; i < 40; ++i)
+        scattered.push_back({(i * 37) % 600, (i * 53) % 400, (i * 37) % 600 + 4, (i * 53) % 400 + 4});
     const std::vector<Case> cases = {
         {"overlapping ones become one", {{0, 0, 10, 10}, {5, 5, 20, 20}}, 4, 1, 400},
         {"far apart ones stay apart", {{0, 0, 10, 10}, {500, 500, 510, 510}}, 4, 2, 200},
