@@ -147,7 +147,9 @@ void DrawList::Build(Engine& engine, int w, int h) {
             if (!r->mesh || !r->gameObject() || !cam->Draws(r->gameObject()->layer)) continue;
             if (!InScenes(r, active, persistent) || !r->IsActiveAndEnabled()) continue;
             const Transform& t = r->transform();
-            const glm::mat4 model = corrections.For(&t) * t.LocalToWorld();
+            // Nothing to correct (a menu): the matrix as it is, not times the identity.
+            const glm::mat4 model =
+                corrections.list.empty() ? t.LocalToWorld() : corrections.For(&t) * t.LocalToWorld();
             const glm::vec3 lo = r->mesh->BoundsMin(), hi = r->mesh->BoundsMax();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
             const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),

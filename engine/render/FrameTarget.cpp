@@ -49,25 +49,51 @@ void FrameTarget::NoScissor() {
 void MergeRects(std::vector<PixelRect>& rects, std::size_t most) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return Area(r) <= 0; }),
                 rects.end());
-    // Each pass over the rectangles is drawn once per rectangle: a merge that costs less than a quarter of the
-    // pixels it joins, or any overlap, is worth one pass fewer.
+    // Each pass over the rectangles is drawn once per rectangle: a merge that costs less than a quarter of
+    // the pixels it joins, or any overlap, is worth one pass fewer. A rectangle that grew is checked again
+    // against all the others.
+    const auto worth = [](const PixelRect& a, const PixelRect& b) {
+        const int joined = Area(a) + Area(b);
+        return Area(Intersect(a, b)) > 0 || Area(Union(a, b)) <= joined + joined / 4;
+    };
     for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
-                const PixelRect u = Union(rects[i], rects[j]);
-                const int joined = Area(rects[i]) + Area(rects[j]);
-                if (Area(Intersect(rects[i], rects[j])) > 0 || Area(u) <= joined + joined / 4) {
-                    rects[i] = u;
-                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size();) {
+                if (!worth(rects[i], rects[j])) {
+                    ++j;
+                    continue;
                 }
+                rects[i] = Union(rects[i], rects[j]);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                j = i + 1;
             }
     }
-    if (rects.size() > most) {
+    // Past `most`, the two whose merge adds the fewest pixels merge, until `most` are left (several things
+    // moving apart, as characters side by side, stay apart instead of becoming one box over all of them);
+    // scattered all over, they make one box.
+    constexpr std::size_t kScattered = 32;
+    if (rects.size() > kScattered) {
         PixelRect all = rects.front();
         for (const PixelRect& r : rects) all = Union(all, r);
         rects.assign(1, all);
+    }
+    while (rects.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long added =
+                    static_cast<long>(Area(Union(rects[i], rects[j]))) - Area(rects[i]) - Area(rects[j]);
+                if (best < 0 || added < best) {
+                    best = added;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
 

@@ -32,8 +32,8 @@ private:
 };
 
 // Fewer, larger rectangles covering the same pixels: neighbours merge when that adds little area, and past
-// `most` of them they all merge into one.
-void MergeRects(std::vector<PixelRect>& rects, std::size_t most = 4);
+// `most` of them those whose merge adds the least area, until `most` are left.
+void MergeRects(std::vector<PixelRect>& rects, std::size_t most = 8);
 int Area(const PixelRect& r);
 
 // Draws a frame over the last one inside `parts` alone, `draw` once for each with FrameTarget limited to it

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -152,7 +153,7 @@ private:
 
     FontStyle style_;
     std::vector<Face> faces_;
-    std::map<std::uint64_t, GlyphImage> images_;
+    std::unordered_map<std::uint64_t, GlyphImage> images_;
 };
 
 // The interface's fonts by name, as content/fonts/fonts.json describes them ("Interface" always exists).

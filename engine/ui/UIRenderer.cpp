@@ -65,20 +65,22 @@ struct Item {
     int panelDepth, panelOrder, depth, order;
 };
 
-void Collect(GameObject& go, const Panel* panel, std::map<const Panel*, int>& panels, std::vector<Item>& out,
+// `panelOrder`: which panel of the root `panel` is, in the order they were met. Reached from an active root
+// through active parents, an object is active in the hierarchy when it is active itself.
+void Collect(GameObject& go, const Panel* panel, int panelOrder, int& panels, std::vector<Item>& out,
              int& order) {
-    if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
+    if (!go.ActiveSelf() || go.IsDestroyed()) return;
     if (const Panel* own = go.GetComponent<Panel>()) {
         if (!own->IsEnabled()) return;
         panel = own;
-        panels.emplace(own, static_cast<int>(panels.size()));
+        panelOrder = panels++;
     }
-    for (Widget* w : go.GetComponents<Widget>()) {
-        if (w == panel || !w->IsActiveAndEnabled()) continue;
-        out.push_back({w, panel ? panel->depth : 0, panel ? panels[panel] : 0, w->depth, order++});
-    }
+    go.ForEachComponent<Widget>([&](Widget* w) {
+        if (w == panel || !w->IsActiveAndEnabled()) return;
+        out.push_back({w, panel ? panel->depth : 0, panel ? panelOrder : 0, w->depth, order++});
+    });
     for (Transform* child : go.transform().Children())
-        Collect(*child->gameObject(), panel, panels, out, order);
+        Collect(*child->gameObject(), panel, panelOrder, panels, out, order);
 }
 
 // The scissor rectangle of every clipping panel above the widget, intersected (pixels, top-left origin).
@@ -113,9 +115,8 @@ void UIRenderer::Build(DrawList& out, bool rasterize) {
         UIRoot& root = *roots[ri];
         out.roots.push_back(root.ViewProjection());
         std::vector<Item> items;
-        std::map<const Panel*, int> panels;
-        int order = 0;
-        Collect(*root.gameObject(), nullptr, panels, items, order);
+        int panels = 0, order = 0;
+        Collect(*root.gameObject(), nullptr, 0, panels, items, order);
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
             if (a.panelOrder != b.panelOrder) return a.panelOrder < b.panelOrder;
@@ -434,6 +435,34 @@ void UIRenderer::Damage(std::vector<PixelRect>& rects) const {
     }
 }
 
+// Where each triangle of the list goes. A triangle where it was when last worked out (same corners, batch
+// view and clip) is where it was.
+void UIRenderer::WorkOutReach() {
+    nextReach_.assign(list_.vertices.size() / 3, PixelRect{0});
+    const bool sameViewport = reachViewport_ == shownViewport_;
+    for (std::size_t bi = 0; bi < list_.batches.size(); ++bi) {
+        const DrawBatch& b = list_.batches[bi];
+        const DrawBatch* was = sameViewport && bi < reachBatches_.size() ? &reachBatches_[bi] : nullptr;
+        if (was && (was->clipped != b.clipped || (b.clipped && was->clip != b.clip) ||
+                    reachRoots_[was->root] != list_.roots[b.root]))
+            was = nullptr;
+        for (int t = 0; t < b.count / 3; ++t) {
+            const int v = b.first + t * 3;
+            const bool same = was && v >= was->first && v + 3 <= was->first + was->count &&
+                              SameVertices(&reachVertices_[v], &list_.vertices[v], 3);
+            nextReach_[v / 3] = same
+                                    ? reach_[v / 3]
+                                    : Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_);
+        }
+    }
+    reach_.swap(nextReach_);
+    reachVertices_ = list_.vertices;
+    reachBatches_ = list_.batches;
+    reachRoots_ = list_.roots;
+    reachViewport_ = shownViewport_;
+    reachOf_ = listVersion_;
+}
+
 void UIRenderer::Draw(int windowWidth, int windowHeight) {
     if (preparedFrame_ != Time::frameCount || preparedWidth_ != windowWidth || preparedHeight_ != windowHeight) {
         UIRoot::SetScreenSize(windowWidth, windowHeight);
@@ -459,13 +488,7 @@ void UIRenderer::Draw(int windowWidth, int windowHeight) {
     const std::vector<UIVertex>* vertices = &list_.vertices;
     const std::vector<DrawBatch>* batches = &list_.batches;
     if (FrameTarget::Limited()) {
-        if (reachOf_ != listVersion_) {  // where each triangle goes, once for all the parts of a frame
-            reach_.clear();
-            for (const DrawBatch& b : list_.batches)
-                for (int t = 0; t < b.count / 3; ++t)
-                    reach_.push_back(Reach(list_.vertices, b, list_.roots[b.root], t, t + 1, shownViewport_));
-            reachOf_ = listVersion_;
-        }
+        if (reachOf_ != listVersion_) WorkOutReach();  // once for all the parts of a frame
         partVertices_.clear();
         partBatches_.clear();
         std::size_t triangle = 0;

@@ -59,6 +59,7 @@ private:
     std::map<int, PageTexture> spritePages_, glyphPages_;
     bool PagesCurrent() const;
     void Damage(std::vector<PixelRect>& rects) const;
+    void WorkOutReach();
     DrawList list_;
     int preparedFrame_ = -1;
     int preparedWidth_ = 0, preparedHeight_ = 0;
@@ -73,7 +74,12 @@ private:
     // The triangles of the list that reach into the part being drawn.
     std::vector<UIVertex> partVertices_;
     std::vector<DrawBatch> partBatches_;
-    std::vector<PixelRect> reach_;  // of each triangle of the list
+    std::vector<PixelRect> reach_, nextReach_;  // of each triangle of the list
+    // What reach_ was worked out from.
+    std::vector<UIVertex> reachVertices_;
+    std::vector<DrawBatch> reachBatches_;
+    std::vector<glm::mat4> reachRoots_;
+    glm::ivec4 reachViewport_{-1};
     int listVersion_ = 0, reachOf_ = -1;
     bool shownKnown_ = false;
 };

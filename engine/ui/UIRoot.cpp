@@ -14,7 +14,26 @@ glm::ivec2 screenSize{1280, 720};
 glm::ivec2 screenOrigin{0, 0};
 // Depth range of the interface camera, in virtual heights in front of and behind the root.
 constexpr float kDepthRange = 8.0f;
+
+// Every root that exists, so that finding the roots never looks at every object of a scene.
+std::vector<UIRoot*>& Registry() {
+    static std::vector<UIRoot*> all;
+    return all;
+}
 }  // namespace
+
+UIRoot::UIRoot() {
+    Registry().push_back(this);
+}
+
+UIRoot::UIRoot(const UIRoot& other) : Panel(other), manualHeight(other.manualHeight) {
+    Registry().push_back(this);
+}
+
+UIRoot::~UIRoot() {
+    auto& all = Registry();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
 
 void UIRoot::SetScreenSize(int width, int height) {
     windowSize = {std::max(width, 1), std::max(height, 1)};
@@ -115,11 +134,34 @@ std::vector<UIRoot*> UIRoot::All() {
     std::vector<UIRoot*> roots;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return roots;
-    for (Scene* scene : {&engine->ActiveScene(), &engine->PersistentScene()})
-        for (const auto& go : scene->Objects())
-            if (!go->IsDestroyed() && go->ActiveInHierarchy())
-                for (UIRoot* root : go->GetComponents<UIRoot>())
-                    if (root->IsActiveAndEnabled()) roots.push_back(root);
+    // The objects holding a root, in the order of the scenes' objects (as a walk over them would find them).
+    struct Holder {
+        std::size_t scene, index;
+        const GameObject* object;
+        bool operator<(const Holder& o) const { return scene != o.scene ? scene < o.scene : index < o.index; }
+        bool operator==(const Holder& o) const { return object == o.object; }
+    };
+    std::vector<Holder> holders;
+    const Scene* scenes[2] = {&engine->ActiveScene(), &engine->PersistentScene()};
+    for (const UIRoot* root : Registry()) {
+        const GameObject* go = root->gameObject();
+        if (!go || go->IsDestroyed() || root->IsDestroyed()) continue;
+        for (std::size_t s = 0; s < 2; ++s) {
+            if (go->scene() != scenes[s]) continue;
+            const auto& objects = scenes[s]->Objects();
+            const auto at =
+                std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == go; });
+            const Holder h{s, static_cast<std::size_t>(at - objects.begin()), go};
+            if (at != objects.end() && std::find(holders.begin(), holders.end(), h) == holders.end())
+                holders.push_back(h);
+            break;
+        }
+    }
+    std::sort(holders.begin(), holders.end());
+    for (const Holder& h : holders)
+        if (h.object->ActiveInHierarchy())
+            for (UIRoot* root : h.object->GetComponents<UIRoot>())
+                if (root->IsActiveAndEnabled()) roots.push_back(root);
     std::stable_sort(roots.begin(), roots.end(), [](UIRoot* a, UIRoot* b) { return a->depth < b->depth; });
     return roots;
 }

@@ -23,6 +23,11 @@ public:
 
     int manualHeight = kVirtualHeight;
 
+    UIRoot();
+    UIRoot(const UIRoot& other);
+    UIRoot& operator=(const UIRoot&) = default;
+    ~UIRoot() override;
+
     // The widest and narrowest shapes laid out; a window beyond them shows the nearest one with bars (a
     // portrait window shows the 4:3 layout across its width, never a cut one).
     static constexpr float kMinAspect = 4.0f / 3.0f;

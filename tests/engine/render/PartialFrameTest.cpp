@@ -68,11 +68,22 @@ TEST_F(PartialFrameTest, DrawnInPartsOverTheLastFrameAsIfDrawnWhole) {
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"a box moves", [&] { boxes[0]->transform().SetLocalPosition({-2.5f, 0.5f, 0}); }},
-        {"a box changes colour", [&] { boxes[1]->GetComponent<engine::MeshRenderer>()->material.color.g = 0.1f; }},
-        {"a see-through box passes in front of another", [&] { boxes[2]->transform().SetLocalPosition({1, 0, -1}); }},
+        {"a box moves",
+         [&] {
+             boxes[0]->transform().SetLocalPosition({-2.5f, 0.5f, 0});
+         }},
+        {"a box changes colour",
+         [&] { boxes[1]->GetComponent<engine::MeshRenderer>()->material.color.g = 0.1f; }},
+        {"a see-through box passes in front of another",
+         [&] {
+             boxes[2]->transform().SetLocalPosition({1, 0, -1});
+         }},
         {"a box goes", [&] { boxes[0]->SetActive(false); }},
         {"a label changes", [&] { label->text = "Cakes"; }},
+        {"a label moves away",
+         [&] {
+             label->transform().SetLocalPosition({350, -250, 0});
+         }},
     };
     for (const Case& c : cases) {
         c.change();
@@ -97,6 +108,48 @@ TEST_F(PartialFrameTest, DrawnInPartsOverTheLastFrameAsIfDrawnWhole) {
     rects.clear();
     const bool scene = renderer->PrepareDamage(*engine_, w, h, rects);
     EXPECT_TRUE(ui.PrepareDamage(w, h, rects) && scene && rects.empty()) << "nothing changed";
+}
+
+bool Inside(const engine::PixelRect& a, const engine::PixelRect& b) {
+    return a.x >= b.x && a.y >= b.y && a.z <= b.z && a.w <= b.w;
+}
+
+// Whatever the merging, every rectangle asked for stays covered; past the limit the nearest merge, so that
+// things far apart stay apart.
+TEST(MergeRects, CoversEveryRectangleWithFewerOfThem) {
+    using engine::PixelRect;
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> rects;
+        std::size_t most, expected;
+        long mostArea;  // of all the results together
+    };
+    std::vector<PixelRect> row, scattered;
+    for (int x : {0, 120, 400, 700, 1000}) row.push_back({x, 0, x + 50, 100});
+    for (int i = 0; i < 40; ++i)
+        scattered.push_back({(i * 37) % 600, (i * 53) % 400, (i * 37) % 600 + 4, (i * 53) % 400 + 4});
+    const std::vector<Case> cases = {
+        {"overlapping ones become one", {{0, 0, 10, 10}, {5, 5, 20, 20}}, 4, 1, 400},
+        {"far apart ones stay apart", {{0, 0, 10, 10}, {500, 500, 510, 510}}, 4, 2, 200},
+        {"empty ones go", {{0, 0, 0, 10}, {3, 3, 3, 3}, {0, 0, 8, 8}}, 4, 1, 64},
+        // The first two are the nearest: their merge adds the least.
+        {"past the limit, the nearest merge", row, 4, 4, 170 * 100 + 3 * 50 * 100},
+        {"scattered all over, one box", scattered, 8, 1, 600 * 400},
+    };
+    for (const Case& c : cases) {
+        std::vector<PixelRect> merged = c.rects;
+        engine::MergeRects(merged, c.most);
+        EXPECT_EQ(merged.size(), c.expected) << c.what;
+        long area = 0;
+        for (const PixelRect& m : merged) area += engine::Area(m);
+        EXPECT_LE(area, c.mostArea) << c.what;
+        for (const PixelRect& r : c.rects) {
+            if (engine::Area(r) <= 0) continue;
+            bool covered = false;
+            for (const PixelRect& m : merged) covered = covered || Inside(r, m);
+            EXPECT_TRUE(covered) << c.what;
+        }
+    }
 }
 
 }  // namespace
