@@ -127,7 +127,9 @@ Cache& Stored() {
     return cache;
 }
 
+// Made after what it fills, so that at exit it is gone first: its destructor waits for a read still running.
 Prefetch& Reading() {
+    Stored();
     static Prefetch reading;
     return reading;
 }

@@ -85,7 +85,9 @@ Library& Stored() {
     return library;
 }
 
+// Made after what it fills, so that at exit it is gone first: its destructor waits for a read still running.
 Prefetch& Reading() {
+    Stored();
     static Prefetch reading;
     return reading;
 }
