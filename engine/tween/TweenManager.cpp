@@ -133,6 +133,13 @@ bool TweenManager::IsTweening(const Object* target) const {
     return false;
 }
 
+std::size_t TweenManager::CountOn(const Object* target) const {
+    std::size_t n = 0;
+    for (const Live& l : live_)
+        if (l.data->hasTarget && l.data->target.Get() == target) ++n;
+    return n;
+}
+
 void TweenManager::RemoveDeadTargets() {
     for (auto it = live_.begin(); it != live_.end();) {
         if (it->data->hasTarget && !it->data->target) {

@@ -89,6 +89,7 @@ public:
     void KillTarget(const Object* target);
     bool IsTweening(const std::string& id) const;
     bool IsTweening(const Object* target) const;
+    std::size_t CountOn(const Object* target) const;
     std::size_t Count() const { return live_.size(); }
     void RemoveDeadTargets();
     void Clear();

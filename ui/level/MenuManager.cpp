@@ -574,9 +574,25 @@ void MenuManager::LevelScoreDisplay() {
         if (sound) sound->StartScoreUpdateSound();
         if (Main* main = TheMain(); main && total) total->text = std::to_string(main->totalScore);
     } else {
-        FontTo(total, ScoreSwell::kRestSize, ScoreSwell::kOut, ScoreSwell::kOutLag);
+        if (total && !ScoreAtRest(*total))
+            restTweens_.push_back(
+                FontTo(total, ScoreSwell::kRestSize, ScoreSwell::kOut, ScoreSwell::kOutLag).Handle());
         if (sound) sound->StopScoreUpdateSound();
     }
+}
+
+// At its rest size, with no tweens but rest ones that started there (or will start there), another rest
+// tween would only give the label the size it has until it ends, before any later swell starts.
+bool MenuManager::ScoreAtRest(const Label& total) {
+    engine::TweenManager& tweens = Tweens::Manager();
+    std::erase_if(restTweens_, [&tweens](std::uint64_t h) { return tweens.Get(h) == nullptr; });
+    if (total.fontSize != static_cast<int>(ScoreSwell::kRestSize)) return false;
+    if (tweens.CountOn(&total) != restTweens_.size()) return false;
+    for (std::uint64_t h : restTweens_)
+        if (const engine::TweenManager::Data* d = tweens.Get(h);
+            d->started && d->from.x != ScoreSwell::kRestSize)
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- combo, banner, counter, flashes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,7 @@ private:
     void StartFromMenu();
     void SpawnItemIcon();
     void LevelScoreDisplay();
+    bool ScoreAtRest(const engine::ui::Label& total);
     void ObjectiveFlashes();
     void Hearts();
     bool SavedDone(int objective) const;
@@ -166,6 +168,7 @@ private:
     bool tutorialClosable_ = false;  // the tutorial's close button has grown
     bool tutorialClosed_ = false;
     bool hudStarted_ = false;  // the run has started, however it was started
+    std::vector<std::uint64_t> restTweens_;  // the score label's running tweens back to its rest size
     // The first tutorial: when it began (-1 before), the layout it plays, and its parts' wide places.
     float tuto1StartedAt_ = -1.0f;
     bool tuto1Narrow_ = false;

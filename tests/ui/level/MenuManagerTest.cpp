@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIInput.h"
@@ -134,6 +135,31 @@ TEST(LandingShown, TrickScoreHiddenFor155SecondsAndOverlappingLandingsRunSideByS
 }
 
 // The running trick score shows only outside a landing sequence.
+// The level score swells while it counts up and shrinks back after; at rest it is left alone, and a
+// swell that follows still runs in full.
+TEST(LandingShown, LevelScoreSwellsWhileCountingAndRestsAfter) {
+    NullAudio audio;
+    LevelRun run("../../gameplay/flat.json");
+    ASSERT_EQ(run.problem, "");
+    MenuManager& hud = run.hud();
+    engine::ui::Label& total = *hud.labelTotalScore;
+    run.Frames(5);
+    EXPECT_EQ(total.fontSize, 70);
+    EXPECT_FALSE(engine::Tweens::Manager().IsTweening(&total)) << "nothing restarted at rest";
+    for (int landing = 0; landing < 2; ++landing) {
+        run.main().hiddenScore += 100;
+        hud.SetLabelPlaquage(Player::kGood);
+        run.Frames(FramesFor(1.5f));
+        EXPECT_TRUE(hud.onTweenTotalScore) << landing;
+        EXPECT_GT(total.fontSize, 170) << landing;
+        run.Frames(FramesFor(0.4f));
+        EXPECT_FALSE(hud.onTweenTotalScore) << landing;
+        EXPECT_EQ(total.fontSize, 70) << landing;
+        run.Frames(3);
+        EXPECT_FALSE(engine::Tweens::Manager().IsTweening(&total)) << landing;
+    }
+}
+
 TEST(LandingShown, RunningScoreShowsOnlyWhileAllowed) {
     LevelRun run("../../gameplay/flat.json");
     MenuManager& hud = run.hud();
