@@ -1,6 +1,7 @@
 #include "ui/level/HeartsBehaviour.h"
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/DateTime.h"
 #include "i18n/Lang.h"
@@ -41,8 +42,18 @@ std::string HeartsBehaviour::TimeLeft() {
     const engine::DateTime now = engine::DeviceClock::Now();
     // A stamp in the future (the clock went back) counts from now, as Refill will have it.
     const engine::DateTime stamp = now < save->_minutesPourAdHearts ? now : save->_minutesPourAdHearts;
-    if (now < stamp.AddSeconds(kRefillSeconds))
-        return Countdown(stamp, now, kRefillMinutes) + " " + Lang::Get("untilNew").value_or("");
+    if (now < stamp.AddSeconds(kRefillSeconds)) {
+        // Asked for every frame, the countdown changes once a second.
+        static std::int64_t shownSeconds = -1;
+        static std::string shown;
+        const std::int64_t elapsed = (now.ticks - stamp.ticks) / engine::DateTime::kTicksPerSecond;
+        if (elapsed != shownSeconds) {
+            shown = Countdown(stamp, now, kRefillMinutes);
+            shownSeconds = elapsed;
+        }
+        static const std::string kUntilNew = "untilNew";
+        return shown + " " + Lang::Get(kUntilNew).value_or("");
+    }
     return "15:00";
 }
 

@@ -102,6 +102,26 @@ TEST_F(HeartsTest, CrashesAndRefillsOverHalfAnHour) {
     EXPECT_EQ(Text(), "");
 }
 
+// Asked every frame, the text follows the clock's whole seconds and the language's words as they are now.
+TEST_F(HeartsTest, TheCountdownFollowsEachSecondAndTheWords) {
+    save_->_heartsCount = 10;
+    At(0);
+    HeartsBehaviour::RemoveOneHeart();
+    const std::string words = Lang::en["untilNew"];
+    struct Case {
+        double at;
+        const char* until;
+        const char* text;
+    } cases[] = {{0.2, "", "14:59 "},         {0.9, "", "14:59 "},           {1.0, "", "14:58 "},
+                 {1.0, "left", "14:58 left"}, {59.99, "left", "14:00 left"}, {60.0, "", "13:59 "}};
+    for (const Case& c : cases) {
+        At(c.at);
+        Lang::en["untilNew"] = c.until;
+        EXPECT_EQ(HeartsBehaviour::TimeLeft(), c.text) << c.at;
+    }
+    Lang::en["untilNew"] = words;
+}
+
 TEST_F(HeartsTest, TwoDaysAwayGiveOneHeartAFrame) {
     save_->_heartsCount = 2;
     save_->_minutesPourAdHearts = kStart;
