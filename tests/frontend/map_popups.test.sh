@@ -66,12 +66,11 @@ PY
 }
 
 # CUPCAKE_SHARD=K/N makes every N-th run from the K-th (ctest runs the parts side by side); unset, all four.
-shard="${CUPCAKE_SHARD:-1/1}"
-mine() { [ $((($1 - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]; }
+source "$2/tests/support/shard.sh"
 run_number=0
 for device in mouse keys gamepad; do
     run_number=$((run_number + 1))
-    mine "$run_number" || continue
+    in_shard "$run_number" || continue
     data="$work/$device"
     level=3
     [ "$device" = mouse ] || level=7
@@ -86,8 +85,8 @@ done
 
 # In a window: the mouse's run, its frames timed by the wall's clock, which the game's runs twice as fast at
 # twice the frames a second: each frame is as long in the game's time as at the display's 60, in half the wait.
-if ! mine 4; then
-    echo "map popups, part $shard: ok"
+if ! in_shard 4; then
+    echo "map popups, part ${CUPCAKE_SHARD:-1/1}: ok"
     exit 0
 fi
 data="$work/window"

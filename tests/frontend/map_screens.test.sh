@@ -30,13 +30,8 @@ shoot() {  # name size arguments...
     fi
 }
 
-# CUPCAKE_SHARD=K/N makes every N-th case from the K-th (ctest runs the parts side by side); unset, all.
-shard="${CUPCAKE_SHARD:-1/1}"
-case_number=0
-mine() {  # counts a case; true when it is this part's
-    case_number=$((case_number + 1))
-    [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]
-}
+# Parts side by side (CUPCAKE_SHARD): `mine` says whether a case is this part's.
+source "$source/tests/support/shard.sh"
 
 for size in 1280x720 1024x768; do
     ! mine || shoot map "$size" --frames 40
@@ -44,4 +39,4 @@ for size in 1280x720 1024x768; do
 done
 ! mine || shoot map 2560x1080 --frames 40
 ! mine || shoot arabic 1280x720 --frames 70 --lang ar --inputs "$source/tests/frontend/map_panel.json"
-echo "the map drawn at every size (part $shard)"
+echo "the map drawn at every size (part ${CUPCAKE_SHARD:-1/1})"

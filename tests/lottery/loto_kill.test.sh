@@ -22,9 +22,9 @@ RANDOM=19
 for run in 1 2 3 4 5; do
     seconds[run]=$((RANDOM % 5))
 done
-shard="${CUPCAKE_SHARD:-1/1}"
+source "$2/tests/support/shard.sh"
 for run in 1 2 3 4 5; do
-    [ $(((run - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ] || continue
+    in_shard "$run" || continue
     data="$work/run$run"
     mkdir -p "$data"
     "$tool" new "$data/Save.dat" > /dev/null
@@ -57,4 +57,4 @@ if not ((won == 0 and items == 6) or (won in (25, 50, 100, 150) and items == 5))
     sys.exit("cupcakes %d, %d items unlocked" % (d["cupcakes"], items))
 ' || fail "run $run lost its spin"
 done
-echo "lottery kill: ok (runs of part $shard)"
+echo "lottery kill: ok (runs of part ${CUPCAKE_SHARD:-1/1})"

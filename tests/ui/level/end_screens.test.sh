@@ -31,13 +31,8 @@ shoot() {  # name size arguments...
     fi
 }
 
-# CUPCAKE_SHARD=K/N makes every N-th case from the K-th (ctest runs the parts side by side); unset, all.
-shard="${CUPCAKE_SHARD:-1/1}"
-case_number=0
-mine() {  # counts a case; true when it is this part's
-    case_number=$((case_number + 1))
-    [ $(((case_number - 1) % ${shard#*/})) -eq $((${shard%/*} - 1)) ]
-}
+# Parts side by side (CUPCAKE_SHARD): `mine` says whether a case is this part's.
+source "$source/tests/support/shard.sh"
 
 for size in 1280x720 1024x768; do
     ! mine || shoot win "$size" --level M1N1 --inputs "$source/tests/app/m1n1_win.json" --frames 1747
@@ -49,7 +44,7 @@ for size in 1280x720 1024x768; do
     ! mine || shoot pause "$size" --level M1N1 --inputs "$source/tests/ui/level/pause_m1n1.json" --frames 470
 done
 if ! mine; then
-    echo "end screens drawn (part $shard)"
+    echo "end screens drawn (part ${CUPCAKE_SHARD:-1/1})"
     exit 0
 fi
 out="$("$game" --headless --data-dir "$work/data-next" --level M1N1 --frames 1960 --json \
